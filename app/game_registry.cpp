@@ -1,0 +1,19 @@
+#include "app/game_registry.h"
+
+#include "engine/component_registry.h"
+#include "liner/liner_scripts.h"
+#include "menus/menus_scripts.h"
+#include "rescue/rescue_scripts.h"
+#include "sinking/sinking_scripts.h"
+
+namespace valdora {
+
+void registerGameComponents(engine::ComponentRegistry& registry) {
+    engine::registerEngineComponents(registry);
+    registerLinerScripts(registry);
+    registerSinkingScripts(registry);
+    registerRescueScripts(registry);
+    registerMenusScripts(registry);
+}
+
+}  // namespace valdora

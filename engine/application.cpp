@@ -1,0 +1,168 @@
+#include "engine/application.h"
+
+#include <spawn.h>
+#include <sys/wait.h>
+
+#include <algorithm>
+#include <iostream>
+
+#include "engine/component_registry.h"
+#include "engine/instantiate.h"
+#include "engine/physics_world.h"
+#include "engine/prefs_store.h"
+#include "engine/scene.h"
+
+extern char** environ;
+
+namespace engine {
+
+namespace {
+constexpr double kMaxFrameDelta = 0.1;
+constexpr double kStepEpsilon = 1e-9;
+}  // namespace
+
+Application::Application(AppConfig config, const ComponentRegistry& registry, SceneSource* scenes)
+    : config_(std::move(config)), registry_(&registry), scenes_(scenes), audio_(trace_) {
+    trace_.setSink(config_.trace);
+    time_.fixedDelta = config_.fixedStep;
+    random_.reseed(config_.seed);
+    prefsStore_ = PrefsStore::open(config_.prefsPath, [this](const std::string& m) { warn(m); });
+    prefs_ = std::make_unique<Prefs>(*prefsStore_, trace_);
+}
+
+Application::~Application() {
+    // Scripts may still hold sequences and references; they go before the services.
+    scene_.reset();
+    if (prefsStore_) prefsStore_->commit();
+}
+
+void Application::replaceScene(std::unique_ptr<Scene> next) {
+    scene_.reset();
+    scene_ = std::move(next);
+    accumulator_ = 0.0;
+}
+
+Scene& Application::emptyScene(const std::string& name) {
+    replaceScene(std::make_unique<Scene>(*this, name));
+    trace_.event("scene").str("name", name);
+    return *scene_;
+}
+
+void Application::loadSceneNow(const std::string& name) {
+    if (!scenes_) throw std::logic_error("no scene source to load \"" + name + "\" from");
+    auto spec = scenes_->sceneSpec(name);  // may throw: the old scene then stays
+    replaceScene(std::make_unique<Scene>(*this, name, spec));
+    trace_.event("scene").str("name", name);
+    instantiateScene(*scene_, *spec);
+}
+
+void Application::requestSceneLoad(std::string_view name) {
+    trace_.event("load").str("name", name);
+    pendingLoad_ = std::string(name);
+    hasPendingLoad_ = true;
+}
+
+void Application::applyPendingLoad() {
+    if (!hasPendingLoad_) return;
+    hasPendingLoad_ = false;
+    const std::string name = std::move(pendingLoad_);
+    pendingLoad_.clear();
+    try {
+        loadSceneNow(name);
+    } catch (const std::exception& e) {
+        // A scene that cannot be built must not take the game down with it.
+        warn("cannot load scene \"" + name + "\": " + e.what());
+    }
+}
+
+void Application::setTimeScale(float value) {
+    if (value == time_.timeScale) return;
+    time_.timeScale = value;
+    trace_.event("timescale").num("value", value);
+}
+
+void Application::frame(double realDt) {
+    // 1. Game time.
+    const double dt = std::min(std::max(realDt, 0.0), kMaxFrameDelta) * time_.timeScale;
+    ++time_.frame;
+    time_.now += dt;
+    time_.frameDelta = static_cast<float>(dt);
+    trace_.setClock(time_.frame, time_.now);
+
+    Scene* scene = scene_.get();
+    // 2. Input.
+    input_.latch();
+    if (uiEvents) uiEvents();
+
+    if (scene) {
+        // 3. Physics steps.
+        accumulator_ += dt;
+        int steps = 0;
+        while (accumulator_ + kStepEpsilon >= time_.fixedDelta && steps < config_.maxStepsPerFrame) {
+            accumulator_ -= time_.fixedDelta;
+            ++steps;
+            time_.inFixedStep = true;
+            scene->runStarts();
+            scene->runFixedUpdates();
+            scene->physics().step(time_.fixedDelta);
+            time_.inFixedStep = false;
+        }
+        if (steps == config_.maxStepsPerFrame) accumulator_ = std::min(accumulator_, double(time_.fixedDelta));
+        // 4. Update.
+        scene->runStarts();
+        scene->runUpdates();
+        scene->tickComponents(time_.frameDelta);
+        // 5. Sequences.
+        scene->sequences().resumeDue(time_.frame, time_.now);
+        // 6. Destroys.
+        scene->flushDestroys(time_.now);
+    }
+    // 7. Scene load and prefs.
+    applyPendingLoad();
+    prefsStore_->commit();
+    // 8. Drawing.
+    if (afterFrame) afterFrame();
+}
+
+void Application::quit() {
+    if (!quit_) trace_.event("quit");
+    quit_ = true;
+}
+
+void Application::openUrl(std::string_view address) {
+    const bool safe = address.rfind("https://", 0) == 0 || address.rfind("http://", 0) == 0;
+    if (!safe) {
+        warn("refusing to open \"" + std::string(address) + "\": only http and https addresses open");
+        return;
+    }
+    trace_.event("url").str("address", address);
+    if (!config_.openUrls) return;
+    // An argument vector, never a shell, so nothing in the address is interpreted.
+    std::string addr(address);
+    char prog[] = "xdg-open";
+    char* argv[] = {prog, addr.data(), nullptr};
+    pid_t pid = 0;
+    if (posix_spawnp(&pid, "xdg-open", nullptr, nullptr, argv, environ) != 0) {
+        warn("could not start xdg-open to show " + addr);
+        return;
+    }
+    int status = 0;
+    waitpid(pid, &status, WNOHANG);
+}
+
+void Application::keepScreenOn() {
+    if (!screenKeptOn_) trace_.event("sleep");
+    screenKeptOn_ = true;
+}
+
+void Application::log(std::string_view line) {
+    trace_.event("log").str("line", line);
+    if (config_.log) *config_.log << line << '\n';
+}
+
+void Application::warn(std::string_view message) {
+    std::ostream& out = config_.log ? *config_.log : std::cerr;
+    out << "valdora: " << message << '\n';
+}
+
+}  // namespace engine

@@ -1,0 +1,64 @@
+#include "engine/camera.h"
+
+#include <cmath>
+
+#include "engine/fields.h"
+#include "engine/game_object.h"
+#include "engine/scene.h"
+
+namespace engine {
+
+void Camera::describe(Fields& f) {
+    f.field("fieldOfView", fieldOfView);
+    f.field("nearPlane", nearPlane);
+    f.field("farPlane", farPlane);
+    f.field("main", isMain);
+}
+
+Camera* Camera::main(const Scene& scene) {
+    for (const auto& o : scene.objects()) {
+        if (!o->activeInHierarchy() || o->destroyed()) continue;
+        for (const auto& c : o->components()) {
+            auto* cam = dynamic_cast<Camera*>(c.get());
+            if (cam && cam->enabled() && cam->isMain) return cam;
+        }
+    }
+    return nullptr;
+}
+
+Camera::Ray Camera::screenPointToRay(const Vec2& screen, const Vec2& screenSize) const {
+    const float aspect = screenSize.x / screenSize.y;
+    const float tanHalf = std::tan(glm::radians(fieldOfView) * 0.5f);
+    // Normalised device coordinates; screen y grows downwards.
+    const float ndcX = (screen.x / screenSize.x) * 2.0f - 1.0f;
+    const float ndcY = 1.0f - (screen.y / screenSize.y) * 2.0f;
+    const Vec3 local{ndcX * tanHalf * aspect, ndcY * tanHalf, 1.0f};
+    const GameObject& o = object();
+    return Ray{o.position(), glm::normalize(o.rotation() * local)};
+}
+
+std::optional<Vec2> Camera::worldToScreen(const Vec3& world, const Vec2& screenSize) const {
+    const GameObject& o = object();
+    const Vec3 local = glm::inverse(o.rotation()) * (world - o.position());
+    if (local.z <= nearPlane) return std::nullopt;
+    const float aspect = screenSize.x / screenSize.y;
+    const float tanHalf = std::tan(glm::radians(fieldOfView) * 0.5f);
+    const float ndcX = local.x / (local.z * tanHalf * aspect);
+    const float ndcY = local.y / (local.z * tanHalf);
+    if (ndcX < -1.0f || ndcX > 1.0f || ndcY < -1.0f || ndcY > 1.0f) return std::nullopt;
+    return Vec2{(ndcX + 1.0f) * 0.5f * screenSize.x, (1.0f - ndcY) * 0.5f * screenSize.y};
+}
+
+glm::mat4 Camera::viewMatrix() const {
+    // The engine looks down +Z; GL looks down -Z, so the view mirrors Z.
+    const GameObject& o = object();
+    const glm::mat4 world = glm::translate(glm::mat4(1.0f), o.position()) * glm::mat4_cast(o.rotation());
+    const glm::mat4 flip = glm::scale(glm::mat4(1.0f), Vec3{1.0f, 1.0f, -1.0f});
+    return flip * glm::inverse(world);
+}
+
+glm::mat4 Camera::projectionMatrix(float aspect) const {
+    return glm::perspective(glm::radians(fieldOfView), aspect, nearPlane, farPlane);
+}
+
+}  // namespace engine

@@ -1,0 +1,22 @@
+#include "engine/camera.h"
+#include "engine/component_registry.h"
+#include "engine/renderer.h"
+#include "engine/ui.h"
+
+namespace engine {
+
+void registerPhysicsComponents(ComponentRegistry& registry);
+
+void registerEngineComponents(ComponentRegistry& registry) {
+    registry.add<Camera>("Camera", false);
+    registry.add<MeshRenderer>("MeshRenderer", false);
+    registry.add<AudioSource>("AudioSource", false);
+    registry.add<RectTransform>("RectTransform", false);
+    registry.add<Text>("Text", false);
+    registry.add<Image>("Image", false);
+    registry.add<Button>("Button", false);
+    registry.add<TextField>("TextField", false);
+    registerPhysicsComponents(registry);
+}
+
+}  // namespace engine

@@ -1,0 +1,66 @@
+#pragma once
+
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace engine {
+
+// Input scripts drive the headless runner. Outside tools write them, so the format is a
+// fixed contract: one action per line, `TIME ACTION ARGS`, TIME in non-negative decimal
+// seconds of the runner's clock (`2`, `0.5`, `.5`; no sign, exponent, inf or nan).
+//
+//   hold TARGET SECONDS   press on TARGET for SECONDS (> 0)
+//   tap TARGET            press and release on TARGET in one frame
+//   click BUTTON          press the on-screen button named BUTTON
+//   key escape            the Escape (back) key
+//   edit FIELD TEXT       end an edit of text field FIELD with TEXT
+//
+// TARGET is an object name, `tag:TAG` or `screen:X,Y` (pixels, non-negative). A target
+// with any other `PREFIX:` is refused rather than taken as an object name, so a typo like
+// `tga:Iceberg` does not silently aim at nothing.
+//
+// `#` starts a comment anywhere, except inside the TEXT of `edit`: TEXT is everything
+// after FIELD and the whitespace that follows it, verbatim to the end of the line, so a
+// player name may hold `#` or spaces (and an edit line cannot carry a trailing comment).
+// An empty TEXT is an edit that clears the field. Blank lines are ignored; CRLF is fine.
+struct InputTarget {
+  enum class Kind { Object, Tag, Screen };
+  Kind kind = Kind::Object;
+  std::string name;  // object name or tag
+  float x = 0, y = 0;
+};
+
+struct InputAction {
+  enum class Kind { Hold, Tap, Click, KeyEscape, Edit };
+  Kind kind = Kind::Tap;
+  double time = 0;
+  InputTarget target;  // hold, tap
+  double seconds = 0;  // hold
+  std::string name;    // click: button; edit: field; key: "escape"
+  std::string text;    // edit
+  int line = 0;        // 1-based line in the script, for messages at run time
+};
+
+// what() is "FILE:LINE: MESSAGE", or "FILE: MESSAGE" when the line is 0 (the file as a whole).
+class InputScriptError : public std::runtime_error {
+public:
+  InputScriptError(std::string file, int line, std::string message);
+  int line() const { return line_; }
+  const std::string& file() const { return file_; }
+  const std::string& message() const { return message_; }
+
+private:
+  std::string file_;
+  int line_;
+  std::string message_;
+};
+
+// Actions come back sorted by time; actions at equal times keep their order in the file.
+// Throws InputScriptError at the first bad line.
+std::vector<InputAction> parseInputScript(std::string_view text, const std::string& fileName);
+// As parseInputScript; a file that cannot be read is an error at line 0.
+std::vector<InputAction> loadInputScript(const std::string& path);
+
+}  // namespace engine

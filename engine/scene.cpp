@@ -1,0 +1,227 @@
+#include "engine/scene.h"
+
+#include <algorithm>
+
+#include "engine/application.h"
+#include "engine/instantiate.h"
+#include "engine/physics_world.h"
+#include "engine/script.h"
+
+namespace engine {
+
+namespace {
+constexpr double kDueEpsilon = 1e-7;
+
+void collectSubtree(GameObject& root, std::vector<GameObject*>& out) {
+    out.push_back(&root);
+    for (GameObject* c : root.children()) collectSubtree(*c, out);
+}
+}  // namespace
+
+Scene::Scene(Application& app, std::string name, std::shared_ptr<const SceneSpec> spec)
+    : app_(&app), name_(std::move(name)), spec_(std::move(spec)), physics_(std::make_unique<PhysicsWorld>(*this)) {}
+
+Scene::~Scene() {
+    // Sequences first (their frames may refer to scripts), then objects with their
+    // components (colliders leave the world), then the world itself.
+    sequences_.endAll();
+    for (auto& o : objects_) o->destroyed_ = true;
+    scripts_.clear();
+    ticking_.clear();
+    while (!objects_.empty()) objects_.pop_back();
+    physics_.reset();
+}
+
+GameObject& Scene::createObject(std::string name, GameObject* parent, bool active) {
+    objects_.push_back(std::make_unique<GameObject>(*this, std::move(name)));
+    GameObject& o = *objects_.back();
+    o.activeSelf_ = active;
+    o.parent_ = parent;
+    if (parent) parent->children_.push_back(&o);
+    o.activeInHierarchy_ = active && (!parent || parent->activeInHierarchy_);
+    return o;
+}
+
+void Scene::wake(GameObject& root) {
+    if (!root.activeInHierarchy_) return;
+    std::vector<GameObject*> tree;
+    collectSubtree(root, tree);
+    for (GameObject* o : tree) {
+        if (!o->activeInHierarchy_ || o->awoken_ || o->destroyed_) continue;
+        o->awoken_ = true;
+        // Awake may add components or spawn; walk by index over what is there now.
+        const std::size_t n = o->components_.size();
+        for (std::size_t i = 0; i < n; ++i) {
+            if (auto* s = dynamic_cast<Script*>(o->components_[i].get())) {
+                s->awake();
+                if (!o->activeInHierarchy_) break;  // awake may deactivate its own object
+            }
+        }
+    }
+}
+
+GameObject* Scene::spawn(std::string_view templateName, const Vec3& position, const Quat& rotation) {
+    if (!spec_) return nullptr;
+    auto it = spec_->templates.find(std::string(templateName));
+    if (it == spec_->templates.end()) {
+        app_->warn("no template named \"" + std::string(templateName) + "\" in scene " + name_);
+        return nullptr;
+    }
+    GameObject& copy = instantiateTemplate(*this, it->second, position, rotation);
+    app_->trace().event("spawn").str("template", templateName).str("obj", copy.path()).vec("pos", position);
+    return &copy;
+}
+
+void Scene::destroy(GameObject* object, double delay) {
+    if (!object || object->destroyed_ || &object->scene() != this) return;
+    const double due = app_->time().now + std::max(delay, 0.0);
+    for (PendingDestroy& p : pendingDestroys_) {
+        if (p.object.get() == object) {
+            p.due = std::min(p.due, due);
+            return;
+        }
+    }
+    pendingDestroys_.push_back(PendingDestroy{ObjectRef(object), due});
+}
+
+void Scene::flushDestroys(double now) {
+    if (pendingDestroys_.empty()) return;
+    std::vector<GameObject*> due;
+    auto keep = std::stable_partition(pendingDestroys_.begin(), pendingDestroys_.end(), [&](const PendingDestroy& p) {
+        GameObject* o = p.object.get();
+        if (!o || o->destroyed_) return false;
+        if (p.due <= now + kDueEpsilon) {
+            due.push_back(o);
+            return false;
+        }
+        return true;
+    });
+    pendingDestroys_.erase(keep, pendingDestroys_.end());
+    for (GameObject* o : due)
+        if (!o->destroyed_) destroyNow(*o);
+    eraseDestroyed();
+}
+
+void Scene::destroyNow(GameObject& object) {
+    app_->trace().event("destroy").str("obj", object.path());
+    std::vector<GameObject*> tree;
+    collectSubtree(object, tree);
+    for (GameObject* o : tree) {
+        o->destroyed_ = true;
+        if (o->activeInHierarchy_) {
+            o->activeInHierarchy_ = false;
+            onActiveChanged(*o, false);
+        }
+        for (auto& c : o->components_)
+            if (auto* s = dynamic_cast<Script*>(c.get())) sequences_.endOwnedBy(*s);
+    }
+    if (GameObject* parent = object.parent_) {
+        auto& siblings = parent->children_;
+        siblings.erase(std::remove(siblings.begin(), siblings.end(), &object), siblings.end());
+        object.parent_ = nullptr;
+    }
+    anyDestroyed_ = true;
+}
+
+void Scene::eraseDestroyed() {
+    if (!anyDestroyed_) return;
+    anyDestroyed_ = false;
+    std::erase_if(scripts_, [](Script* s) { return s->object().destroyed_; });
+    std::erase_if(ticking_, [](Ticking* t) { return dynamic_cast<Component*>(t)->object().destroyed_; });
+    std::erase_if(objects_, [](const std::unique_ptr<GameObject>& o) { return o->destroyed_; });
+}
+
+GameObject* Scene::findByName(std::string_view name) const {
+    for (const auto& o : objects_)
+        if (o->activeInHierarchy_ && o->name_ == name) return o.get();
+    return nullptr;
+}
+
+std::vector<GameObject*> Scene::findAllByTag(std::string_view tag) const {
+    std::vector<GameObject*> out;
+    for (const auto& o : objects_)
+        if (o->activeInHierarchy_ && o->tag_ == tag) out.push_back(o.get());
+    return out;
+}
+
+GameObject* Scene::findByPath(std::string_view path) const {
+    const std::size_t slash = path.find('/');
+    const std::string_view first = path.substr(0, slash);
+    GameObject* current = nullptr;
+    for (const auto& o : objects_) {
+        if (!o->parent_ && !o->destroyed_ && o->name_ == first) {
+            current = o.get();
+            break;
+        }
+    }
+    std::string_view rest = slash == std::string_view::npos ? std::string_view{} : path.substr(slash + 1);
+    while (current && !rest.empty()) {
+        const std::size_t next = rest.find('/');
+        current = current->findChild(rest.substr(0, next));
+        rest = next == std::string_view::npos ? std::string_view{} : rest.substr(next + 1);
+    }
+    return current;
+}
+
+std::vector<GameObject*> Scene::roots() const {
+    std::vector<GameObject*> out;
+    for (const auto& o : objects_)
+        if (!o->parent_ && !o->destroyed_) out.push_back(o.get());
+    return out;
+}
+
+void Scene::runStarts() {
+    const std::size_t n = scripts_.size();
+    for (std::size_t i = 0; i < n; ++i) {
+        Script* s = scripts_[i];
+        if (s->started_ || !s->isLive() || !s->object().awoken_) continue;
+        s->started_ = true;
+        s->start();
+    }
+}
+
+void Scene::runFixedUpdates() {
+    const std::size_t n = scripts_.size();
+    for (std::size_t i = 0; i < n; ++i) {
+        Script* s = scripts_[i];
+        if (s->started_ && s->isLive()) s->fixedUpdate();
+    }
+}
+
+void Scene::runUpdates() {
+    const std::size_t n = scripts_.size();
+    for (std::size_t i = 0; i < n; ++i) {
+        Script* s = scripts_[i];
+        if (s->started_ && s->isLive()) s->update();
+    }
+}
+
+void Scene::tickComponents(float dt) {
+    const std::size_t n = ticking_.size();
+    for (std::size_t i = 0; i < n; ++i) {
+        Ticking* t = ticking_[i];
+        if (dynamic_cast<Component*>(t)->isLive()) t->tick(dt);
+    }
+}
+
+void Scene::onComponentAttached(Component& component) {
+    if (auto* s = dynamic_cast<Script*>(&component)) scripts_.push_back(s);
+    if (auto* t = dynamic_cast<Ticking*>(&component)) ticking_.push_back(t);
+    onComponentLiveChanged(component, component.isLive());
+}
+
+void Scene::onActiveChanged(GameObject& object, bool active) {
+    for (auto& c : object.components_) {
+        onComponentLiveChanged(*c, c->isLive());
+        if (!active)
+            if (auto* s = dynamic_cast<Script*>(c.get())) sequences_.endOwnedBy(*s);
+    }
+}
+
+void Scene::onComponentLiveChanged(Component& component, bool live) {
+    if (component.wasLive_ == live) return;
+    component.wasLive_ = live;
+    component.onLiveChanged(live);
+}
+
+}  // namespace engine

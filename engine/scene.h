@@ -1,0 +1,96 @@
+#pragma once
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/game_object.h"
+#include "engine/object_spec.h"
+#include "engine/sequence_runner.h"
+
+namespace engine {
+
+class Application;
+class PhysicsWorld;
+class Script;
+class Ticking;
+
+// One loaded scene: its objects in creation order, its scripts, sequences, physics world
+// and the queue of pending destroys. Lists never change while they are iterated: spawned
+// objects join at the end and are first visited in the next pass; destroyed ones leave at
+// the end of the frame.
+class Scene {
+public:
+    Scene(Application& app, std::string name, std::shared_ptr<const SceneSpec> spec = nullptr);
+    ~Scene();
+    Scene(const Scene&) = delete;
+    Scene& operator=(const Scene&) = delete;
+
+    Application& app() const { return *app_; }
+    const std::string& name() const { return name_; }
+    const SceneSpec* spec() const { return spec_.get(); }
+
+    // Creates an active object at the root or under `parent`. Awake runs when the caller
+    // calls activate() (level loading builds whole trees first).
+    GameObject& createObject(std::string name, GameObject* parent = nullptr, bool active = true);
+    // Runs awake on every object of the tree that is active and has not woken yet.
+    void wake(GameObject& root);
+
+    // Copy of a template; the copy's awake runs inside this call. Null if unknown.
+    GameObject* spawn(std::string_view templateName, const Vec3& position, const Quat& rotation);
+
+    // Destroy at the end of the frame in which now + delay has been reached. The earliest
+    // request wins; asking again for an object already gone does nothing.
+    void destroy(GameObject* object, double delay = 0.0);
+    // Removes the objects whose time has come, with their children, scripts and sequences.
+    void flushDestroys(double now);
+
+    GameObject* findByName(std::string_view name) const;
+    std::vector<GameObject*> findAllByTag(std::string_view tag) const;
+    // "MoveAll/hull/hull2" from the root.
+    GameObject* findByPath(std::string_view path) const;
+    const std::vector<std::unique_ptr<GameObject>>& objects() const { return objects_; }
+    std::vector<GameObject*> roots() const;
+
+    SequenceRunner& sequences() { return sequences_; }
+    PhysicsWorld& physics() { return *physics_; }
+
+    // The frame's script passes; see Script for the order of hooks.
+    void runStarts();
+    void runFixedUpdates();
+    void runUpdates();
+    void tickComponents(float dt);
+
+    // Called by GameObject and Component as their state changes.
+    void onComponentAttached(Component& component);
+    void onActiveChanged(GameObject& object, bool active);
+    void onComponentLiveChanged(Component& component, bool live);
+
+private:
+    void destroyNow(GameObject& object);
+    void eraseDestroyed();
+
+    Application* app_;
+    std::string name_;
+    std::shared_ptr<const SceneSpec> spec_;
+    std::vector<std::unique_ptr<GameObject>> objects_;
+    std::vector<Script*> scripts_;
+    std::vector<Ticking*> ticking_;
+    struct PendingDestroy {
+        ObjectRef object;
+        double due;
+    };
+    std::vector<PendingDestroy> pendingDestroys_;
+    bool anyDestroyed_ = false;
+    SequenceRunner sequences_;
+    std::unique_ptr<PhysicsWorld> physics_;
+};
+
+// Engine components that advance with the frame (animation, particles).
+class Ticking {
+public:
+    virtual ~Ticking() = default;
+    virtual void tick(float dt) = 0;
+};
+
+}  // namespace engine

@@ -1,0 +1,100 @@
+#pragma once
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/asset_refs.h"
+#include "engine/component.h"
+#include "engine/fields.h"
+#include "engine/math.h"
+#include "engine/sequence.h"
+
+namespace engine {
+
+class Application;
+class Camera;
+class GameObject;
+class Input;
+class Prefs;
+struct RaycastHit;
+
+// Base of every game script. Hook order, owned here and nowhere else:
+//
+//   awake          once, when the object first becomes active (load, spawn or a later
+//                  activation), whether or not the script is enabled.
+//   start          once, the first time the script is enabled on an active object, before
+//                  its first fixedUpdate or update (at the start of the next physics or
+//                  update pass).
+//   fixedUpdate    every physics step while enabled on an active object.
+//   onCollisionEnter, onTriggerEnter/Stay/Exit
+//                  after each physics step, enabled or not, while the object is active.
+//   update         every frame while enabled on an active object.
+//
+// Disabling stops fixedUpdate and update only; sequences go on. Deactivating the object or
+// destroying it ends the script's sequences.
+class Script : public Component {
+public:
+    virtual void awake() {}
+    virtual void start() {}
+    virtual void update() {}
+    virtual void fixedUpdate() {}
+    virtual void onCollisionEnter(GameObject& /*other*/) {}
+    virtual void onTriggerEnter(GameObject& /*other*/) {}
+    virtual void onTriggerStay(GameObject& /*other*/) {}
+    virtual void onTriggerExit(GameObject& /*other*/) {}
+
+    bool started() const { return started_; }
+
+protected:
+    Script() = default;
+
+    Application& app() const;
+
+    // Time. Inside a physics step deltaTime() is the fixed step; in a frame, the frame's
+    // game time.
+    float deltaTime() const;
+    double gameTime() const;
+    float timeScale() const;
+    void setTimeScale(float value);
+
+    // Chance: an integer in [0, n-1]; a float in the closed [a, b].
+    int randomIndex(int n);
+    float randomRange(float a, float b);
+
+    Input& input() const;
+    Prefs& prefs() const;
+
+    // Scene.
+    GameObject* findByName(std::string_view name) const;
+    std::vector<GameObject*> findAllByTag(std::string_view tag) const;
+    GameObject* spawn(const TemplateRef& templ, const Vec3& position, const Quat& rotation);
+    // At the end of this frame (delay 0) or `delay` game seconds from now.
+    void destroy(GameObject* object, float delay = 0.0f);
+    void destroy(const ObjectRef& object, float delay = 0.0f) { destroy(object.get(), delay); }
+    static void setActive(const ObjectRef& object, bool value);
+    static void setEnabled(Component* component, bool value);
+
+    // Sequences.
+    void startSequence(Sequence sequence);
+    static Wait wait(double seconds) { return Wait{seconds}; }
+
+    // Application.
+    void playClip(const ClipRef& clip, const Vec3& position, float volume = 1.0f);
+    void loadScene(std::string_view name);
+    void quit();
+    void openUrl(std::string_view address);
+    void keepScreenOn();
+    void log(std::string_view line);
+
+    // The main camera (first active object with an enabled main Camera) or null.
+    Camera* mainCamera() const;
+    // Ray cast of unlimited length against a layer mask; triggers are not hit.
+    std::optional<RaycastHit> raycast(const Vec3& origin, const Vec3& direction, LayerMask mask) const;
+
+private:
+    friend class Scene;
+    bool started_ = false;
+};
+
+}  // namespace engine
