@@ -13,6 +13,7 @@
 #include <functional>
 #include <limits>
 #include <optional>
+#include <ostream>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -66,7 +67,7 @@ protected:
         std::string name = std::string(info->test_suite_name()) + "-" + info->name();
         for (char& c : name)
             if (c == '/') c = '-';
-        dir_ = fs::path(testing::TempDir()) / ("valdora-prefs-" + std::to_string(getpid())) / name;
+        dir_ = fs::path(testing::TempDir()) / ("valdora-prefs-" + std::to_string(getpid()) + "-" + name);
         fs::remove_all(dir_);
         fs::create_directories(dir_);
         path_ = dir_ / "prefs.sqlite3";
@@ -288,6 +289,8 @@ struct ForeignFile {
     std::function<void(const fs::path&)> make;
     const char* problem;  // part of the message
 };
+
+void PrintTo(const ForeignFile& file, std::ostream* out) { *out << file.name; }
 
 void makeSqlite(const fs::path& p, const std::string& sql) { RawDb(p).exec(sql); }
 
