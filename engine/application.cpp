@@ -26,7 +26,14 @@ Application::Application(AppConfig config, const ComponentRegistry& registry, Sc
     trace_.setSink(config_.trace);
     time_.fixedDelta = config_.fixedStep;
     random_.reseed(config_.seed);
-    prefsStore_ = PrefsStore::open(config_.prefsPath, [this](const std::string& m) { warn(m); });
+    auto warnFn = [this](const std::string& m) { warn(m); };
+    try {
+        prefsStore_ = PrefsStore::open(config_.prefsPath, warnFn);
+    } catch (const std::exception& e) {
+        // The player can still play; only this run's records are lost, and they are told so.
+        warn(std::string(e.what()) + "; records of this run will not be kept");
+        prefsStore_ = PrefsStore::open(":memory:", warnFn);
+    }
     prefs_ = std::make_unique<Prefs>(*prefsStore_, trace_);
 }
 
