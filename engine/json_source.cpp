@@ -6,7 +6,6 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
-#include <limits>
 #include <optional>
 #include <system_error>
 
@@ -182,20 +181,23 @@ private:
   // Syntax errors name the container they occur in, or with `leaf` the value being read.
   [[noreturn]] void error(std::size_t offset, const std::string& message, bool leaf = false) {
     JsonPointer path = containerPath(stack_.size());
-    if (leaf && !stack_.empty()) path = appendLastToken(path, stack_.back());
+    if (leaf && !stack_.empty()) appendLastToken(path, stack_.back());
     throw LevelDataError(file_, posAt(offset), path.to_string(), message);
   }
 
-  JsonPointer appendLastToken(const JsonPointer& base, const Frame& frame) const {
+  void appendLastToken(JsonPointer& path, const Frame& frame) const {
     const Node& node = nodes_[frame.node];
-    if (frame.isObject) return base / node.members.back().key;
-    return base / (node.elements.size() - 1);
+    if (frame.isObject) {
+      path.push_back(node.members.back().key);
+    } else {
+      path.push_back(std::to_string(node.elements.size() - 1));
+    }
   }
 
   // Pointer to the container of stack_[depth - 1].
   JsonPointer containerPath(std::size_t depth) const {
     JsonPointer path;
-    for (std::size_t k = 1; k < depth; ++k) path = appendLastToken(path, stack_[k - 1]);
+    for (std::size_t k = 1; k < depth; ++k) appendLastToken(path, stack_[k - 1]);
     return path;
   }
 
@@ -337,12 +339,22 @@ private:
       auto& members = nodes_[frame.node].members;
       // Stable, so within equal keys the first one in the file stays first and the one
       // after it is the copy to report.
-      std::stable_sort(members.begin(), members.end(),
-                       [](const Node::Member& a, const Node::Member& b) { return a.key < b.key; });
+      const auto byKey = [](const Node::Member& a, const Node::Member& b) { return a.key < b.key; };
+      if (members.size() <= 16) {
+        // Level-data objects are small; insertion sort is stable and allocates nothing.
+        for (std::size_t k = 1; k < members.size(); ++k) {
+          for (std::size_t m = k; m > 0 && byKey(members[m], members[m - 1]); --m) {
+            std::swap(members[m], members[m - 1]);
+          }
+        }
+      } else {
+        std::stable_sort(members.begin(), members.end(), byKey);
+      }
       for (std::size_t k = 1; k < members.size(); ++k) {
         if (members[k].key != members[k - 1].key) continue;
         if (!duplicate_ || members[k].keyOffset < duplicate_->offset) {
-          const JsonPointer path = containerPath(stack_.size()) / members[k].key;
+          JsonPointer path = containerPath(stack_.size());
+          path.push_back(members[k].key);
           duplicate_ = Duplicate{members[k].keyOffset, members[k].key, path.to_string()};
         }
         while (k + 1 < members.size() && members[k + 1].key == members[k].key) ++k;
@@ -387,8 +399,13 @@ private:
         error(i_, describe(i_) + " inside a string; write it as an escape such as \\t or \\u0001",
               leaf);
       } else if (u < 0x80) {
-        if (out) out->push_back(c);
-        ++i_;
+        const std::size_t run = i_;
+        while (i_ < text_.size() && text_[i_] != '"' && text_[i_] != '\\' &&
+               static_cast<unsigned char>(text_[i_]) >= 0x20 &&
+               static_cast<unsigned char>(text_[i_]) < 0x80) {
+          ++i_;
+        }
+        if (out) out->append(text_.substr(run, i_ - run));
       } else {
         const std::size_t length = utf8SequenceLength(text_, i_);
         if (length == 0) error(i_, "invalid UTF-8 byte in string", leaf);

@@ -77,6 +77,21 @@ TEST(InputScriptTest, ReadsEveryActionKindInTimeOrder) {
   EXPECT_EQ(actions[9].text, "");
 }
 
+TEST(InputScriptTest, ActionsAtEqualTimesKeepTheirFileOrder) {
+  // Enough lines that an unstable sort would reorder them.
+  std::string script;
+  const char* times[] = {"2", "1", "2.0"};
+  for (int i = 0; i < 60; ++i) script += std::string(times[i % 3]) + " tap Ship\n";
+  const std::vector<InputAction> actions = parseInputScript(script, "x.input");
+  ASSERT_EQ(actions.size(), 60u);
+  for (std::size_t i = 1; i < actions.size(); ++i) {
+    ASSERT_LE(actions[i - 1].time, actions[i].time) << i;
+    if (actions[i - 1].time == actions[i].time) {
+      ASSERT_LT(actions[i - 1].line, actions[i].line) << i;
+    }
+  }
+}
+
 TEST(InputScriptTest, EmptyAndCommentOnlyScriptsHaveNoActions) {
   EXPECT_TRUE(parseInputScript("", "x.input").empty());
   EXPECT_TRUE(parseInputScript("# nothing\n\n   \t\n#", "x.input").empty());

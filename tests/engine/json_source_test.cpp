@@ -194,6 +194,27 @@ TEST(JsonSourceTest, BadDocumentsAreReportedWhereTheProblemIs) {
   }
 }
 
+TEST(JsonSourceTest, LargeObjectsResolveMembersAndReportDuplicates) {
+  // One member per line: "k<i>" on line i + 2, its value at column 7 or 8.
+  std::string text = "{\n";
+  for (int i = 0; i < 30; ++i) {
+    text += "\"k" + std::to_string(i) + "\": " + std::to_string(i) + ",\n";
+  }
+  const std::string valid = text + "\"last\": 0\n}";
+  const JsonSource source = JsonSource::parse("big.json", valid);
+  EXPECT_EQ(source.positionOf(Ptr("/k5")), (SourcePos{7, 7}));
+  EXPECT_EQ(source.positionOf(Ptr("/k12")), (SourcePos{14, 8}));
+  EXPECT_EQ(source.positionOf(Ptr("/last")), (SourcePos{32, 9}));
+  EXPECT_EQ(source.positionOf(Ptr("/k30")), (SourcePos{1, 1}));
+
+  try {
+    JsonSource::parse("big.json", text + "\"k7\": 99\n}");
+    FAIL() << "accepted a duplicate key";
+  } catch (const LevelDataError& e) {
+    EXPECT_STREQ(e.what(), "big.json:32:1: /k7: duplicate key \"k7\"");
+  }
+}
+
 TEST(JsonSourceTest, AcceptsWhatNlohmannAccepts) {
   // Edge cases the scanner must not refuse: they are valid level data.
   const char* texts[] = {
