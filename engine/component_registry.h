@@ -37,5 +37,7 @@ private:
 
 // The engine's own component types.
 void registerEngineComponents(ComponentRegistry& registry);
+// Bodies and colliders (part of the above, split out for the physics tests).
+void registerPhysicsComponents(ComponentRegistry& registry);
 
 }  // namespace engine

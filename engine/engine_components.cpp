@@ -1,11 +1,12 @@
+#include "engine/animation.h"
 #include "engine/camera.h"
 #include "engine/component_registry.h"
+#include "engine/particle_emitter.h"
 #include "engine/renderer.h"
 #include "engine/ui.h"
 
 namespace engine {
 
-void registerPhysicsComponents(ComponentRegistry& registry);
 
 void registerEngineComponents(ComponentRegistry& registry) {
     registry.add<Camera>("Camera", false);
@@ -16,6 +17,8 @@ void registerEngineComponents(ComponentRegistry& registry) {
     registry.add<Image>("Image", false);
     registry.add<Button>("Button", false);
     registry.add<TextField>("TextField", false);
+    registry.add<Animation>("Animation", false);
+    registry.add<ParticleEmitter>("ParticleEmitter", false);
     registerPhysicsComponents(registry);
 }
 

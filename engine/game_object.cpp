@@ -45,6 +45,7 @@ void GameObject::setParent(GameObject* parent, bool keepWorld) {
         setRotation(worldRot);
     }
     refreshActive(parent_ ? parent_->activeInHierarchy_ : true);
+    if (activeInHierarchy_) scene_->wake(*this);
 }
 
 GameObject* GameObject::findChild(std::string_view name) const {

@@ -47,15 +47,18 @@ void Scene::wake(GameObject& root) {
     std::vector<GameObject*> tree;
     collectSubtree(root, tree);
     for (GameObject* o : tree) {
-        if (!o->activeInHierarchy_ || o->awoken_ || o->destroyed_) continue;
+        if (!o->activeInHierarchy_ || o->destroyed_) continue;
         o->awoken_ = true;
         // Awake may add components or spawn; walk by index over what is there now.
         const std::size_t n = o->components_.size();
         for (std::size_t i = 0; i < n; ++i) {
-            if (auto* s = dynamic_cast<Script*>(o->components_[i].get())) {
-                s->awake();
-                if (!o->activeInHierarchy_) break;  // awake may deactivate its own object
-            }
+            auto* s = dynamic_cast<Script*>(o->components_[i].get());
+            if (!s || s->awoken_) continue;
+            s->awoken_ = true;
+            s->awake();
+            // An awake that hides its own object leaves the rest of its scripts for the
+            // next activation.
+            if (!o->activeInHierarchy_) break;
         }
     }
 }
@@ -174,7 +177,7 @@ void Scene::runStarts() {
     const std::size_t n = scripts_.size();
     for (std::size_t i = 0; i < n; ++i) {
         Script* s = scripts_[i];
-        if (s->started_ || !s->isLive() || !s->object().awoken_) continue;
+        if (s->started_ || !s->awoken_ || !s->isLive()) continue;
         s->started_ = true;
         s->start();
     }
@@ -205,9 +208,17 @@ void Scene::tickComponents(float dt) {
 }
 
 void Scene::onComponentAttached(Component& component) {
-    if (auto* s = dynamic_cast<Script*>(&component)) scripts_.push_back(s);
     if (auto* t = dynamic_cast<Ticking*>(&component)) ticking_.push_back(t);
     onComponentLiveChanged(component, component.isLive());
+    if (auto* s = dynamic_cast<Script*>(&component)) {
+        scripts_.push_back(s);
+        // A script added to an object that is already awake wakes at once.
+        GameObject& o = component.object();
+        if (o.awoken_ && o.activeInHierarchy_) {
+            s->awoken_ = true;
+            s->awake();
+        }
+    }
 }
 
 void Scene::onActiveChanged(GameObject& object, bool active) {

@@ -45,6 +45,7 @@ public:
     virtual void onTriggerExit(GameObject& /*other*/) {}
 
     bool started() const { return started_; }
+    using Component::setEnabled;
 
 protected:
     Script() = default;
@@ -73,6 +74,8 @@ protected:
     void destroy(GameObject* object, float delay = 0.0f);
     void destroy(const ObjectRef& object, float delay = 0.0f) { destroy(object.get(), delay); }
     static void setActive(const ObjectRef& object, bool value);
+    // Enables or disables another component; null does nothing. The script's own flag is
+    // still set with the public setEnabled(bool).
     static void setEnabled(Component* component, bool value);
 
     // Sequences.
@@ -94,6 +97,7 @@ protected:
 
 private:
     friend class Scene;
+    bool awoken_ = false;
     bool started_ = false;
 };
 
