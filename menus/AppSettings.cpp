@@ -1,0 +1,90 @@
+#include "menus/AppSettings.h"
+
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <sstream>
+
+#include "engine/json_source.h"
+#include "engine/level_data_error.h"
+
+namespace valdora {
+
+namespace {
+
+using Json = nlohmann::json;
+
+struct Key {
+    const char* name;
+    std::string AppSettings::*member;
+};
+constexpr Key kKeys[] = {
+    {"storePageUrl", &AppSettings::storePageUrl},
+    {"privacyPolicyUrl", &AppSettings::privacyPolicyUrl},
+};
+
+bool isWebAddress(const std::string& s) {
+    return (s.rfind("https://", 0) == 0 && s.size() > 8) || (s.rfind("http://", 0) == 0 && s.size() > 7);
+}
+
+// All of a file or none of it: a half-applied file would leave the player with one page
+// from here and one from there and no hint why.
+void applyFile(const std::string& path, AppSettings& settings) {
+    std::error_code ec;
+    if (std::filesystem::is_directory(path, ec))
+        throw engine::LevelDataError(path, {}, "", "cannot read settings file: it is a directory");
+    std::ifstream in(path, std::ios::binary);
+    if (!in) throw engine::LevelDataError(path, {}, "", std::string("cannot read settings file: ") + std::strerror(errno));
+    std::ostringstream text;
+    text << in.rdbuf();
+    if (in.bad()) throw engine::LevelDataError(path, {}, "", "cannot read settings file");
+
+    const engine::JsonSource source = engine::JsonSource::parse(path, text.str());
+    const Json& root = source.root();
+    const Json::json_pointer rootPtr;
+    if (!root.is_object()) source.fail(rootPtr, "settings must be a JSON object");
+
+    AppSettings next = settings;
+    for (const auto& [name, value] : root.items()) {
+        const Json::json_pointer ptr = rootPtr / name;
+        const Key* key = nullptr;
+        for (const Key& k : kKeys)
+            if (name == k.name) key = &k;
+        if (!key) source.fail(ptr, "unknown setting (expected storePageUrl or privacyPolicyUrl)");
+        if (!value.is_string()) source.fail(ptr, "must be a string holding an http or https address");
+        const std::string address = value.get<std::string>();
+        if (!isWebAddress(address))
+            source.fail(ptr, "\"" + address + "\" is not an http or https address");
+        next.*(key->member) = address;
+    }
+    settings = std::move(next);
+}
+
+}  // namespace
+
+AppSettings loadAppSettings(const std::string& projectFile, const std::string& userFile, const SettingsWarn& warn) {
+    auto report = [&](const std::string& message) {
+        if (warn)
+            warn(message);
+        else
+            std::cerr << "valdora: " << message << '\n';
+    };
+    AppSettings settings;
+    auto tryFile = [&](const std::string& path) {
+        try {
+            applyFile(path, settings);
+        } catch (const engine::LevelDataError& e) {
+            report(std::string(e.what()) + "; its settings are ignored");
+        } catch (const std::exception& e) {
+            report(path + ": " + e.what() + "; its settings are ignored");
+        }
+    };
+    tryFile(projectFile);
+    std::error_code ec;
+    if (!userFile.empty() && std::filesystem::exists(userFile, ec)) tryFile(userFile);
+    return settings;
+}
+
+}  // namespace valdora

@@ -1,0 +1,7 @@
+#include "menus/Appdontsleep.h"
+
+namespace valdora {
+
+void Appdontsleep::start() { keepScreenOn(); }
+
+}  // namespace valdora

@@ -1,0 +1,12 @@
+#pragma once
+#include "engine/script.h"
+
+namespace valdora {
+
+// Kept so older level data that attaches it still loads; it does nothing.
+class BackCompEnable : public engine::Script {
+public:
+    const char* typeName() const override { return "BackCompEnable"; }
+};
+
+}  // namespace valdora

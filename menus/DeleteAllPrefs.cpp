@@ -1,0 +1,9 @@
+#include "menus/DeleteAllPrefs.h"
+
+#include "engine/prefs.h"
+
+namespace valdora {
+
+void DeleteAllPrefs::update() { prefs().deleteAll(); }
+
+}  // namespace valdora

@@ -1,0 +1,34 @@
+#pragma once
+#include <string>
+
+#include "engine/ref.h"
+#include "engine/script.h"
+
+namespace valdora {
+
+// The name entry screen: stores the typed name as the player's and as the next record's
+// holder, and shows the stored name as the field's hint.
+class EnterName : public engine::Script {
+public:
+    const char* typeName() const override { return "EnterName"; }
+    void describe(engine::Fields& f) override;
+
+    // Once, before the first frame.
+    void start() override;
+    // Every frame.
+    void update() override;
+
+    // The end of editing of the name field; level data may bind other field events here too.
+    void ValueChangeCheck();
+
+    engine::ObjectRef Playername35;  // the object carrying the name field (engine::TextField)
+
+private:
+    std::string username = "Enter Name";
+    std::string username2;  // the stored name as it stood when the screen opened
+    std::string Blank;
+    engine::ObjectRef Playername1;
+    engine::ObjectRef Playername;
+};
+
+}  // namespace valdora

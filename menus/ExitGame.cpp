@@ -1,0 +1,12 @@
+#include "menus/ExitGame.h"
+
+#include "engine/input.h"
+#include "menus/vocabulary.h"
+
+namespace valdora {
+
+void ExitGame::fixedUpdate() {
+    if (input().escapeWentDown()) loadScene(scenes::Menu);
+}
+
+}  // namespace valdora

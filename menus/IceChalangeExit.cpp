@@ -1,0 +1,12 @@
+#include "menus/IceChalangeExit.h"
+
+#include "engine/game_object.h"
+#include "menus/vocabulary.h"
+
+namespace valdora {
+
+void IceChalangeExit::onTriggerEnter(engine::GameObject& other) {
+    if (other.name() == names::Valdora) loadScene(scenes::Menu);
+}
+
+}  // namespace valdora

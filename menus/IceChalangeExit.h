@@ -1,0 +1,15 @@
+#pragma once
+#include "engine/script.h"
+
+namespace valdora {
+
+// The challenge course's exit volume: the liner reaching it ends the run.
+class IceChalangeExit : public engine::Script {
+public:
+    const char* typeName() const override { return "IceChalangeExit"; }
+
+    // Each time something enters the exit volume.
+    void onTriggerEnter(engine::GameObject& other) override;
+};
+
+}  // namespace valdora

@@ -1,0 +1,17 @@
+#include "menus/IceChallengePointsAdd.h"
+
+#include "engine/game_object.h"
+#include "engine/prefs.h"
+#include "engine/ui.h"
+#include "menus/number_format.h"
+#include "menus/pref_keys.h"
+
+namespace valdora {
+
+void IceChallengePointsAdd::start() { prefs().setFloat(prefkeys::ICE, 0.0f); }
+
+void IceChallengePointsAdd::update() {
+    if (auto* text = object().getComponent<engine::Text>()) text->setText(formatPlainNumber(prefs().getFloat(prefkeys::ICE)));
+}
+
+}  // namespace valdora
