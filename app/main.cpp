@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "app/game_registry.h"
+#include "app/game_setup.h"
 #include "app/headless_runner.h"
 #include "engine/application.h"
 #include "engine/component_registry.h"
@@ -47,6 +48,7 @@ int runCommand(const std::string& scenesDir, valdora::RunOptions options, const 
     config.trace = trace;
     config.log = &std::cerr;
     engine::Application app(config, registry, &library);
+    valdora::prepareGame(app);
     try {
         app.loadSceneNow(options.scene);
     } catch (const engine::LevelDataError& e) {

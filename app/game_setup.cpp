@@ -1,0 +1,25 @@
+#include "app/game_setup.h"
+
+#include <cstdlib>
+
+#include "engine/application.h"
+#include "menus/AppSettings.h"
+
+namespace valdora {
+
+std::string projectSettingsFile() { return std::string(VALDORA_SOURCE_DIR) + "/settings/app.json"; }
+
+std::string userSettingsFile() {
+    const char* xdg = std::getenv("XDG_CONFIG_HOME");
+    if (xdg && xdg[0] == '/') return std::string(xdg) + "/valdora/app.json";
+    const char* home = std::getenv("HOME");
+    if (home && home[0] != '\0') return std::string(home) + "/.config/valdora/app.json";
+    return {};
+}
+
+void prepareGame(engine::Application& app, const std::string& userSettings) {
+    app.state<AppSettings>() =
+        loadAppSettings(projectSettingsFile(), userSettings, [&app](const std::string& m) { app.warn(m); });
+}
+
+}  // namespace valdora

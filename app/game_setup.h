@@ -1,0 +1,19 @@
+#pragma once
+#include <string>
+
+namespace engine {
+class Application;
+class LevelLibrary;
+}  // namespace engine
+
+namespace valdora {
+
+// Where the game keeps what it ships and what the user may override.
+std::string projectSettingsFile();  // settings/app.json of the source tree
+std::string userSettingsFile();     // $XDG_CONFIG_HOME/valdora/app.json, else ~/.config/...
+
+// Everything a new Application needs before its first scene: the application settings in
+// app.state<AppSettings>() (project file, then the user's overrides).
+void prepareGame(engine::Application& app, const std::string& userSettings = userSettingsFile());
+
+}  // namespace valdora
