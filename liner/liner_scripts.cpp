@@ -1,11 +1,12 @@
 #include "liner/liner_scripts.h"
 
 #include "engine/component_registry.h"
+#include "liner/UserControl.h"
 
 namespace valdora {
 
 void registerLinerScripts(engine::ComponentRegistry& registry) {
-    (void)registry;
+    registry.add<UserControl>("UserControl", true);
 }
 
 }  // namespace valdora
