@@ -1,11 +1,30 @@
 #include "sinking/sinking_scripts.h"
 
 #include "engine/component_registry.h"
+#include "sinking/DeleteObjecttimer.h"
+#include "sinking/EnableTimer.h"
+#include "sinking/Fanrotate.h"
+#include "sinking/Fanrotate2.h"
+#include "sinking/OnTriggerEnable.h"
+#include "sinking/PlaySoundAwake.h"
+#include "sinking/PlaySoundAwake2.h"
+#include "sinking/SinkSpeed.h"
+#include "sinking/SinkSpeed2.h"
+#include "sinking/SmokeStack.h"
 
 namespace valdora {
 
 void registerSinkingScripts(engine::ComponentRegistry& registry) {
-    (void)registry;
+    registry.add<SinkSpeed>("SinkSpeed", true);
+    registry.add<SinkSpeed2>("SinkSpeed2", true);
+    registry.add<Fanrotate>("Fanrotate", true);
+    registry.add<Fanrotate2>("Fanrotate2", true);
+    registry.add<SmokeStack>("SmokeStack", true);
+    registry.add<EnableTimer>("EnableTimer", true);
+    registry.add<OnTriggerEnable>("OnTriggerEnable", true);
+    registry.add<DeleteObjecttimer>("DeleteObjecttimer", true);
+    registry.add<PlaySoundAwake>("PlaySoundAwake", true);
+    registry.add<PlaySoundAwake2>("PlaySoundAwake2", true);
 }
 
 }  // namespace valdora

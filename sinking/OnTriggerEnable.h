@@ -1,0 +1,19 @@
+#pragma once
+#include "engine/ref.h"
+#include "engine/script.h"
+
+namespace valdora {
+
+// Switches an object on when its own object reaches the sea surface.
+class OnTriggerEnable : public engine::Script {
+public:
+    const char* typeName() const override { return "OnTriggerEnable"; }
+    void describe(engine::Fields& f) override;
+
+    // After a physics step, enabled or not, for each volume the object enters.
+    void onTriggerEnter(engine::GameObject& other) override;
+
+    engine::ObjectRef EnableObj1;
+};
+
+}  // namespace valdora
