@@ -1,0 +1,107 @@
+#include "rescue/Countdown.h"
+
+#include "engine/application.h"
+#include "engine/fields.h"
+#include "engine/game_object.h"
+#include "engine/prefs.h"
+#include "engine/ui.h"
+#include "menus/number_format.h"
+#include "menus/pref_keys.h"
+#include "menus/vocabulary.h"
+
+namespace valdora {
+
+namespace {
+constexpr float kLevelTimeLimit = 900.0f;  // game seconds before the level gives up
+constexpr float kRescueStart = 2200.0f;
+constexpr float kRescueTick = 0.1f;  // per physics step, whatever the step length
+constexpr float kRescuesToWin = 6.0f;  // more than this many wins
+constexpr engine::Color kRescuedTint{74, 255, 22, 118};
+}  // namespace
+
+void Countdown::describe(engine::Fields& f) {
+    f.field("timertext", timertext);
+    f.field("timeLeft", timeLeft);
+    f.field("LB1", LB1);
+    f.field("LB2", LB2);
+    f.field("LB3", LB3);
+    f.field("LB4", LB4);
+    f.field("LB5", LB5);
+    f.field("LB6", LB6);
+    f.field("LB7", LB7);
+    f.field("LB8", LB8);
+    f.field("Valdora", Valdora);
+    f.field("RescueShip", RescueShip);
+    f.field("ICE1", ICE1);
+    f.field("ICE2", ICE2);
+}
+
+CountdownStatics& Countdown::statics(engine::Application& app) { return app.state<CountdownStatics>(); }
+
+void Countdown::awake() {
+    if (!Valdora) return;
+    timertext = findByName(names::Timer);
+    if (!timertext)
+        app().warn("Countdown on " + object().path() + ": no active object named \"" + names::Timer +
+                   "\" to show the level clock on");
+}
+
+void Countdown::start() { statics(app()).Lifeboatrescues = 0.0f; }
+
+void Countdown::fixedUpdate() {
+    if (Valdora) levelClock();
+    if (RescueShip) rescueClock();
+}
+
+void Countdown::levelClock() {
+    timeLeft += deltaTime();
+    show();
+    if (timeLeft > kLevelTimeLimit) loadScene(scenes::Menu);
+}
+
+void Countdown::rescueClock() {
+    if (onoff) {
+        timeLeft = kRescueStart;
+        onoff = false;
+    }
+    timeLeft -= kRescueTick;
+    show();
+    if (timeLeft < 0.0f) loadScene(scenes::RescueFail);
+
+    CountdownStatics& s = statics(app());
+    const engine::ObjectRef* icons[] = {&LB1, &LB2, &LB3, &LB4, &LB5, &LB6, &LB7, &LB8};
+    for (int n = 1; n <= 8; ++n) {
+        if (!(s.Lifeboatrescues > static_cast<float>(n - 1))) continue;
+        if (engine::GameObject* icon = icons[n - 1]->get())
+            if (auto* image = icon->getComponent<engine::Image>()) image->setColor(kRescuedTint);
+    }
+
+    if (s.Lifeboatrescues > kRescuesToWin) {
+        prefs().setFloat(prefkeys::MostLivesSaved, timeLeft);
+        prefs().setFloat(prefkeys::LifeRescued, s.Lifeboatrescues);
+        s.MostLivesSaved = prefs().getFloat(prefkeys::MostLivesSaved);
+        loadScene(scenes::ScoreScreen2);
+    }
+}
+
+void Countdown::show() {
+    if (engine::GameObject* o = timertext.get())
+        if (auto* text = o->getComponent<engine::Text>()) text->setText(formatTwoDigits(timeLeft));
+}
+
+void Countdown::onTriggerEnter(engine::GameObject& other) {
+    if (other.tag() != tags::Timer) return;
+    CountdownStatics& s = statics(app());
+    if (ICE1 && Valdora) {
+        prefs().setFloat(prefkeys::FastesttimeV2, timeLeft);
+        s.fastesttime = prefs().getFloat(prefkeys::FastesttimeV2);
+        loadScene(scenes::ScoreScreen);
+    }
+    if (ICE2 && Valdora) {
+        prefs().setFloat(prefkeys::FastesttimeV22, timeLeft);
+        s.fastesttime2 = prefs().getFloat(prefkeys::FastesttimeV22);
+        loadScene(scenes::ScoreScreen1);
+    }
+}
+
+}  // namespace valdora

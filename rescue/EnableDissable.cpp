@@ -1,0 +1,65 @@
+#include "rescue/EnableDissable.h"
+
+#include "engine/application.h"
+#include "engine/fields.h"
+#include "engine/game_object.h"
+#include "engine/rigid_body.h"
+#include "rescue/ViewPairs.h"
+
+namespace valdora {
+
+namespace {
+constexpr const char* kRescueScript = "RESCUEmission";
+}  // namespace
+
+void EnableDissable::describe(engine::Fields& f) {
+    f.field("Cam1", Cam1);
+    f.field("Cam2", Cam2);
+    f.field("Cam3", Cam3);
+    f.field("Cam4", Cam4);
+    f.field("Cam5", Cam5);
+    f.field("Cav1", Cav1);
+    f.field("Cav2", Cav2);
+    f.field("Cav3", Cav3);
+    f.field("Cav4", Cav4);
+    f.field("Cav5", Cav5);
+    f.field("LifeBoats", LifeBoats);
+    f.field("RescueMission", RescueMission);
+    f.field("ValdoraPos", ValdoraPos);
+    f.handler("TopView", [this] { TopView(); });
+    f.handler("SideView", [this] { SideView(); });
+    f.handler("CamRotate", [this] { CamRotate(); });
+    f.handler("CamClose", [this] { CamClose(); });
+    f.handler("CamFlyBy", [this] { CamFlyBy(); });
+    f.handler("SKIP", [this] { SKIP(); });
+}
+
+void EnableDissable::start() {
+    setEnabled(object().componentByType(kRescueScript), false);
+    TopView();
+}
+
+void EnableDissable::TopView() { show(0); }
+void EnableDissable::SideView() { show(1); }
+void EnableDissable::CamRotate() { show(2); }
+void EnableDissable::CamClose() { show(3); }
+void EnableDissable::CamFlyBy() { show(4); }
+
+void EnableDissable::show(std::size_t pair) {
+    const ViewPair pairs[] = {{Cam1, Cav1}, {Cam2, Cav2}, {Cam3, Cav3}, {Cam4, Cav4}, {Cam5, Cav5}};
+    showViewPair(pairs, pair);
+}
+
+void EnableDissable::SKIP() {
+    if (LifeBoats.empty()) {
+        app().warn("EnableDissable on " + object().path() + ": LifeBoats is empty, no lifeboats to put on the water");
+    } else if (engine::RigidBody* liner = ValdoraPos.get()) {
+        const engine::TemplateRef& group = LifeBoats[static_cast<std::size_t>(randomIndex(static_cast<int>(LifeBoats.size())))];
+        spawn(group, liner->object().position(), liner->object().rotation());
+    } else {
+        app().warn("EnableDissable on " + object().path() + ": ValdoraPos is not set, no place for the lifeboats");
+    }
+    if (engine::GameObject* ocean = RescueMission.get()) setEnabled(ocean->componentByType(kRescueScript), true);
+}
+
+}  // namespace valdora
