@@ -30,7 +30,8 @@ public:
     void setSphere(const Vec3& center, float radius);
     void setCapsule(const Vec3& center, float radius, float height, int direction = 1);
 
-    // The body this collider belongs to, if any (its own object's or an ancestor's).
+    // The body this collider belongs to, if any (its own object's or an ancestor's, the
+    // nearest enabled one); none while the collider is out of the world.
     RigidBody* attachedBody() const;
 
     struct Impl;

@@ -23,6 +23,26 @@ struct RaycastHit {
 };
 
 // The scene's Bullet world. Bullet types stay behind this interface.
+//
+// How the game's physics behaves here:
+// - Every live body and collider is in the world; a collider belongs to the nearest enabled
+//   body on its object or above it (a compound, centre of mass at the body's origin), else
+//   it is static. Scale is taken as a lossy world scale: per axis on box sizes and centre
+//   offsets, the largest axis on sphere radii, the cross axes on capsule radii.
+// - Before each step and each query, objects moved since Bullet last saw them jump there
+//   (a dynamic body keeps its velocity; a kinematic one gets the velocity of the move) and
+//   changed component values are taken over.
+// - Gravity, forces and drag act on velocity before Bullet's step:
+//   v' = (v + (g + F / m) dt) / (1 + drag dt), the same with angularDrag for turning.
+// - A pair starts when its colliders touch (distance <= 0) and lasts while Bullet keeps
+//   contact points for it. Collision enter: two solid colliders, at least one on a dynamic
+//   body. Trigger enter/stay/exit: a trigger and any collider, at least one with a body
+//   (kinematic counts). A pair ended by a collider leaving the world (disabled, object
+//   deactivated) ends with an exit for whoever is still active; if either object was
+//   destroyed, nobody hears of it.
+// - Events go out after the step in creation order of the objects (then component order),
+//   each to every script on the collider's object and on its body's object, enabled or
+//   not, while that object is active and the other party exists.
 class PhysicsWorld {
 public:
     explicit PhysicsWorld(Scene& scene);
@@ -52,7 +72,9 @@ public:
     void bodyChanged(RigidBody& body);
     void bodyRemoved(RigidBody& body);
 
-    // Raw Bullet stepping of the same world, for the engine-overhead benchmark.
+    // Raw Bullet stepping of the same world, for the engine-overhead benchmark: gravity,
+    // forces and drag, then Bullet's step; no sync, no write-back, no events. Bodies must
+    // have gone into Bullet through step() or a query first.
     void stepBulletOnly(float dt);
 
 private:

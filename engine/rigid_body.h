@@ -25,12 +25,15 @@ public:
 
     float mass() const { return mass_; }
     float drag() const { return drag_; }
+    float angularDrag() const { return angularDrag_; }
     bool useGravity() const { return useGravity_; }
     bool isKinematic() const { return isKinematic_; }
     const Constraints& constraints() const { return constraints_; }
     void setMass(float mass);
     // Velocity is multiplied by 1 / (1 + drag * dt) every step.
     void setDrag(float drag);
+    // Angular velocity is multiplied by 1 / (1 + angularDrag * dt) every step.
+    void setAngularDrag(float drag);
     void setUseGravity(bool value);
     void setKinematic(bool value);
     void setConstraints(const Constraints& constraints);
@@ -43,7 +46,9 @@ public:
     void addForce(const Vec3& force);
     void addRelativeForce(const Vec3& force);
     // Push away from `center`, fading to nothing at `radius`; `upwards` lifts the point the
-    // push seems to come from, as a blast from below would.
+    // push seems to come from, as a blast from below would. Like addForce it acts over the
+    // coming step, at the point of the body's colliders nearest to `center` (so it may turn
+    // the body); the distance to that point sets the fade.
     void addExplosionForce(float force, const Vec3& center, float radius, float upwards = 0.0f);
 
     // Physics world internals.

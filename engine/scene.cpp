@@ -77,7 +77,9 @@ GameObject* Scene::spawn(std::string_view templateName, const Vec3& position, co
 
 void Scene::destroy(GameObject* object, double delay) {
     if (!object || object->destroyed_ || &object->scene() != this) return;
-    const double due = app_->time().now + std::max(delay, 0.0);
+    // Delays are 32-bit floats; allow for their rounding so a delay of whole frames is not
+    // one frame late.
+    const double due = app_->time().now + std::max(delay, 0.0) * (1.0 - 1e-7);
     for (PendingDestroy& p : pendingDestroys_) {
         if (p.object.get() == object) {
             p.due = std::min(p.due, due);

@@ -1,13 +1,16 @@
 #include "engine/sequence_runner.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace engine {
 
 namespace {
-// Game time is a sum of frame deltas; a wait that lands exactly on a frame boundary must
-// not slip a frame because of rounding in that sum.
+// Game time is a sum of frame deltas and waits are 32-bit floats from scripts and level
+// data; a wait meant to land exactly on a frame boundary must slip neither for rounding in
+// that sum nor for the float's own rounding (up to half a float step, 6e-8 of the value).
 constexpr double kTimeEpsilon = 1e-7;
+double slack(double seconds) { return kTimeEpsilon + std::abs(seconds) * 1e-7; }
 }  // namespace
 
 SequenceRunner::~SequenceRunner() { endAll(); }
@@ -39,7 +42,8 @@ void SequenceRunner::resumeDue(uint64_t frame, double now) {
     for (std::size_t i = 0; i < count; ++i) {
         Entry& e = entries_[i];
         if (e.ended || e.stepFrame >= frame) continue;
-        if (now - e.stepTime + kTimeEpsilon < e.handle.promise().waitSeconds) continue;
+        const double wait = e.handle.promise().waitSeconds;
+        if (now - e.stepTime + slack(wait) < wait) continue;
         step(i, frame, now);
     }
     if (depth_ == 0) compact();

@@ -1,0 +1,131 @@
+#pragma once
+// Shared by rigid_body.cpp, collider.cpp and physics_world.cpp only: the Bullet side of the
+// physics components. Nothing outside those files includes Bullet.
+#include <btBulletDynamicsCommon.h>
+
+#include <bit>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/collider.h"
+#include "engine/math.h"
+#include "engine/rigid_body.h"
+
+namespace engine {
+
+inline btVector3 toBt(const Vec3& v) { return btVector3(v.x, v.y, v.z); }
+inline btQuaternion toBt(const Quat& q) { return btQuaternion(q.x, q.y, q.z, q.w); }
+inline Vec3 fromBt(const btVector3& v) { return Vec3(v.x(), v.y(), v.z()); }
+inline Quat fromBt(const btQuaternion& q) { return Quat(q.w(), q.x(), q.y(), q.z()); }
+inline btTransform toBt(const Vec3& p, const Quat& q) { return btTransform(toBt(q), toBt(p)); }
+
+// What a Bullet collision object stands for; stored as its user pointer. A body's own
+// collision object carries all its solid colliders (a compound, or the single shape);
+// static solid colliders and every trigger get a collision object of their own.
+struct PhysicsProxy {
+    RigidBody::Impl* body = nullptr;     // set on a body's collision object
+    Collider::Impl* collider = nullptr;  // set on a collider's own collision object
+};
+
+// The collider values the Bullet shape was last built from, world scale included.
+struct ColliderParams {
+    Collider::Shape shape = Collider::Shape::Box;
+    Vec3 center{0.0f};
+    Vec3 size{1.0f};
+    float radius = 0.5f;
+    float height = 2.0f;
+    int direction = 1;
+    bool trigger = false;
+    Vec3 scale{1.0f};
+    // Bit for bit, so that a value that is not a number is still "the same as last time"
+    // and the shape is not rebuilt (and complained about) on every step.
+    bool operator==(const ColliderParams& o) const {
+        return shape == o.shape && same(center, o.center) && same(size, o.size) && same(radius, o.radius) &&
+               same(height, o.height) && direction == o.direction && trigger == o.trigger && same(scale, o.scale);
+    }
+
+private:
+    static bool same(float a, float b) { return std::bit_cast<uint32_t>(a) == std::bit_cast<uint32_t>(b); }
+    static bool same(const Vec3& a, const Vec3& b) { return same(a.x, b.x) && same(a.y, b.y) && same(a.z, b.z); }
+};
+
+struct Collider::Impl {
+    explicit Impl(Collider& c) : self(c) {}
+
+    Collider& self;
+    PhysicsWorld* world = nullptr;  // set while registered with a world
+    uint64_t serial = 0;            // new for every registration; names contact pairs
+    uint32_t componentIndex = 0;    // place among its object's components (event order)
+
+    bool built = false;
+    ColliderParams applied;
+    std::unique_ptr<btCollisionShape> shape;
+    Vec3 scaledCenter{0.0f};  // center offset in the object's frame, scale applied
+
+    // Placement: in the compound of `owner` (solid with a body), or as `object` (static
+    // solid, or a trigger; a trigger may still be carried by `owner`).
+    bool placed = false;
+    RigidBody::Impl* owner = nullptr;
+    std::unique_ptr<btCollisionObject> object;
+    PhysicsProxy proxy;
+    int childIndex = -1;  // in owner's children while solid with a body
+    btTransform local = btTransform::getIdentity();  // placement inside the owner's frame
+    bool localIsIdentity = true;
+
+    // Object placement Bullet last saw (standalone) or the placement inside the owning body
+    // (colliders on descendants of the body's object).
+    Vec3 syncedPos{0.0f};
+    Quat syncedRot{1, 0, 0, 0};
+    bool movedThisStep = false;
+};
+
+// The body values last handed to Bullet.
+struct BodyParams {
+    float mass = 1.0f;
+    bool isKinematic = false;
+    bool useGravity = true;
+    RigidBody::Constraints constraints;
+    bool operator==(const BodyParams&) const = default;
+};
+
+struct RigidBody::Impl {
+    explicit Impl(RigidBody& b) : self(b) {}
+
+    RigidBody& self;
+    PhysicsWorld* world = nullptr;
+    uint64_t serial = 0;
+
+    bool created = false;
+    BodyParams applied;
+    std::unique_ptr<btCompoundShape> compound;
+    std::unique_ptr<btRigidBody> body;
+    PhysicsProxy proxy;
+    std::vector<Collider::Impl*> children;  // solid colliders, compound order
+    bool shapeDirty = true;
+    bool singleShape = false;  // one child at the body's origin: no compound in between
+    bool inWorld = false;
+    bool wasActive = false;
+
+    // Values set before the body exists in Bullet; handed over when it is created.
+    Vec3 pendingVelocity{0.0f};
+    Vec3 pendingAngularVelocity{0.0f};
+    // Forces for the coming step (world axes), cleared by the step.
+    Vec3 force{0.0f};
+    Vec3 torque{0.0f};
+
+    // Object placement Bullet last saw or wrote; a difference is a script's move.
+    Vec3 syncedPos{0.0f};
+    Quat syncedRot{1, 0, 0, 0};
+    int depth = 0;  // bodies above it in the hierarchy, for nested write-back
+};
+
+// Shape of a collider at a world scale; complaints about unusable values are appended to
+// `problems` (the value actually used is said in the message).
+std::unique_ptr<btCollisionShape> buildColliderShape(const ColliderParams& p, std::vector<std::string>& problems);
+
+// Closest point of a convex collider shape (in the collider's frame, `local`) to `point`.
+btVector3 closestPointOnShape(const btCollisionShape& shape, const btTransform& local, const btVector3& point);
+
+}  // namespace engine

@@ -1,0 +1,125 @@
+// Rotation helpers and moves in an object's own axes.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "engine/game_object.h"
+#include "engine/math.h"
+#include "support/test_world.h"
+
+namespace {
+
+using engine::kForward;
+using engine::kRight;
+using engine::kUp;
+using engine::Quat;
+using engine::Vec3;
+
+void expectNear(const Vec3& actual, const Vec3& expected, float tolerance = 1e-5f) {
+    EXPECT_LT(glm::distance(actual, expected), tolerance)
+        << "(" << actual.x << ", " << actual.y << ", " << actual.z << ") vs (" << expected.x << ", " << expected.y
+        << ", " << expected.z << ")";
+}
+
+// Two quaternions are the same rotation when they turn the axes alike (q and -q included).
+void expectSameRotation(const Quat& actual, const Quat& expected, float tolerance = 1e-5f) {
+    expectNear(actual * kForward, expected * kForward, tolerance);
+    expectNear(actual * kUp, expected * kUp, tolerance);
+}
+
+TEST(Math, LookRotationFacesTheDirectionWithoutRoll) {
+    const std::vector<Vec3> forwards = {{0, 0, 1}, {1, 0, 0}, {0, 0, -1}, {-1, 0, 0},
+                                        {1, 1, 1}, {-3, 0.5f, 2}, {0.2f, -0.9f, 0.1f}};
+    for (const Vec3& f : forwards) {
+        SCOPED_TRACE(testing::Message() << f.x << ", " << f.y << ", " << f.z);
+        const Quat q = engine::lookRotation(f);
+        EXPECT_NEAR(glm::length(q), 1.0f, 1e-5f);
+        expectNear(q * kForward, glm::normalize(f));
+        EXPECT_NEAR((q * kRight).y, 0.0f, 1e-5f);  // level right axis: no roll
+        EXPECT_GT((q * kUp).y, 0.0f);
+    }
+    expectSameRotation(engine::lookRotation({0, 0, 1}), Quat{1, 0, 0, 0});
+    expectSameRotation(engine::lookRotation({4, 0, 0}), engine::eulerDegrees({0, 90, 0}));
+    expectSameRotation(engine::lookRotation({0, 0, -2}), engine::eulerDegrees({0, 180, 0}));
+}
+
+TEST(Math, LookRotationHonoursAnotherUpAndSurvivesDegenerateDirections) {
+    const Quat sideways = engine::lookRotation(kForward, kRight);
+    expectNear(sideways * kForward, kForward);
+    expectNear(sideways * kUp, kRight);
+
+    for (const Vec3& f : {Vec3{0, 1, 0}, Vec3{0, -5, 0}}) {
+        const Quat q = engine::lookRotation(f);
+        EXPECT_NEAR(glm::length(q), 1.0f, 1e-5f);
+        expectNear(q * kForward, glm::normalize(f));
+    }
+    expectSameRotation(engine::lookRotation({0, 0, 0}), Quat{1, 0, 0, 0});
+}
+
+TEST(Math, NlerpHitsItsEndsClampsAndTakesTheShortWay) {
+    const Quat from{1, 0, 0, 0};
+    const Quat quarter = engine::angleAxisDegrees(90, kUp);
+    expectSameRotation(engine::nlerp(from, quarter, 0.0f), from);
+    expectSameRotation(engine::nlerp(from, quarter, 1.0f), quarter);
+    expectSameRotation(engine::nlerp(from, quarter, 0.5f), engine::angleAxisDegrees(45, kUp));
+    expectSameRotation(engine::nlerp(from, quarter, -1.0f), from);
+    expectSameRotation(engine::nlerp(from, quarter, 2.0f), quarter);
+    for (float t : {0.1f, 0.3f, 0.7f, 0.9f}) EXPECT_NEAR(glm::length(engine::nlerp(from, quarter, t)), 1.0f, 1e-5f);
+
+    // 350 degrees one way is 10 the other: halfway is -5, not 175.
+    expectSameRotation(engine::nlerp(from, engine::angleAxisDegrees(350, kUp), 0.5f),
+                       engine::angleAxisDegrees(-5, kUp));
+    // q and -q are one rotation; blending them must not collapse to nothing.
+    expectSameRotation(engine::nlerp(quarter, -quarter, 0.5f), quarter);
+}
+
+TEST(Math, EulerAnglesTurnRollThenPitchThenYawAndReadBack) {
+    expectNear(engine::eulerDegrees({0, 90, 0}) * kForward, kRight);
+    expectNear(engine::eulerDegrees({90, 0, 0}) * kForward, -kUp);
+    expectNear(engine::eulerDegrees({0, 0, 90}) * kUp, -kRight);
+    expectNear(engine::eulerDegrees({0, 90, 90}) * kUp, kForward);
+
+    const std::vector<Vec3> angles = {{10, 20, 30}, {-45, 170, -90}, {89, 0, 0}, {90, 30, 0}, {-90, 0, 45}, {0, -120, 5}};
+    for (const Vec3& a : angles) {
+        SCOPED_TRACE(testing::Message() << a.x << ", " << a.y << ", " << a.z);
+        const Quat q = engine::eulerDegrees(a);
+        expectSameRotation(engine::eulerDegrees(engine::toEulerDegrees(q)), q, 1e-3f);
+    }
+}
+
+TEST(Math, OwnAxisMovesFollowTheObjectWhateverItsParent) {
+    testing_support::TestWorld w;
+    engine::GameObject& ship = w.object("Ship");
+    ship.setLocalPosition({5, 0, 0});
+    ship.setLocalRotation(engine::eulerDegrees({0, 90, 0}));
+    ship.setLocalScale({2, 2, 2});
+    engine::GameObject& davit = w.object("Davit", &ship);
+    davit.setLocalPosition({1, 0, 0});
+    davit.setLocalRotation(engine::eulerDegrees({30, 0, 0}));
+
+    // A displacement in own axes is not stretched by the parent's scale.
+    const Vec3 before = davit.position();
+    davit.translateOwn({0, 0, 3});
+    expectNear(davit.position() - before, davit.forward() * 3.0f);
+
+    // Turning about the own up axis keeps that axis and swings forward towards right.
+    const Vec3 up = davit.up();
+    const Vec3 right = davit.right();
+    davit.rotateOwn(kUp, 90);
+    expectNear(davit.up(), up);
+    expectNear(davit.forward(), right);
+    // A positive turn about the own right axis pitches the nose down.
+    const Vec3 upNow = davit.up();
+    davit.rotateOwn(kRight, 90);
+    expectNear(davit.forward(), -upNow);
+
+    // A root turned to face +X moves along +X.
+    engine::GameObject& liner = w.object("Liner");
+    liner.setRotation(engine::eulerDegrees({0, 90, 0}));
+    liner.translateOwn({0, 0, 1});
+    expectNear(liner.position(), {1, 0, 0});
+}
+
+}  // namespace
