@@ -3,6 +3,8 @@
 #include <cstdlib>
 
 #include "engine/application.h"
+#include "engine/level_library.h"
+#include "liner/UserControl.h"
 #include "menus/AppSettings.h"
 
 namespace valdora {
@@ -15,6 +17,16 @@ std::string userSettingsFile() {
     const char* home = std::getenv("HOME");
     if (home && home[0] != '\0') return std::string(home) + "/.config/valdora/app.json";
     return {};
+}
+
+void declareLevelRules(engine::LevelLibrary& library) {
+    for (std::string_view field : UserControl::requiredTimelineFields())
+        library.require("UserControl", std::string(field), "Valdora", "the sinking timeline acts on it");
+    library.requireNonEmpty("EnableDissable", "LifeBoats");
+    library.requireNonEmpty("PlaySoundAwake", "playsoundclip");
+    library.requireNonEmpty("PlaySoundAwake2", "playsoundclip");
+    library.require("PlaySoundAwake", "playsoundclip2", "SecondSound", "it picks the second sound from it");
+    library.require("lifeboat", "lifeboataway", "lifeboatdeploy", "a lowered lifeboat becomes one of them");
 }
 
 void prepareGame(engine::Application& app, const std::string& userSettings) {

@@ -12,6 +12,10 @@ namespace valdora {
 std::string projectSettingsFile();  // settings/app.json of the source tree
 std::string userSettingsFile();     // $XDG_CONFIG_HOME/valdora/app.json, else ~/.config/...
 
+// What the game's scripts cannot do without, so `valdora check` and every scene load refuse
+// level data that lacks it before the scene starts.
+void declareLevelRules(engine::LevelLibrary& library);
+
 // Everything a new Application needs before its first scene: the application settings in
 // app.state<AppSettings>() (project file, then the user's overrides).
 void prepareGame(engine::Application& app, const std::string& userSettings = userSettingsFile());

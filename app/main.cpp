@@ -28,6 +28,7 @@ int runCommand(const std::string& scenesDir, valdora::RunOptions options, const 
     engine::ComponentRegistry registry;
     valdora::registerGameComponents(registry);
     engine::LevelLibrary library(scenesDir, registry);
+    valdora::declareLevelRules(library);
 
     std::ofstream traceFile;
     std::ostream* trace = nullptr;
@@ -68,6 +69,7 @@ int checkCommand(const std::string& scenesDir, const std::vector<std::string>& f
     engine::ComponentRegistry registry;
     valdora::registerGameComponents(registry);
     engine::LevelLibrary library(scenesDir, registry);
+    valdora::declareLevelRules(library);
     std::vector<std::string> targets = files;
     try {
         if (targets.empty()) {

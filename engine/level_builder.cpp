@@ -258,17 +258,10 @@ struct LevelBuilder::Emitter {
         cs.source = sourceText(c.where);
         cs.fields = json::object();
         const Node* bindingTarget = nullptr;
+        checkRequirements(c);
         for (const FieldSchema& f : c.schema->fields) {
             auto it = c.fields.find(f.name);
             const RawValue* v = it == c.fields.end() ? nullptr : it->second;
-            if (isListKind(f.kind) && builder.required_.count(std::make_pair(c.schema->type, f.name))) {
-                const std::size_t size = v ? v->value->size() : f.defaultSize;
-                if (size == 0) {
-                    const SourceRef& at = v ? v->where : c.where;
-                    at.fail(c.schema->type + "." + f.name + " must not be empty: " + c.schema->type +
-                            " picks one of its entries at random");
-                }
-            }
             if (!v) continue;
             switch (f.kind) {
                 case FieldKind::Object:
@@ -292,6 +285,33 @@ struct LevelBuilder::Emitter {
         }
         if (c.schema->isBinding()) checkBinding(c, bindingTarget);
         return cs;
+    }
+
+    void checkRequirements(const Node::Component& c) {
+        for (const Requirement& r : builder.required_) {
+            if (r.type != c.schema->type) continue;
+            if (!r.when.empty()) {
+                auto flag = c.fields.find(r.when);
+                if (flag == c.fields.end() || !flag->second->value->is_boolean() || !flag->second->value->get<bool>())
+                    continue;
+            }
+            const FieldSchema* f = c.schema->field(r.field);
+            if (!f) continue;
+            auto it = c.fields.find(r.field);
+            const RawValue* v = it == c.fields.end() ? nullptr : it->second;
+            bool missing;
+            if (isListKind(f->kind)) {
+                missing = (v ? v->value->size() : f->defaultSize) == 0;
+            } else {
+                missing = !v || v->value->is_null() || (v->value->is_string() && v->value->get<std::string>().empty());
+            }
+            if (!missing) continue;
+            const SourceRef& at = v ? v->where : c.where;
+            std::string message = c.schema->type + "." + r.field + (isListKind(f->kind) ? " must not be empty" : " must be set");
+            if (!r.when.empty()) message += " when " + r.when + " is set";
+            if (!r.why.empty()) message += ": " + r.why;
+            at.fail(message);
+        }
     }
 
     void templateName(const std::string& name, const SourceRef& where) {

@@ -29,7 +29,16 @@ private:
 
 // (component type, field) pairs whose lists must not be empty: scripts that draw a random
 // element from them.
-using RequiredLists = std::set<std::pair<std::string, std::string>, std::less<>>;
+// A field a component cannot do without: a list it draws from must not be empty, a reference
+// or asset must be set. With `when` named, only on components whose level data sets that
+// flag (a mode switch such as UserControl's liner mode).
+struct Requirement {
+    std::string type;
+    std::string field;
+    std::string when;
+    std::string why;
+};
+using RequiredLists = std::vector<Requirement>;
 
 // Second pass: expands template instances (with their overrides), resolves every object
 // reference against the expanded tree, checks template names, bodies behind body

@@ -54,7 +54,19 @@ void LevelLibrary::requireNonEmpty(std::string componentType, std::string field)
     const FieldSchema* f = schema->field(field);
     if (!f || !isListKind(f->kind))
         throw std::logic_error("requireNonEmpty: " + componentType + " has no list field " + field);
-    required_.emplace(std::move(componentType), std::move(field));
+    require(std::move(componentType), std::move(field), {}, "it picks one of its entries at random");
+}
+
+void LevelLibrary::require(std::string componentType, std::string field, std::string when, std::string why) {
+    const ComponentSchema* schema = schemas_.find(componentType);
+    if (!schema) throw std::logic_error("require: no component type " + componentType);
+    if (!schema->field(field)) throw std::logic_error("require: " + componentType + " has no field " + field);
+    if (!when.empty()) {
+        const FieldSchema* flag = schema->field(when);
+        if (!flag || flag->kind != FieldKind::Bool)
+            throw std::logic_error("require: " + componentType + " has no bool field " + when);
+    }
+    required_.push_back(Requirement{std::move(componentType), std::move(field), std::move(when), std::move(why)});
     scenes_.clear();  // specs validated before the rule existed must be checked again
 }
 

@@ -33,6 +33,10 @@ public:
     // leaves the list empty is refused at load instead of failing when the pick happens.
     // Throws std::logic_error when the type has no such list field.
     void requireNonEmpty(std::string componentType, std::string field);
+    // A field that must be set (a reference or asset) or non-empty (a list), either always or
+    // only on components whose level data sets the bool field `when`. `why` ends the message.
+    // Throws std::logic_error when the type has no such fields.
+    void require(std::string componentType, std::string field, std::string when, std::string why);
 
     std::shared_ptr<const SceneSpec> sceneSpec(const std::string& name) override;
     // A scene given as text (tests, tools), checked against this folder's templates and assets.

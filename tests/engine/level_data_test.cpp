@@ -295,6 +295,9 @@ struct BadCase {
 };
 
 const BadCase kBadCases[] = {
+    {"reference a mode needs", "Bad.json",
+     R"({"objects": [{"name": "a", "scripts": [{"class": "Probe", "fields": {"onoff": true}}]}]})",
+     "Probe.Target must be set when onoff is set: it aims at it", "{\"class\"", "/objects/0/scripts/0"},
     {"malformed JSON", "Bad.json", "{\"objects\": [\n  {\"name\": \"a\",}\n]}", "no trailing comma", "}\n]",
      "/objects/0"},
     {"unknown key", "Bad.json", "{\"objects\": [\n  {\"name\": \"a\", \"colour\": 17}\n]}", "unknown key \"colour\"",
@@ -423,6 +426,7 @@ TEST(BrokenLevelData, NameFileLineColumnAndPath) {
 
         LevelLibrary library(root.string(), registry);
         library.requireNonEmpty("Splash", "Water1");
+        library.require("Probe", "Target", "onoff", "it aims at it");
         try {
             library.check(checked.string());
             ADD_FAILURE() << "accepted";
