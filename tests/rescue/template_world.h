@@ -1,7 +1,6 @@
 #pragma once
-// Like TestWorld, but its scene carries template objects, so scripts that spawn copies
-// (skipped-to lifeboats, lowered boats, fireworks) can be driven for real. Objects are still
-// built in code; asking to load any other scene leaves this one running, as in TestWorld.
+// A TestWorld with the game's scripts and the templates that spawning scripts (skipped-to
+// lifeboats, lowered boats, fireworks) copy.
 #include <map>
 #include <memory>
 #include <sstream>
@@ -15,69 +14,14 @@
 #include "engine/game_object.h"
 #include "engine/object_spec.h"
 #include "engine/scene.h"
+#include "support/test_world.h"
 
 namespace rescue_tests {
 
-class TemplateWorld {
+class TemplateWorld : public testing_support::TestWorld {
 public:
     explicit TemplateWorld(const std::vector<engine::ObjectSpec>& templates, engine::AppConfig base = {})
-        : shelf_(templates), registry_(makeRegistry()), app_(withSinks(std::move(base)), registry_, &shelf_) {
-        app_.loadSceneNow(kScene);
-    }
-
-    engine::Application& app() { return app_; }
-    engine::Scene& scene() { return *app_.scene(); }
-    engine::GameObject& object(const std::string& name, engine::GameObject* parent = nullptr) {
-        return scene().createObject(name, parent);
-    }
-    void wake(engine::GameObject& root) { scene().wake(root); }
-    void frames(int count, double fps = 60.0) {
-        for (int i = 0; i < count; ++i) app_.frame(1.0 / fps);
-    }
-    std::vector<std::string> traceLines(const std::string& needle = "") const {
-        std::vector<std::string> out;
-        std::istringstream in(trace_.str());
-        for (std::string line; std::getline(in, line);)
-            if (needle.empty() || line.find(needle) != std::string::npos) out.push_back(line);
-        return out;
-    }
-    std::string log() const { return log_.str(); }
-
-private:
-    static constexpr const char* kScene = "Templates";
-
-    class Shelf : public engine::SceneSource {
-    public:
-        explicit Shelf(const std::vector<engine::ObjectSpec>& templates) : spec_(std::make_shared<engine::SceneSpec>()) {
-            spec_->name = kScene;
-            spec_->file = "tests/rescue (built in code)";
-            for (const engine::ObjectSpec& t : templates) spec_->templates[t.name] = t;
-        }
-        std::shared_ptr<const engine::SceneSpec> sceneSpec(const std::string& name) override {
-            if (name != kScene) throw std::runtime_error("the test has no scene \"" + name + "\"");
-            return spec_;
-        }
-
-    private:
-        std::shared_ptr<engine::SceneSpec> spec_;
-    };
-
-    static engine::ComponentRegistry makeRegistry() {
-        engine::ComponentRegistry r;
-        valdora::registerGameComponents(r);
-        return r;
-    }
-    engine::AppConfig withSinks(engine::AppConfig c) {
-        c.trace = &trace_;
-        c.log = &log_;
-        return c;
-    }
-
-    std::ostringstream trace_;
-    std::ostringstream log_;
-    Shelf shelf_;
-    engine::ComponentRegistry registry_;
-    engine::Application app_;
+        : TestWorld(std::move(base), valdora::registerGameComponents, templates) {}
 };
 
 // A template with a name, a tag and the given components (type, JSON fields).

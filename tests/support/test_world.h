@@ -1,21 +1,27 @@
 #pragma once
-// A real Application with an empty scene, for tests that build their objects in code.
+// A real Application with a scene of its own, for tests that build their objects in code.
+// The scene may carry template objects, so scripts that spawn copies can be driven for real;
+// asking to load any other scene leaves it running (and warns), as a missing scene would.
+#include <memory>
 #include <sstream>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
 #include "engine/application.h"
 #include "engine/component_registry.h"
 #include "engine/game_object.h"
+#include "engine/object_spec.h"
 #include "engine/scene.h"
 
 namespace testing_support {
 
 class TestWorld {
 public:
-    explicit TestWorld(engine::AppConfig config = {}, void (*registerTypes)(engine::ComponentRegistry&) = nullptr)
-        : registry_(makeRegistry(registerTypes)), app_(withTrace(std::move(config)), registry_) {
-        app_.emptyScene("Test");
+    explicit TestWorld(engine::AppConfig config = {}, void (*registerTypes)(engine::ComponentRegistry&) = nullptr,
+                       const std::vector<engine::ObjectSpec>& templates = {})
+        : shelf_(templates), registry_(makeRegistry(registerTypes)), app_(withSinks(std::move(config)), registry_, &shelf_) {
+        app_.loadSceneNow(kScene);
     }
 
     engine::Application& app() { return app_; }
@@ -43,14 +49,34 @@ public:
             if (needle.empty() || line.find(needle) != std::string::npos) out.push_back(line);
         return out;
     }
+    // Engine warnings and diagnostic lines written so far.
+    std::string log() const { return log_.str(); }
 
 private:
+    static constexpr const char* kScene = "Test";
+
+    class Shelf : public engine::SceneSource {
+    public:
+        explicit Shelf(const std::vector<engine::ObjectSpec>& templates) : spec_(std::make_shared<engine::SceneSpec>()) {
+            spec_->name = kScene;
+            spec_->file = "(built in code)";
+            for (const engine::ObjectSpec& t : templates) spec_->templates[t.name] = t;
+        }
+        std::shared_ptr<const engine::SceneSpec> sceneSpec(const std::string& name) override {
+            if (name != kScene) throw std::runtime_error("the test has no scene \"" + name + "\"");
+            return spec_;
+        }
+
+    private:
+        std::shared_ptr<engine::SceneSpec> spec_;
+    };
+
     static engine::ComponentRegistry makeRegistry(void (*registerTypes)(engine::ComponentRegistry&)) {
         engine::ComponentRegistry r;
         if (registerTypes) registerTypes(r);
         return r;
     }
-    engine::AppConfig withTrace(engine::AppConfig c) {
+    engine::AppConfig withSinks(engine::AppConfig c) {
         if (!c.trace) c.trace = &trace_;
         if (!c.log) c.log = &log_;
         return c;
@@ -58,6 +84,7 @@ private:
 
     std::ostringstream trace_;
     std::ostringstream log_;
+    Shelf shelf_;
     engine::ComponentRegistry registry_;
     engine::Application app_;
 };
