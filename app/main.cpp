@@ -6,6 +6,8 @@
 #include <iostream>
 #include <memory>
 
+#include "app/demo.h"
+#include "app/desktop.h"
 #include "app/game_registry.h"
 #include "app/game_setup.h"
 #include "app/headless_runner.h"
@@ -111,6 +113,21 @@ int main(int argc, char** argv) {
     auto* checkCmd = cli.add_subcommand("check", "Validate level data (every scene when no file is named)");
     checkCmd->add_option("files", checkFiles, "Level-data files")->check(CLI::ExistingFile);
 
+    valdora::DemoOptions demo;
+    auto* demoCmd = cli.add_subcommand("demo", "Play the whole story headless and tell what happened");
+    demoCmd->add_option("--story", demo.storyPath, "Input script of the story (default: the shipped one)")
+        ->check(CLI::ExistingFile);
+    demoCmd->add_option("--trace", demo.tracePath, "Also write the trace to this file");
+    demoCmd->add_option("--seed", demo.seed, "Seed of the game's random draws");
+
+    std::string playScene, playPrefs, screenshot;
+    uint64_t playFrames = 0;
+    auto* playCmd = cli.add_subcommand("play", "Play in a window");
+    playCmd->add_option("--scene", playScene, "Scene to start in (default: the main menu)");
+    playCmd->add_option("--prefs", playPrefs, "Preference store file (default: the user's data folder)");
+    playCmd->add_option("--frames", playFrames, "Stop after this many frames of 1/60 s");
+    playCmd->add_option("--screenshot", screenshot, "Write the last frame drawn to this PNG file");
+
     try {
         cli.parse(argc, argv);
     } catch (const CLI::ParseError& e) {
@@ -131,5 +148,15 @@ int main(int argc, char** argv) {
         return runCommand(scenesDir, std::move(run), prefsPath, tracePath);
     }
     if (*checkCmd) return checkCommand(scenesDir, checkFiles);
+    if (*playCmd) {
+        return valdora::runDesktop(scenesDir, playScene,
+                                   playPrefs.empty() ? engine::PrefsStore::defaultPath() : playPrefs, playFrames,
+                                   screenshot);
+    }
+    if (*demoCmd) {
+        demo.scenesDir = scenesDir;
+        if (demo.storyPath.empty()) demo.storyPath = valdora::defaultStoryPath();
+        return valdora::runDemo(demo);
+    }
     return kBadCommandLine;
 }
