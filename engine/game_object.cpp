@@ -40,6 +40,8 @@ void GameObject::setParent(GameObject* parent, bool keepWorld) {
     }
     parent_ = parent;
     if (parent_) parent_->children_.push_back(this);
+    worldDirty_ = false;  // the subtree may be clean; marking below must reach it
+    markWorldDirty();
     if (keepWorld) {
         setPosition(worldPos);
         setRotation(worldRot);
@@ -59,39 +61,72 @@ std::string GameObject::path() const {
     return parent_->path() + "/" + name_;
 }
 
-void GameObject::setLocalPosition(const Vec3& p) { localPosition_ = p; }
-void GameObject::setLocalRotation(const Quat& q) { localRotation_ = glm::normalize(q); }
+void GameObject::setLocalPosition(const Vec3& p) {
+    localPosition_ = p;
+    markWorldDirty();
+}
+
+void GameObject::setLocalRotation(const Quat& q) {
+    localRotation_ = glm::normalize(q);
+    markWorldDirty();
+}
+
+void GameObject::setLocalScale(const Vec3& s) {
+    localScale_ = s;
+    // Scale moves the children, not the object itself.
+    for (GameObject* c : children_) c->markWorldDirty();
+}
+
+void GameObject::markWorldDirty() {
+    if (worldDirty_) return;
+    worldDirty_ = true;
+    for (GameObject* c : children_) c->markWorldDirty();
+}
+
+void GameObject::updateWorld() const {
+    if (!worldDirty_) return;
+    if (parent_) {
+        parent_->updateWorld();
+        worldRotation_ = glm::normalize(parent_->worldRotation_ * localRotation_);
+        worldPosition_ = parent_->worldPosition_ + parent_->worldRotation_ * (parent_->localScale_ * localPosition_);
+    } else {
+        worldRotation_ = localRotation_;
+        worldPosition_ = localPosition_;
+    }
+    worldDirty_ = false;
+}
 
 Vec3 GameObject::position() const {
-    if (!parent_) return localPosition_;
-    return parent_->transformPoint(localPosition_);
+    updateWorld();
+    return worldPosition_;
 }
 
 Quat GameObject::rotation() const {
-    if (!parent_) return localRotation_;
-    return glm::normalize(parent_->rotation() * localRotation_);
+    updateWorld();
+    return worldRotation_;
 }
 
 Vec3 GameObject::transformPoint(const Vec3& local) const {
-    return position() + rotation() * (localScale_ * local);
+    updateWorld();
+    return worldPosition_ + worldRotation_ * (localScale_ * local);
 }
 
 void GameObject::setPosition(const Vec3& p) {
     if (!parent_) {
-        localPosition_ = p;
+        setLocalPosition(p);
         return;
     }
     const Vec3 rel = glm::inverse(parent_->rotation()) * (p - parent_->position());
     const Vec3 s = parent_->localScale_;
-    localPosition_ = Vec3{s.x != 0 ? rel.x / s.x : 0, s.y != 0 ? rel.y / s.y : 0, s.z != 0 ? rel.z / s.z : 0};
+    setLocalPosition(Vec3{s.x != 0 ? rel.x / s.x : 0, s.y != 0 ? rel.y / s.y : 0, s.z != 0 ? rel.z / s.z : 0});
 }
 
 void GameObject::setRotation(const Quat& q) {
     if (!parent_) {
-        localRotation_ = glm::normalize(q);
+        setLocalRotation(q);
         return;
     }
-    localRotation_ = glm::normalize(glm::inverse(parent_->rotation()) * q);
+    setLocalRotation(glm::inverse(parent_->rotation()) * q);
 }
 
 void GameObject::translateOwn(const Vec3& delta) {

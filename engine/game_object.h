@@ -54,7 +54,7 @@ public:
     const Vec3& localScale() const { return localScale_; }
     void setLocalPosition(const Vec3& p);
     void setLocalRotation(const Quat& q);
-    void setLocalScale(const Vec3& s) { localScale_ = s; }
+    void setLocalScale(const Vec3& s);
     Vec3 position() const;
     Quat rotation() const;
     void setPosition(const Vec3& p);
@@ -96,6 +96,11 @@ public:
 private:
     friend class Scene;
     void refreshActive(bool parentActive);
+    // World placement is cached: a change marks the object and everything below it, and the
+    // next read recomputes from the nearest clean ancestor. A clean object never has a dirty
+    // ancestor, so marking stops at the first object already marked.
+    void markWorldDirty();
+    void updateWorld() const;
 
     Scene* scene_;
     HandleTable::Id id_{};
@@ -113,6 +118,9 @@ private:
     Vec3 localPosition_{0.0f};
     Quat localRotation_{1, 0, 0, 0};
     Vec3 localScale_{1.0f};
+    mutable Vec3 worldPosition_{0.0f};
+    mutable Quat worldRotation_{1, 0, 0, 0};
+    mutable bool worldDirty_ = true;
 };
 
 }  // namespace engine
