@@ -1,0 +1,235 @@
+#include "frontend/desktop_front_end.h"
+
+#include <SDL.h>
+#include <imgui.h>
+#include <backends/imgui_impl_opengl3.h>
+#include <backends/imgui_impl_sdl.h>
+#include <stb_image_write.h>
+
+#include <chrono>
+#include <string>
+
+#include "engine/application.h"
+#include "engine/scene.h"
+#include "frontend/gl_functions.h"
+#include "frontend/pointer_feed.h"
+#include "frontend/screen_box.h"
+#include "frontend/sound_player.h"
+#include "frontend/ui_overlay.h"
+
+namespace frontend {
+
+namespace {
+// Glyphs are baked once at this size and scaled for every text; large enough that the
+// menu's titles stay crisp.
+constexpr float kFontPixels = 64.0f;
+constexpr double kPacedFrame = 1.0 / 60.0;
+}  // namespace
+
+bool savePng(const std::string& path, const Pixels& pixels) {
+    if (pixels.width <= 0 || pixels.height <= 0) return false;
+    return stbi_write_png(path.c_str(), pixels.width, pixels.height, 4, pixels.rgba.data(), pixels.width * 4) != 0;
+}
+
+struct DesktopFrontEnd::Impl {
+    SDL_Window* window = nullptr;
+    SDL_GLContext context = nullptr;
+    bool sdlStarted = false;
+    bool imguiContext = false;
+    bool imguiSdl = false;
+    bool imguiGl = false;
+    bool vsync = false;
+    bool screenSaverOff = false;
+    GlFunctions gl;
+    std::unique_ptr<SceneRenderer> renderer;
+    std::unique_ptr<SoundPlayer> sound;
+    std::unique_ptr<UiOverlay> overlay;
+    PointerFeed pointer;
+
+    ~Impl() {
+        renderer.reset();
+        if (imguiGl) ImGui_ImplOpenGL3_Shutdown();
+        if (imguiSdl) ImGui_ImplSDL2_Shutdown();
+        if (imguiContext) ImGui::DestroyContext();
+        sound.reset();
+        if (context) SDL_GL_DeleteContext(context);
+        if (window) SDL_DestroyWindow(window);
+        if (sdlStarted) SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+    }
+
+    engine::Vec2 windowSize() const {
+        int w = 0, h = 0;
+        SDL_GetWindowSize(window, &w, &h);
+        return {static_cast<float>(w), static_cast<float>(h)};
+    }
+};
+
+DesktopFrontEnd::DesktopFrontEnd(engine::Application& app, FrontEndOptions options)
+    : app_(app), impl_(std::make_unique<Impl>()) {
+    Impl& m = *impl_;
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0)
+        throw FrontEndError(std::string("cannot open a window, no display is available (") + SDL_GetError() +
+                            "); set DISPLAY, or play headless with `valdora run`");
+    m.sdlStarted = true;
+    const std::string driver = SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "";
+    if ((driver == "offscreen" || driver == "dummy") && !options.offscreenOk)
+        throw FrontEndError("cannot open a window, no display is available; set DISPLAY, or play headless with "
+                            "`valdora run`");
+
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+    SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
+    const Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
+    // Smoothed edges where the display offers them; a plain window where it does not.
+    SDL_GL_SetAttribute(SDL_GL_MULTISAMPLEBUFFERS, 1);
+    SDL_GL_SetAttribute(SDL_GL_MULTISAMPLESAMPLES, 4);
+    m.window = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, options.width,
+                                options.height, flags);
+    if (m.window) m.context = SDL_GL_CreateContext(m.window);
+    if (!m.context) {
+        if (m.window) SDL_DestroyWindow(m.window);
+        SDL_GL_SetAttribute(SDL_GL_MULTISAMPLEBUFFERS, 0);
+        SDL_GL_SetAttribute(SDL_GL_MULTISAMPLESAMPLES, 0);
+        m.window = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                                    options.width, options.height, flags);
+        if (!m.window) throw FrontEndError(std::string("cannot open a window: ") + SDL_GetError());
+        m.context = SDL_GL_CreateContext(m.window);
+        if (!m.context)
+            throw FrontEndError(std::string("the display offers no OpenGL 3.3 core context: ") + SDL_GetError());
+    }
+    SDL_GL_MakeCurrent(m.window, m.context);
+    if (const char* missing = m.gl.load())
+        throw FrontEndError(std::string("the OpenGL driver lacks ") + missing);
+
+    IMGUI_CHECKVERSION();
+    ImGui::CreateContext();
+    m.imguiContext = true;
+    ImGui::GetIO().IniFilename = nullptr;
+    if (!UiOverlay::setUp(kFontPixels))
+        app_.warn("no TrueType font found (fonts-dejavu-core); the on-screen texts use ImGui's small built-in font");
+    m.imguiSdl = ImGui_ImplSDL2_InitForOpenGL(m.window, m.context);
+    m.imguiGl = ImGui_ImplOpenGL3_Init("#version 330 core");
+    if (!m.imguiSdl || !m.imguiGl) throw FrontEndError("the on-screen interface could not start on this display");
+
+    auto warn = [&app](const std::string& message) { app.warn(message); };
+    try {
+        m.renderer = std::make_unique<SceneRenderer>(m.gl, options.looks, options.renderer, warn);
+    } catch (const std::runtime_error& e) {
+        throw FrontEndError(e.what());
+    }
+    m.overlay = std::make_unique<UiOverlay>(app.config().screenSize);
+    m.sound = std::make_unique<SoundPlayer>(options.looks, options.clipDir, warn);
+
+    app_.audio().keepQueue(m.sound->hasDevice());
+    app_.uiEvents = [this] { impl_->overlay->deliver(); };
+    app_.afterFrame = [this] { drawFrame(); };
+}
+
+DesktopFrontEnd::~DesktopFrontEnd() {
+    app_.afterFrame = nullptr;
+    app_.uiEvents = nullptr;
+    app_.audio().keepQueue(false);
+    app_.audio().drain();
+}
+
+bool DesktopFrontEnd::soundOn() const { return impl_->sound->hasDevice(); }
+
+engine::Vec2 DesktopFrontEnd::drawableSize() const {
+    int w = 0, h = 0;
+    SDL_GL_GetDrawableSize(impl_->window, &w, &h);
+    return {static_cast<float>(w), static_cast<float>(h)};
+}
+
+void DesktopFrontEnd::capture() {
+    const engine::Vec2 size = drawableSize();
+    Pixels p;
+    p.width = static_cast<int>(size.x);
+    p.height = static_cast<int>(size.y);
+    p.rgba.resize(static_cast<std::size_t>(p.width) * static_cast<std::size_t>(p.height) * 4);
+    const GlFunctions& gl = impl_->gl;
+    gl.PixelStorei(GL_PACK_ALIGNMENT, 1);
+    gl.ReadPixels(0, 0, p.width, p.height, GL_RGBA, GL_UNSIGNED_BYTE, p.rgba.data());
+    // GL counts rows from the bottom; images from the top.
+    const std::size_t row = static_cast<std::size_t>(p.width) * 4;
+    for (int y = 0; y < p.height / 2; ++y)
+        std::swap_ranges(p.rgba.begin() + static_cast<std::ptrdiff_t>(row * static_cast<std::size_t>(y)),
+                         p.rgba.begin() + static_cast<std::ptrdiff_t>(row * static_cast<std::size_t>(y + 1)),
+                         p.rgba.begin() + static_cast<std::ptrdiff_t>(row * static_cast<std::size_t>(p.height - 1 - y)));
+    // The framebuffer's alpha is whatever blending left there; a picture is opaque.
+    for (std::size_t i = 3; i < p.rgba.size(); i += 4) p.rgba[i] = 255;
+    captured_ = std::move(p);
+}
+
+void DesktopFrontEnd::drawFrame() {
+    Impl& m = *impl_;
+    m.sound->play(app_.audio().drain());
+    m.sound->update(app_.scene());
+    if (app_.screenKeptOn() && !m.screenSaverOff) {
+        SDL_DisableScreenSaver();
+        m.screenSaverOff = true;
+    }
+
+    const engine::Vec2 reference = app_.config().screenSize;
+    const engine::Vec2 drawable = drawableSize();
+    const GlFunctions& gl = m.gl;
+    gl.Viewport(0, 0, static_cast<GLsizei>(drawable.x), static_cast<GLsizei>(drawable.y));
+    gl.Disable(GL_SCISSOR_TEST);
+    gl.ClearColor(0.0f, 0.0f, 0.0f, 1.0f);
+    gl.Clear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    // Letterboxing is symmetric, so the box is the same counted from the top or the bottom.
+    m.renderer->draw(app_.scene(), letterbox(drawable, reference, true), reference.x / reference.y, app_.time().now);
+
+    ImGui_ImplOpenGL3_NewFrame();
+    ImGui_ImplSDL2_NewFrame();
+    ImGui::NewFrame();
+    m.overlay->build(app_.scene(), letterbox(m.windowSize(), reference));
+    ImGui::Render();
+    gl.Viewport(0, 0, static_cast<GLsizei>(drawable.x), static_cast<GLsizei>(drawable.y));
+    ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
+
+    if (captureThisFrame_) capture();
+    SDL_GL_SwapWindow(m.window);
+}
+
+uint64_t DesktopFrontEnd::run(const RunLimits& limits) {
+    Impl& m = *impl_;
+    using Clock = std::chrono::steady_clock;
+    // Screenshot runs go as fast as they can; play waits for the display.
+    m.vsync = SDL_GL_SetSwapInterval(limits.fixedDelta > 0.0 ? 0 : 1) == 0 && limits.fixedDelta <= 0.0;
+    const engine::Vec2 reference = app_.config().screenSize;
+    uint64_t played = 0;
+    auto last = Clock::now();
+    captureThisFrame_ = limits.captureLast;
+    while (!app_.quitRequested() && (limits.frames == 0 || played < limits.frames)) {
+        bool open = true;
+        const engine::Vec2 window = m.windowSize();
+        const ScreenBox box = letterbox(window, reference);
+        SDL_Event e;
+        while (SDL_PollEvent(&e)) {
+            ImGui_ImplSDL2_ProcessEvent(&e);
+            if (e.type == SDL_QUIT) open = false;
+            if (e.type == SDL_WINDOWEVENT && e.window.event == SDL_WINDOWEVENT_CLOSE) open = false;
+            m.pointer.handle(e, box, window, reference, m.overlay->hasPointer(), m.overlay->typing());
+        }
+        if (!open) break;
+        m.pointer.feed(app_.input());
+
+        const auto now = Clock::now();
+        double dt = std::chrono::duration<double>(now - last).count();
+        if (limits.fixedDelta > 0.0) {
+            dt = limits.fixedDelta;
+        } else if (!m.vsync && dt < kPacedFrame) {
+            SDL_Delay(static_cast<Uint32>((kPacedFrame - dt) * 1000.0));
+            dt = std::chrono::duration<double>(Clock::now() - last).count();
+        }
+        last = Clock::now();
+        app_.frame(dt);
+        ++played;
+    }
+    captureThisFrame_ = false;
+    return played;
+}
+
+}  // namespace frontend

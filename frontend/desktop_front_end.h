@@ -1,0 +1,83 @@
+#pragma once
+#include <cstdint>
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "frontend/look_data.h"
+#include "frontend/scene_renderer.h"
+
+namespace engine {
+class Application;
+}
+
+namespace frontend {
+
+// No window could be opened: no display, or no OpenGL 3.3.
+class FrontEndError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+struct FrontEndOptions {
+    std::string title = "Valdora";
+    int width = 1280;
+    int height = 720;
+    LookData looks;
+    std::string clipDir;  // where clip files named in look data are found
+    RendererOptions renderer;
+    // Without a display SDL falls back to drawing off screen. That is refused for play,
+    // where nobody would see the window, and welcome for a bounded screenshot run.
+    bool offscreenOk = false;
+};
+
+struct RunLimits {
+    uint64_t frames = 0;       // 0: until the window closes or the game quits
+    double fixedDelta = 0.0;   // seconds per frame; 0 measures the device's clock
+    bool captureLast = false;  // keep the pixels of the last frame played (see lastFrame)
+};
+
+// RGBA pixels, rows from the top.
+struct Pixels {
+    int width = 0;
+    int height = 0;
+    std::vector<uint8_t> rgba;
+};
+
+// Writes a PNG; false when the file cannot be written.
+bool savePng(const std::string& path, const Pixels& pixels);
+
+// The game in a window: SDL for the window and the pointer, OpenGL 3.3 for the scene, ImGui
+// for the on-screen interface, OpenAL for sound. It hooks itself into the Application —
+// input before each frame, UI events in the frame's UI phase, drawing and sound after it —
+// and unhooks when it goes. The engine never calls it; it only reads the scene.
+class DesktopFrontEnd {
+public:
+    // Throws FrontEndError when no window with OpenGL 3.3 can be opened.
+    DesktopFrontEnd(engine::Application& app, FrontEndOptions options);
+    ~DesktopFrontEnd();
+    DesktopFrontEnd(const DesktopFrontEnd&) = delete;
+    DesktopFrontEnd& operator=(const DesktopFrontEnd&) = delete;
+
+    // Plays frames until the window is closed, the game quits or the limit is reached;
+    // returns the number of frames played.
+    uint64_t run(const RunLimits& limits);
+
+    const Pixels& lastFrame() const { return captured_; }
+    bool soundOn() const;
+    // The window's drawable size in pixels.
+    engine::Vec2 drawableSize() const;
+
+private:
+    struct Impl;
+    void drawFrame();
+    void capture();
+
+    engine::Application& app_;
+    std::unique_ptr<Impl> impl_;
+    bool captureThisFrame_ = false;
+    Pixels captured_;
+};
+
+}  // namespace frontend

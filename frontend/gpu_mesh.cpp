@@ -1,0 +1,44 @@
+#include "frontend/gpu_mesh.h"
+
+#include <cstddef>
+
+namespace frontend {
+
+GpuMesh::GpuMesh(const GlFunctions& gl, const MeshData& mesh)
+    : gl_(gl), indexCount_(static_cast<GLsizei>(mesh.indices.size())), parts_(mesh.parts),
+      centre_((mesh.boundsMin() + mesh.boundsMax()) * 0.5f) {
+    gl.GenVertexArrays(1, &vao_);
+    gl.GenBuffers(2, buffers_);
+    gl.BindVertexArray(vao_);
+    gl.BindBuffer(GL_ARRAY_BUFFER, buffers_[0]);
+    gl.BufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(mesh.vertices.size() * sizeof(MeshVertex)),
+                  mesh.vertices.data(), GL_STATIC_DRAW);
+    gl.BindBuffer(GL_ELEMENT_ARRAY_BUFFER, buffers_[1]);
+    gl.BufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(mesh.indices.size() * sizeof(uint32_t)),
+                  mesh.indices.data(), GL_STATIC_DRAW);
+    gl.EnableVertexAttribArray(0);
+    gl.VertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(MeshVertex),
+                           reinterpret_cast<const void*>(offsetof(MeshVertex, position)));
+    gl.EnableVertexAttribArray(1);
+    gl.VertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, sizeof(MeshVertex),
+                           reinterpret_cast<const void*>(offsetof(MeshVertex, normal)));
+    gl.BindVertexArray(0);
+}
+
+GpuMesh::~GpuMesh() {
+    gl_.DeleteBuffers(2, buffers_);
+    gl_.DeleteVertexArrays(1, &vao_);
+}
+
+void GpuMesh::draw(const MeshPart& part) const {
+    gl_.BindVertexArray(vao_);
+    gl_.DrawElements(GL_TRIANGLES, static_cast<GLsizei>(part.indexCount), GL_UNSIGNED_INT,
+                     reinterpret_cast<const void*>(static_cast<std::size_t>(part.firstIndex) * sizeof(uint32_t)));
+}
+
+void GpuMesh::drawAll() const {
+    gl_.BindVertexArray(vao_);
+    gl_.DrawElements(GL_TRIANGLES, indexCount_, GL_UNSIGNED_INT, nullptr);
+}
+
+}  // namespace frontend

@@ -1,0 +1,322 @@
+#include "frontend/mesh_data.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+namespace frontend {
+
+namespace {
+
+constexpr int kMaxDepth = 8;
+constexpr int kMinSegments = 3;
+constexpr int kMaxSegments = 128;
+
+struct Placement {
+    glm::mat4 matrix{1.0f};
+    glm::mat3 rotation{1.0f};
+};
+
+class Builder {
+public:
+    explicit Builder(MeshData& mesh, std::string& problem) : mesh_(mesh), problem_(problem) {}
+
+    void note(const std::string& where, const std::string& text) {
+        if (!problem_.empty()) problem_ += "; ";
+        problem_ += where.empty() ? text : where + ": " + text;
+    }
+
+    void shape(const nlohmann::json& data, const Placement& outer, const std::string& where, int depth) {
+        if (!data.is_object()) {
+            note(where, "a shape must be an object");
+            fallbackBox(outer);
+            return;
+        }
+        const Placement place = combine(outer, data, where);
+        if (auto parts = data.find("parts"); parts != data.end()) {
+            if (!parts->is_array() || parts->empty()) {
+                note(where, "\"parts\" must be a list of shapes");
+                fallbackBox(place);
+                return;
+            }
+            if (depth >= kMaxDepth) {
+                note(where, "parts nest too deeply");
+                fallbackBox(place);
+                return;
+            }
+            for (std::size_t i = 0; i < parts->size(); ++i)
+                shape((*parts)[i], place, where + (where.empty() ? "" : "/") + "parts[" + std::to_string(i) + "]",
+                      depth + 1);
+            return;
+        }
+        auto primitive = data.find("primitive");
+        if (primitive == data.end() || !primitive->is_string()) {
+            note(where, "no \"primitive\" and no \"parts\"");
+            fallbackBox(place);
+            return;
+        }
+        const std::string kind = primitive->get<std::string>();
+        if (kind != "box" && kind != "sphere" && kind != "cylinder" && kind != "cone" && kind != "plane") {
+            note(where, "unknown primitive \"" + kind + "\"");
+            fallbackBox(place);
+            return;
+        }
+        std::string material;
+        if (auto m = data.find("material"); m != data.end()) {
+            if (m->is_string())
+                material = m->get<std::string>();
+            else
+                note(where, "\"material\" must be a material name");
+        }
+        begin(material);
+        if (kind == "box") {
+            box(place, vec3Or(data, "size", glm::vec3(1.0f), where));
+        } else if (kind == "sphere") {
+            glm::vec3 radii(numberOr(data, "radius", 0.5f, where));
+            if (data.contains("size")) radii = vec3Or(data, "size", glm::vec3(1.0f), where) * 0.5f;
+            const int segments = segmentsOr(data, 24, where);
+            sphere(place, radii, segments, std::max(segments * 2 / 3, kMinSegments));
+        } else if (kind == "cylinder" || kind == "cone") {
+            const float radius = numberOr(data, "radius", 0.5f, where);
+            float rx = radius, rz = radius;
+            float height = numberOr(data, "height", 1.0f, where);
+            if (data.contains("size")) {
+                const glm::vec3 s = vec3Or(data, "size", glm::vec3(1.0f), where);
+                rx = s.x * 0.5f;
+                height = s.y;
+                rz = s.z * 0.5f;
+            }
+            // The top as a share of the bottom, so an oval cylinder tapers evenly.
+            float top = kind == "cone" ? 0.0f : 1.0f;
+            if (data.contains("topRadius") && radius > 0.0f)
+                top = numberOr(data, "topRadius", radius, where) / radius;
+            cylinder(alongAxis(place, data, where), rx, rz, height, top, segmentsOr(data, 24, where));
+        } else {
+            glm::vec2 size(1.0f);
+            if (auto s = data.find("size"); s != data.end()) {
+                if (s->is_array() && s->size() == 2 && (*s)[0].is_number() && (*s)[1].is_number())
+                    size = {(*s)[0].get<float>(), (*s)[1].get<float>()};
+                else if (s->is_array() && s->size() == 3) {
+                    const glm::vec3 s3 = vec3Or(data, "size", glm::vec3(1.0f), where);
+                    size = {s3.x, s3.z};
+                } else
+                    note(where, "\"size\" of a plane must be 2 numbers");
+            }
+            plane(place, size);
+        }
+        end();
+    }
+
+    void fallbackBox(const Placement& place) {
+        begin({}, true);
+        box(place, glm::vec3(1.0f));
+        end();
+    }
+
+private:
+    Placement combine(const Placement& outer, const nlohmann::json& data, const std::string& where) {
+        const glm::vec3 offset = vec3Or(data, "offset", glm::vec3(0.0f), where);
+        const glm::vec3 euler = vec3Or(data, "rotation", glm::vec3(0.0f), where);
+        const glm::quat q = engine::eulerDegrees(euler);
+        Placement p;
+        p.matrix = outer.matrix * glm::translate(glm::mat4(1.0f), offset) * glm::mat4_cast(q);
+        p.rotation = outer.rotation * glm::mat3_cast(q);
+        return p;
+    }
+
+    // Round shapes stand on +Y; "axis" lays them along X (the top towards +X) or Z (towards +Z).
+    Placement alongAxis(const Placement& place, const nlohmann::json& data, const std::string& where) {
+        auto it = data.find("axis");
+        if (it == data.end()) return place;
+        const std::string axis = it->is_string() ? it->get<std::string>() : "";
+        glm::quat q{1.0f, 0.0f, 0.0f, 0.0f};
+        if (axis == "x")
+            q = glm::angleAxis(-glm::half_pi<float>(), glm::vec3(0.0f, 0.0f, 1.0f));
+        else if (axis == "z")
+            q = glm::angleAxis(glm::half_pi<float>(), glm::vec3(1.0f, 0.0f, 0.0f));
+        else if (axis != "y")
+            note(where, "\"axis\" must be \"x\", \"y\" or \"z\"");
+        Placement turned;
+        turned.matrix = place.matrix * glm::mat4_cast(q);
+        turned.rotation = place.rotation * glm::mat3_cast(q);
+        return turned;
+    }
+
+    glm::vec3 vec3Or(const nlohmann::json& data, const char* key, glm::vec3 fallback, const std::string& where) {
+        auto it = data.find(key);
+        if (it == data.end()) return fallback;
+        if (it->is_array() && it->size() == 3 && std::all_of(it->begin(), it->end(), [](const auto& v) {
+                return v.is_number();
+            }))
+            return {(*it)[0].get<float>(), (*it)[1].get<float>(), (*it)[2].get<float>()};
+        note(where, std::string("\"") + key + "\" must be 3 numbers");
+        return fallback;
+    }
+
+    float numberOr(const nlohmann::json& data, const char* key, float fallback, const std::string& where) {
+        auto it = data.find(key);
+        if (it == data.end()) return fallback;
+        if (it->is_number() && it->get<float>() >= 0.0f) return it->get<float>();
+        note(where, std::string("\"") + key + "\" must be a number of 0 or more");
+        return fallback;
+    }
+
+    int segmentsOr(const nlohmann::json& data, int fallback, const std::string& where) {
+        auto it = data.find("segments");
+        if (it == data.end()) return fallback;
+        if (it->is_number_integer() && it->get<int>() >= kMinSegments && it->get<int>() <= kMaxSegments)
+            return it->get<int>();
+        note(where, "\"segments\" must be a whole number from 3 to 128");
+        return fallback;
+    }
+
+    void begin(std::string material, bool fallback = false) {
+        MeshPart part;
+        part.firstIndex = static_cast<uint32_t>(mesh_.indices.size());
+        part.material = std::move(material);
+        part.fallback = fallback;
+        mesh_.parts.push_back(std::move(part));
+    }
+    void end() {
+        MeshPart& part = mesh_.parts.back();
+        part.indexCount = static_cast<uint32_t>(mesh_.indices.size()) - part.firstIndex;
+        // Consecutive parts that shade alike draw as one.
+        if (mesh_.parts.size() >= 2) {
+            MeshPart& prev = mesh_.parts[mesh_.parts.size() - 2];
+            if (prev.material == part.material && prev.fallback == part.fallback &&
+                prev.firstIndex + prev.indexCount == part.firstIndex) {
+                prev.indexCount += part.indexCount;
+                mesh_.parts.pop_back();
+            }
+        }
+    }
+
+    uint32_t vertex(const Placement& place, glm::vec3 p, glm::vec3 n) {
+        mesh_.vertices.push_back(
+            {glm::vec3(place.matrix * glm::vec4(p, 1.0f)), glm::normalize(place.rotation * n)});
+        return static_cast<uint32_t>(mesh_.vertices.size() - 1);
+    }
+    void triangle(uint32_t a, uint32_t b, uint32_t c) { mesh_.indices.insert(mesh_.indices.end(), {a, b, c}); }
+    void quad(uint32_t a, uint32_t b, uint32_t c, uint32_t d) {
+        triangle(a, b, c);
+        triangle(a, c, d);
+    }
+
+    // Every face is wound so that (b - a) x (c - a) points out of the shape.
+    void box(const Placement& place, glm::vec3 size) {
+        const glm::vec3 h = size * 0.5f;
+        const glm::vec3 axes[3] = {{1, 0, 0}, {0, 1, 0}, {0, 0, 1}};
+        for (int axis = 0; axis < 3; ++axis) {
+            for (float sign : {1.0f, -1.0f}) {
+                const glm::vec3 n = axes[axis] * sign;
+                const glm::vec3 u = axes[(axis + 1) % 3] * sign;
+                const glm::vec3 v = glm::cross(n, u);
+                const glm::vec3 c = n * h, du = u * h, dv = v * h;
+                const uint32_t a = vertex(place, c - du - dv, n);
+                const uint32_t b = vertex(place, c + du - dv, n);
+                const uint32_t d = vertex(place, c + du + dv, n);
+                const uint32_t e = vertex(place, c - du + dv, n);
+                quad(a, b, d, e);
+            }
+        }
+    }
+
+    void sphere(const Placement& place, glm::vec3 radii, int segments, int rings) {
+        const uint32_t first = static_cast<uint32_t>(mesh_.vertices.size());
+        const glm::vec3 inverse{radii.x > 0 ? 1.0f / radii.x : 0.0f, radii.y > 0 ? 1.0f / radii.y : 0.0f,
+                                radii.z > 0 ? 1.0f / radii.z : 0.0f};
+        for (int r = 0; r <= rings; ++r) {
+            const float polar = glm::pi<float>() * static_cast<float>(r) / static_cast<float>(rings);
+            for (int s = 0; s <= segments; ++s) {
+                const float around = glm::two_pi<float>() * static_cast<float>(s) / static_cast<float>(segments);
+                const glm::vec3 dir{std::sin(polar) * std::cos(around), std::cos(polar), std::sin(polar) * std::sin(around)};
+                const glm::vec3 n = glm::length(dir * inverse) > 0 ? dir * inverse : dir;
+                vertex(place, dir * radii, n);
+            }
+        }
+        const auto at = [&](int r, int s) { return first + static_cast<uint32_t>(r * (segments + 1) + s); };
+        // The rings at the poles are fans: their other half would have no area.
+        for (int r = 0; r < rings; ++r)
+            for (int s = 0; s < segments; ++s) {
+                if (r > 0) triangle(at(r, s), at(r, s + 1), at(r + 1, s + 1));
+                if (r < rings - 1) triangle(at(r, s), at(r + 1, s + 1), at(r + 1, s));
+            }
+    }
+
+    void cylinder(const Placement& place, float rx, float rz, float height, float top, int segments) {
+        const float y0 = -height * 0.5f, y1 = height * 0.5f;
+        const float slope = height > 0.0f ? (1.0f - top) / height : 0.0f;
+        const uint32_t side = static_cast<uint32_t>(mesh_.vertices.size());
+        for (int s = 0; s <= segments; ++s) {
+            const float a = glm::two_pi<float>() * static_cast<float>(s) / static_cast<float>(segments);
+            const float c = std::cos(a), sn = std::sin(a);
+            const glm::vec3 n{rx > 0 ? c / rx : c, slope, rz > 0 ? sn / rz : sn};
+            vertex(place, {rx * c, y0, rz * sn}, n);
+            vertex(place, {rx * top * c, y1, rz * top * sn}, n);
+        }
+        for (int s = 0; s < segments; ++s) {
+            const uint32_t b0 = side + static_cast<uint32_t>(2 * s), t0 = b0 + 1, b1 = b0 + 2, t1 = b0 + 3;
+            quad(b0, t0, t1, b1);
+        }
+        cap(place, rx, rz, y0, -1.0f, segments);
+        if (top > 0.0f) cap(place, rx * top, rz * top, y1, 1.0f, segments);
+    }
+
+    void cap(const Placement& place, float rx, float rz, float y, float facing, int segments) {
+        const glm::vec3 n{0.0f, facing, 0.0f};
+        const uint32_t centre = vertex(place, {0.0f, y, 0.0f}, n);
+        for (int s = 0; s <= segments; ++s) {
+            const float a = glm::two_pi<float>() * static_cast<float>(s) / static_cast<float>(segments);
+            vertex(place, {rx * std::cos(a), y, rz * std::sin(a)}, n);
+        }
+        for (int s = 0; s < segments; ++s) {
+            const uint32_t a = centre + 1 + static_cast<uint32_t>(s), b = a + 1;
+            if (facing > 0)
+                triangle(centre, b, a);
+            else
+                triangle(centre, a, b);
+        }
+    }
+
+    void plane(const Placement& place, glm::vec2 size) {
+        const glm::vec3 n{0.0f, 1.0f, 0.0f};
+        const float hx = size.x * 0.5f, hz = size.y * 0.5f;
+        const uint32_t a = vertex(place, {-hx, 0, -hz}, n);
+        const uint32_t b = vertex(place, {-hx, 0, hz}, n);
+        const uint32_t c = vertex(place, {hx, 0, hz}, n);
+        const uint32_t d = vertex(place, {hx, 0, -hz}, n);
+        quad(a, b, c, d);
+    }
+
+    MeshData& mesh_;
+    std::string& problem_;
+};
+
+}  // namespace
+
+glm::vec3 MeshData::boundsMin() const {
+    glm::vec3 m(std::numeric_limits<float>::max());
+    for (const MeshVertex& v : vertices) m = glm::min(m, v.position);
+    return vertices.empty() ? glm::vec3(0.0f) : m;
+}
+
+glm::vec3 MeshData::boundsMax() const {
+    glm::vec3 m(std::numeric_limits<float>::lowest());
+    for (const MeshVertex& v : vertices) m = glm::max(m, v.position);
+    return vertices.empty() ? glm::vec3(0.0f) : m;
+}
+
+MeshData buildMesh(const nlohmann::json* data, std::string& problem) {
+    problem.clear();
+    MeshData mesh;
+    Builder builder(mesh, problem);
+    if (!data) {
+        builder.note("", "has no look data");
+        builder.fallbackBox(Placement{});
+        return mesh;
+    }
+    builder.shape(*data, Placement{}, "", 0);
+    return mesh;
+}
+
+}  // namespace frontend

@@ -1,0 +1,78 @@
+#include "frontend/shader_program.h"
+
+#include <glm/gtc/type_ptr.hpp>
+#include <stdexcept>
+#include <vector>
+
+namespace frontend {
+
+namespace {
+constexpr const char* kVersion = "#version 330 core\n";
+
+GLuint compile(const GlFunctions& gl, GLenum stage, const char* source, const std::string& name) {
+    const GLuint shader = gl.CreateShader(stage);
+    const char* parts[] = {kVersion, source};
+    gl.ShaderSource(shader, 2, parts, nullptr);
+    gl.CompileShader(shader);
+    GLint ok = 0;
+    gl.GetShaderiv(shader, GL_COMPILE_STATUS, &ok);
+    if (!ok) {
+        GLint length = 0;
+        gl.GetShaderiv(shader, GL_INFO_LOG_LENGTH, &length);
+        std::vector<char> log(static_cast<std::size_t>(std::max(length, 1)));
+        gl.GetShaderInfoLog(shader, length, nullptr, log.data());
+        gl.DeleteShader(shader);
+        throw std::runtime_error("the " + name + (stage == GL_VERTEX_SHADER ? " vertex" : " fragment") +
+                                 " shader does not compile: " + std::string(log.data()));
+    }
+    return shader;
+}
+}  // namespace
+
+ShaderProgram::ShaderProgram(const GlFunctions& gl, const std::string& name, const char* vertex, const char* fragment)
+    : gl_(gl) {
+    const GLuint vs = compile(gl, GL_VERTEX_SHADER, vertex, name);
+    GLuint fs = 0;
+    try {
+        fs = compile(gl, GL_FRAGMENT_SHADER, fragment, name);
+    } catch (...) {
+        gl.DeleteShader(vs);
+        throw;
+    }
+    program_ = gl.CreateProgram();
+    gl.AttachShader(program_, vs);
+    gl.AttachShader(program_, fs);
+    gl.LinkProgram(program_);
+    gl.DeleteShader(vs);
+    gl.DeleteShader(fs);
+    GLint ok = 0;
+    gl.GetProgramiv(program_, GL_LINK_STATUS, &ok);
+    if (!ok) {
+        GLint length = 0;
+        gl.GetProgramiv(program_, GL_INFO_LOG_LENGTH, &length);
+        std::vector<char> log(static_cast<std::size_t>(std::max(length, 1)));
+        gl.GetProgramInfoLog(program_, length, nullptr, log.data());
+        gl.DeleteProgram(program_);
+        throw std::runtime_error("the " + name + " shaders do not link: " + std::string(log.data()));
+    }
+}
+
+ShaderProgram::~ShaderProgram() { gl_.DeleteProgram(program_); }
+
+GLint ShaderProgram::location(const char* uniform) {
+    auto it = locations_.find(uniform);
+    if (it == locations_.end()) it = locations_.emplace(uniform, gl_.GetUniformLocation(program_, uniform)).first;
+    return it->second;
+}
+
+void ShaderProgram::set(const char* u, float v) { gl_.Uniform1f(location(u), v); }
+void ShaderProgram::set(const char* u, const glm::vec3& v) { gl_.Uniform3fv(location(u), 1, glm::value_ptr(v)); }
+void ShaderProgram::set(const char* u, const glm::vec4& v) { gl_.Uniform4fv(location(u), 1, glm::value_ptr(v)); }
+void ShaderProgram::set(const char* u, const glm::mat3& v) {
+    gl_.UniformMatrix3fv(location(u), 1, GL_FALSE, glm::value_ptr(v));
+}
+void ShaderProgram::set(const char* u, const glm::mat4& v) {
+    gl_.UniformMatrix4fv(location(u), 1, GL_FALSE, glm::value_ptr(v));
+}
+
+}  // namespace frontend

@@ -1,0 +1,146 @@
+// The on-screen interface through ImGui without a window: clicks and finished edits reach
+// the game's handlers in the next frame's UI phase, in order, only for what is live, and
+// presses on buttons and fields are known to be the interface's.
+#include <gtest/gtest.h>
+#include <imgui.h>
+
+#include <memory>
+#include <string>
+
+#include "engine/renderer.h"
+#include "frontend/screen_box.h"
+#include "frontend/ui_overlay.h"
+#include "frontend_fixtures.h"
+
+namespace {
+
+using engine::Vec2;
+using frontend::UiOverlay;
+using frontend_testing::place;
+using frontend_testing::SceneApp;
+
+// An ImGui context with its font atlas built, fed by hand. Half the reference size, so
+// reference and window points differ.
+class OverlayTest : public ::testing::Test {
+protected:
+    OverlayTest() {
+        ImGui::CreateContext();
+        ImGuiIO& io = ImGui::GetIO();
+        io.IniFilename = nullptr;
+        io.DisplaySize = ImVec2(640.0f, 360.0f);
+        UiOverlay::setUp(32.0f);
+        unsigned char* pixels = nullptr;
+        int w = 0, h = 0;
+        io.Fonts->GetTexDataAsRGBA32(&pixels, &w, &h);
+        fresh();
+    }
+    ~OverlayTest() override { ImGui::DestroyContext(); }
+
+    // One game frame followed by drawing, the way the window runs them: the pointer at a
+    // reference point, and characters typed since the last frame.
+    // A new scene for the next case of a table.
+    void fresh() {
+        world_ = std::make_unique<SceneApp>();
+        world_->app().uiEvents = [this] { overlay.deliver(); };
+    }
+    SceneApp& world() { return *world_; }
+
+    void frame(Vec2 pointer, bool down, const std::string& typed = "") {
+        world().app().frame(1.0 / 60.0);
+        ImGuiIO& io = ImGui::GetIO();
+        io.DeltaTime = 1.0f / 60.0f;
+        const Vec2 at = box.fromReference(pointer, world().app().config().screenSize);
+        io.MousePos = ImVec2(at.x, at.y);
+        io.MouseDown[0] = down;
+        for (char c : typed) io.AddInputCharacter(static_cast<unsigned>(c));
+        ImGui::NewFrame();
+        overlay.build(world().app().scene(), box);
+        ImGui::Render();
+    }
+    void click(Vec2 at) {
+        frame(at, false);
+        frame(at, true);
+        frame(at, false);
+    }
+
+    std::unique_ptr<SceneApp> world_;
+    UiOverlay overlay{Vec2(1280.0f, 720.0f)};
+    frontend::ScreenBox box = frontend::letterbox({640.0f, 360.0f}, {1280.0f, 720.0f});
+};
+
+TEST_F(OverlayTest, AClickPressesItsButtonInTheNextFrame) {
+    world().button("Go", {100, 100}, {200, 60});
+    frame({600, 500}, false);
+    EXPECT_FALSE(overlay.hasPointer());
+    frame({200, 130}, false);
+    EXPECT_TRUE(overlay.hasPointer());
+    frame({200, 130}, true);
+    frame({200, 130}, false);  // the click completes when the button is let go
+    EXPECT_EQ(world().recorder().presses, 0) << "handlers run in the game's UI phase, not while drawing";
+    frame({200, 130}, false);
+    EXPECT_EQ(world().recorder().presses, 1);
+    frame({600, 500}, false);
+    EXPECT_FALSE(overlay.hasPointer());
+    EXPECT_EQ(world().recorder().presses, 1);
+}
+
+TEST_F(OverlayTest, OnlyLiveButtonsAreShownAndPressed) {
+    struct Case {
+        const char* what;
+        void (*change)(engine::GameObject&, engine::Button&);
+    };
+    const Case cases[] = {
+        {"object inactive", [](engine::GameObject& o, engine::Button&) { o.setActive(false); }},
+        {"button disabled", [](engine::GameObject&, engine::Button& b) { b.setEnabled(false); }},
+        {"parent inactive", [](engine::GameObject& o, engine::Button&) { o.parent()->setActive(false); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        fresh();
+        engine::GameObject& panel = world().object("Panel");
+        engine::Button& b = world().button("Go", {100, 100}, {200, 60});
+        b.object().setParent(&panel);
+        c.change(b.object(), b);
+        click({200, 130});
+        frame({200, 130}, false);
+        EXPECT_FALSE(overlay.hasPointer());
+        EXPECT_EQ(world().recorder().presses, 0);
+    }
+}
+
+TEST_F(OverlayTest, ATextFieldEndsItsEditWithWhatWasTyped) {
+    engine::GameObject& o = world().object("Name");
+    place(o.addComponent<engine::RectTransform>(), {400, 200}, {400, 50});
+    auto& field = o.addComponent<engine::TextField>();
+    field.onEndEdit = engine::HandlerBinding{engine::ObjectRef(&world().recorder().object()), "Recorder", "Edited"};
+    // The hint: shown inside the empty field, never as a text of its own.
+    engine::GameObject& hint = world().object("Placeholder", &o);
+    place(hint.addComponent<engine::RectTransform>(), {410, 205}, {380, 40});
+    hint.addComponent<engine::Text>().setText("Enter Name");
+    world().wake(o);
+
+    click({600, 225});
+    EXPECT_TRUE(overlay.typing());
+    frame({600, 225}, false, "Ann");
+    frame({600, 225}, false);
+    EXPECT_EQ(field.text(), "") << "the game sees the name only once the edit ends";
+    click({100, 650});  // elsewhere: the edit ends
+    frame({100, 650}, false);
+    EXPECT_FALSE(overlay.typing());
+    EXPECT_EQ(field.text(), "Ann");
+    EXPECT_EQ(world().recorder().edits, 1);
+}
+
+TEST_F(OverlayTest, PressesOutsideTheInterfaceGoToTheScene) {
+    engine::GameObject& label = world().object("Title");
+    place(label.addComponent<engine::RectTransform>(), {0, 0}, {1280, 720});
+    label.addComponent<engine::Text>().setText("VALDORA");
+    engine::GameObject& image = world().object("Backdrop");
+    place(image.addComponent<engine::RectTransform>(), {0, 0}, {1280, 720});
+    image.addComponent<engine::Image>();
+    // Texts and images cover the screen but take no presses.
+    frame({640, 360}, false);
+    EXPECT_FALSE(overlay.hasPointer());
+}
+
+}  // namespace

@@ -1,0 +1,277 @@
+// The front end in a real window (a private Xvfb when there is no display): the main
+// camera's view of the scene, the sea and sky, fades, warning colours for missing looks, the
+// interface over the scene, pointer events reaching the game, and sound without a device.
+// Each test skips when no window can be opened at all.
+#include <gtest/gtest.h>
+
+#include <SDL.h>
+
+#include <memory>
+#include <set>
+
+#include "engine/camera.h"
+#include "engine/particle_emitter.h"
+#include "engine/renderer.h"
+#include "frontend/desktop_front_end.h"
+#include "frontend/screen_box.h"
+#include "frontend_fixtures.h"
+
+namespace {
+
+using engine::Vec2;
+using engine::Vec3;
+using frontend_testing::SceneApp;
+
+struct Rgb {
+    int r, g, b;
+    int luma() const { return (r * 3 + g * 6 + b) / 10; }
+};
+
+const nlohmann::json kLooks = nlohmann::json::parse(R"({
+    "materials": {
+        "Lit red": {"color": [255, 0, 0], "emission": [0.7, 0, 0]},
+        "Paint": {"color": [40, 200, 40], "emission": [0, 0.6, 0]}
+    },
+    "meshes": {
+        "Block": {"primitive": "box", "size": [2, 2, 2]},
+        "Painted block": {"parts": [{"primitive": "box", "size": [2, 2, 2], "material": "Paint"}]}
+    },
+    "clips": {"Horn": {"file": "no/such/file.wav"}}
+})");
+
+class WindowTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        frontend_testing::ensureDisplay();
+        engine::GameObject& eye = world.object("Eye");
+        camera = &eye.addComponent<engine::Camera>();
+        eye.setPosition({0.0f, 3.0f, -12.0f});
+        world.wake(eye);
+
+        frontend::FrontEndOptions options;
+        options.width = 640;
+        options.height = 360;
+        options.looks = frontend_testing::looksFrom(kLooks);
+        options.renderer.fadeProperty = "_Transparency";
+        options.offscreenOk = true;
+        try {
+            window = std::make_unique<frontend::DesktopFrontEnd>(world.app(), options);
+        } catch (const frontend::FrontEndError& e) {
+            GTEST_SKIP() << "no window: " << e.what();
+        }
+    }
+
+    engine::MeshRenderer& block(const std::string& name, Vec3 at, const std::string& mesh, const std::string& material) {
+        engine::GameObject& o = world.object(name);
+        o.setPosition(at);
+        auto& r = o.addComponent<engine::MeshRenderer>();
+        r.setMesh({mesh});
+        r.setMaterial({material});
+        world.wake(o);
+        return r;
+    }
+
+    void play(uint64_t frames) {
+        frontend::RunLimits limits;
+        limits.frames = frames;
+        limits.fixedDelta = 1.0 / 60.0;
+        limits.captureLast = true;
+        window->run(limits);
+    }
+
+    // The pixel of the last frame under a point of the reference screen.
+    Rgb at(Vec2 reference) {
+        const frontend::Pixels& p = window->lastFrame();
+        const frontend::ScreenBox box =
+            frontend::letterbox({float(p.width), float(p.height)}, world.app().config().screenSize, true);
+        const Vec2 px = box.fromReference(reference, world.app().config().screenSize);
+        const int x = std::clamp(int(px.x), 0, p.width - 1), y = std::clamp(int(px.y), 0, p.height - 1);
+        const std::size_t i = (std::size_t(y) * std::size_t(p.width) + std::size_t(x)) * 4;
+        return {p.rgba[i], p.rgba[i + 1], p.rgba[i + 2]};
+    }
+    Vec2 onScreen(Vec3 world_point) {
+        auto p = camera->worldToScreen(world_point, world.app().config().screenSize);
+        EXPECT_TRUE(p.has_value());
+        return p.value_or(Vec2(0.0f));
+    }
+    // Pushes an SDL mouse event at a reference point, in window coordinates.
+    void mouse(Uint32 type, Vec2 reference) {
+        const frontend::ScreenBox box = frontend::letterbox({640.0f, 360.0f}, world.app().config().screenSize);
+        const Vec2 w = box.fromReference(reference, world.app().config().screenSize);
+        SDL_Event e{};
+        e.type = type;
+        if (type == SDL_MOUSEMOTION) {
+            e.motion.x = int(w.x);
+            e.motion.y = int(w.y);
+        } else {
+            e.button.button = SDL_BUTTON_LEFT;
+            e.button.x = int(w.x);
+            e.button.y = int(w.y);
+        }
+        SDL_PushEvent(&e);
+    }
+
+    SceneApp world;
+    engine::Camera* camera = nullptr;
+    std::unique_ptr<frontend::DesktopFrontEnd> window;
+};
+
+bool isRed(Rgb c) { return c.r > 200 && c.g < 60 && c.b < 60; }
+bool isGreen(Rgb c) { return c.g > 150 && c.r < 100 && c.b < 100; }
+bool isWarning(Rgb c) { return c.r > 150 && c.b > 120 && c.g < 60; }
+
+TEST_F(WindowTest, DrawsTheSceneThroughTheMainCameraOverSeaAndSky) {
+    // Off to the right and up, so a mirrored or flipped view would miss it.
+    const Vec3 where{4.0f, 5.0f, 0.0f};
+    block("Target", where, "Block", "Lit red");
+    play(3);
+    const frontend::Pixels& p = window->lastFrame();
+    ASSERT_EQ(p.width, 640);
+    ASSERT_EQ(p.height, 360);
+
+    const Vec2 target = onScreen(where);
+    EXPECT_GT(target.x, 640.0f);
+    EXPECT_LT(target.y, 360.0f);
+    EXPECT_TRUE(isRed(at(target))) << at(target).r << "," << at(target).g << "," << at(target).b;
+    // Mirrored across the screen's middle there is only sky.
+    EXPECT_FALSE(isRed(at({1280.0f - target.x, target.y})));
+
+    // Sky above the horizon (the camera looks level), darker sea below it.
+    const Rgb sky = at({100, 250});
+    const Rgb sea = at({100, 650});
+    EXPECT_GT(sky.b, sky.r);
+    EXPECT_GT(sea.b, sea.r);
+    EXPECT_GT(sky.luma(), sea.luma() + 20);
+
+    std::set<uint32_t> colours;
+    for (std::size_t i = 0; i < p.rgba.size(); i += 4 * 97)
+        colours.insert(uint32_t(p.rgba[i]) << 16 | uint32_t(p.rgba[i + 1]) << 8 | p.rgba[i + 2]);
+    EXPECT_GT(colours.size(), 50u) << "the frame looks blank";
+}
+
+TEST_F(WindowTest, FadedInactiveAndDisabledObjectsAreNotDrawn) {
+    struct Case {
+        const char* what;
+        void (*change)(engine::MeshRenderer&);
+        bool drawn;
+    };
+    const Case cases[] = {
+        {"untouched", [](engine::MeshRenderer&) {}, true},
+        {"half faded", [](engine::MeshRenderer& r) { r.setMaterialFloat("_Transparency", 0.5f); }, true},
+        {"fully faded", [](engine::MeshRenderer& r) { r.setMaterialFloat("_Transparency", 1.0f); }, false},
+        {"renderer off", [](engine::MeshRenderer& r) { r.setEnabled(false); }, false},
+        {"object inactive", [](engine::MeshRenderer& r) { r.object().setActive(false); }, false},
+    };
+    std::vector<engine::MeshRenderer*> renderers;
+    for (std::size_t i = 0; i < std::size(cases); ++i) {
+        renderers.push_back(&block(cases[i].what, {-8.0f + 4.0f * float(i), 3.0f, 0.0f}, "Block", "Lit red"));
+        cases[i].change(*renderers.back());
+    }
+    play(2);
+    for (std::size_t i = 0; i < std::size(cases); ++i) {
+        const Rgb c = at(onScreen(renderers[i]->object().position()));
+        const bool reddish = c.r > c.g + 60 && c.r > c.b + 40;
+        EXPECT_EQ(reddish, cases[i].drawn) << cases[i].what << ": " << c.r << "," << c.g << "," << c.b;
+    }
+    // Half faded lets the sky through.
+    const Rgb solid = at(onScreen(renderers[0]->object().position()));
+    const Rgb half = at(onScreen(renderers[1]->object().position()));
+    EXPECT_GT(half.b, solid.b + 30);
+}
+
+TEST_F(WindowTest, PartsTakeTheirOwnMaterialsAndMissingLooksShowOnceWarned) {
+    engine::MeshRenderer& painted = block("Painted", {-4.0f, 3.0f, 0.0f}, "Painted block", "Lit red");
+    engine::MeshRenderer& noMesh = block("No mesh look", {0.0f, 3.0f, 0.0f}, "Nowhere", "Lit red");
+    engine::MeshRenderer& noMaterial = block("No material look", {4.0f, 3.0f, 0.0f}, "Block", "Nothing");
+    play(4);
+    EXPECT_TRUE(isGreen(at(onScreen(painted.object().position()))));
+    EXPECT_TRUE(isWarning(at(onScreen(noMesh.object().position()))));
+    EXPECT_TRUE(isWarning(at(onScreen(noMaterial.object().position()))));
+    EXPECT_EQ(world.logLines("mesh \"Nowhere\""), 1) << world.log();
+    EXPECT_EQ(world.logLines("material \"Nothing\""), 1) << world.log();
+}
+
+TEST_F(WindowTest, EmittersDrawTheirParticlesNotThemselves) {
+    struct Case {
+        const char* what;
+        float rate;
+        float lifetime;
+        float seenAbove;  // how far above the emitter the particles are looked for
+        bool seen;
+    };
+    // A second of smoke has risen well above its funnel; nothing is drawn where no particle
+    // lives, whatever the emitter's own renderer says.
+    const Case cases[] = {
+        {"smoke rising", 30.0f, 8.0f, 2.0f, true},
+        {"no particles", 0.0f, 8.0f, 0.0f, false},
+    };
+    float x = -4.0f;
+    std::vector<engine::GameObject*> emitters;
+    for (const Case& c : cases) {
+        engine::MeshRenderer& r = block(c.what, {x, 2.0f, 0.0f}, "Block", "Lit red");
+        auto& e = r.object().addComponent<engine::ParticleEmitter>();
+        e.rate = c.rate;
+        e.lifetime = c.lifetime;
+        emitters.push_back(&r.object());
+        x += 8.0f;
+    }
+    play(60);
+    for (std::size_t i = 0; i < std::size(cases); ++i) {
+        const Vec3 origin = emitters[i]->position();
+        EXPECT_EQ(isRed(at(onScreen(origin + Vec3(0.0f, cases[i].seenAbove, 0.0f)))), cases[i].seen) << cases[i].what;
+        if (!cases[i].seen) {
+            EXPECT_FALSE(isRed(at(onScreen(origin)))) << cases[i].what;
+        }
+    }
+}
+
+TEST_F(WindowTest, InterfaceIsDrawnOverTheScene) {
+    block("Behind", {0.0f, 3.0f, 0.0f}, "Block", "Lit red");
+    engine::GameObject& panel = world.object("Panel");
+    frontend_testing::place(panel.addComponent<engine::RectTransform>(), {620, 340}, {40, 40});
+    panel.addComponent<engine::Image>().setColor({20, 230, 20, 255});
+    world.wake(panel);
+    play(2);
+    EXPECT_TRUE(isGreen(at({640, 360})));
+    EXPECT_TRUE(isRed(at({640, 400}))) << "the block shows around the panel";
+}
+
+TEST_F(WindowTest, WindowPointerEventsReachTheGameAndButtonsKeepTheirs) {
+    frontend_testing::Recorder& recorder = world.recorder();
+    world.button("Go", {100, 100}, {200, 60});
+    play(2);
+    // On the scene: a press the game sees, where it happened.
+    mouse(SDL_MOUSEMOTION, {900, 500});
+    mouse(SDL_MOUSEBUTTONDOWN, {900, 500});
+    mouse(SDL_MOUSEBUTTONUP, {900, 500});
+    play(2);
+    ASSERT_EQ(recorder.downs.size(), 1u);
+    EXPECT_NEAR(recorder.downs[0].x, 900.0f, 2.0f);
+    EXPECT_NEAR(recorder.downs[0].y, 500.0f, 2.0f);
+
+    SDL_Event escape{};
+    escape.type = SDL_KEYDOWN;
+    escape.key.keysym.sym = SDLK_ESCAPE;
+    SDL_PushEvent(&escape);
+    play(1);
+    EXPECT_EQ(recorder.escapes, 1);
+
+    // Closing the window ends the run.
+    SDL_Event quit{};
+    quit.type = SDL_QUIT;
+    SDL_PushEvent(&quit);
+    frontend::RunLimits limits;
+    limits.frames = 100;
+    EXPECT_EQ(window->run(limits), 0u);
+}
+
+TEST_F(WindowTest, SoundsWithoutADeviceWarnOnceAndDoNotPileUp) {
+    for (int i = 0; i < 5; ++i) {
+        world.app().audio().playAtPoint("Horn", {0.0f, 0.0f, 0.0f}, 1.0f);
+        play(1);
+    }
+    EXPECT_TRUE(world.app().audio().drain().empty());
+    EXPECT_EQ(world.logLines("sound device"), window->soundOn() ? 0 : 1) << world.log();
+}
+
+}  // namespace
