@@ -24,6 +24,8 @@ const char* Collider::typeName() const {
 }
 
 void Collider::describe(Fields& fields) {
+    // Any visitor may write the fields; the world looks again before the next step.
+    impl_->paramsDirty = true;
     fields.field("center", center_);
     switch (shape_) {
         case Shape::Box:
@@ -41,18 +43,23 @@ void Collider::describe(Fields& fields) {
     fields.field("isTrigger", isTrigger_);
 }
 
-// Plain writes: the physics world rebuilds the Bullet shape when it sees the values change
-// (before the next step or query), which also covers values written through describe().
-void Collider::setTrigger(bool value) { isTrigger_ = value; }
+// Plain writes and a mark: the physics world compares the values with the Bullet shape's
+// before the next step or query and rebuilds it if they differ; describe() marks the same way.
+void Collider::setTrigger(bool value) {
+    isTrigger_ = value;
+    impl_->paramsDirty = true;
+}
 
 void Collider::setBox(const Vec3& center, const Vec3& size) {
     center_ = center;
     size_ = size;
+    impl_->paramsDirty = true;
 }
 
 void Collider::setSphere(const Vec3& center, float radius) {
     center_ = center;
     radius_ = radius;
+    impl_->paramsDirty = true;
 }
 
 void Collider::setCapsule(const Vec3& center, float radius, float height, int direction) {
@@ -60,6 +67,7 @@ void Collider::setCapsule(const Vec3& center, float radius, float height, int di
     radius_ = radius;
     height_ = height;
     direction_ = direction;
+    impl_->paramsDirty = true;
 }
 
 RigidBody* Collider::attachedBody() const {

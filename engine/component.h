@@ -7,6 +7,7 @@ namespace engine {
 
 class GameObject;
 class Scene;
+class Script;
 
 // Anything attached to a scene object: scripts, bodies, colliders, renderers, UI pieces.
 // Components live and die with their object; nothing removes a single component.
@@ -32,6 +33,10 @@ public:
     // Enabled and on an object that is active in the hierarchy.
     bool isLive() const;
 
+    // This component as a script, or null; known from the moment it is attached, so event
+    // delivery and activation need no cast per component.
+    Script* asScript() const { return script_; }
+
 protected:
     Component() = default;
     // Hooks for engine components that must react to their own state; scripts use the
@@ -43,6 +48,7 @@ private:
     friend class GameObject;
     friend class Scene;
     GameObject* object_ = nullptr;
+    Script* script_ = nullptr;
     bool enabled_ = true;
     bool wasLive_ = false;
 };

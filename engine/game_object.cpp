@@ -1,6 +1,7 @@
 #include "engine/game_object.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "engine/application.h"
 #include "engine/scene.h"
@@ -16,7 +17,7 @@ GameObject::~GameObject() { scene_->app().handles().remove(id_); }
 void GameObject::setActive(bool value) {
     if (activeSelf_ == value) return;
     activeSelf_ = value;
-    scene_->app().trace().event("active").str("obj", path()).boolean("value", value);
+    scene_->app().trace().event("active").obj("obj", *this).boolean("value", value);
     refreshActive(parent_ ? parent_->activeInHierarchy_ : true);
     if (activeInHierarchy_) scene_->wake(*this);
 }
@@ -40,6 +41,7 @@ void GameObject::setParent(GameObject* parent, bool keepWorld) {
     }
     parent_ = parent;
     if (parent_) parent_->children_.push_back(this);
+    scene_->noteStructureChanged();
     worldDirty_ = false;  // the subtree may be clean; marking below must reach it
     markWorldDirty();
     if (keepWorld) {
@@ -72,6 +74,8 @@ void GameObject::setLocalRotation(const Quat& q) {
 }
 
 void GameObject::setLocalScale(const Vec3& s) {
+    // Collider sizes follow the scale of every object above them.
+    if (std::memcmp(&s, &localScale_, sizeof(Vec3)) != 0) scene_->noteStructureChanged();
     localScale_ = s;
     // Scale moves the children, not the object itself.
     for (GameObject* c : children_) c->markWorldDirty();
@@ -83,27 +87,28 @@ void GameObject::markWorldDirty() {
     for (GameObject* c : children_) c->markWorldDirty();
 }
 
-void GameObject::updateWorld() const {
-    if (!worldDirty_) return;
+namespace {
+bool sameBits(const Vec3& a, const Vec3& b) { return std::memcmp(&a, &b, sizeof(Vec3)) == 0; }
+bool sameBits(const Quat& a, const Quat& b) { return std::memcmp(&a, &b, sizeof(Quat)) == 0; }
+}  // namespace
+
+void GameObject::recomputeWorld() const {
+    Vec3 pos;
+    Quat rot;
     if (parent_) {
         parent_->updateWorld();
-        worldRotation_ = glm::normalize(parent_->worldRotation_ * localRotation_);
-        worldPosition_ = parent_->worldPosition_ + parent_->worldRotation_ * (parent_->localScale_ * localPosition_);
+        rot = glm::normalize(parent_->worldRotation_ * localRotation_);
+        pos = parent_->worldPosition_ + parent_->worldRotation_ * (parent_->localScale_ * localPosition_);
     } else {
-        worldRotation_ = localRotation_;
-        worldPosition_ = localPosition_;
+        rot = localRotation_;
+        pos = localPosition_;
     }
+    // Marking is coarse (a parent's same-value write marks the whole subtree), so the version
+    // only moves when the placement really reads differently.
+    if (!sameBits(pos, worldPosition_) || !sameBits(rot, worldRotation_)) ++worldVersion_;
+    worldPosition_ = pos;
+    worldRotation_ = rot;
     worldDirty_ = false;
-}
-
-Vec3 GameObject::position() const {
-    updateWorld();
-    return worldPosition_;
-}
-
-Quat GameObject::rotation() const {
-    updateWorld();
-    return worldRotation_;
 }
 
 Vec3 GameObject::transformPoint(const Vec3& local) const {

@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -55,8 +56,21 @@ public:
     void setLocalPosition(const Vec3& p);
     void setLocalRotation(const Quat& q);
     void setLocalScale(const Vec3& s);
-    Vec3 position() const;
-    Quat rotation() const;
+    Vec3 position() const {
+        updateWorld();
+        return worldPosition_;
+    }
+    Quat rotation() const {
+        updateWorld();
+        return worldRotation_;
+    }
+    // Grows whenever the world placement reads back different from before (bit for bit), so
+    // an unchanged number means position() and rotation() give exactly what they gave then.
+    // Lets the physics world skip objects that did not move without comparing placements.
+    uint64_t worldVersion() const {
+        updateWorld();
+        return worldVersion_;
+    }
     void setPosition(const Vec3& p);
     void setRotation(const Quat& q);
     // Own axes in world space.
@@ -100,7 +114,10 @@ private:
     // next read recomputes from the nearest clean ancestor. A clean object never has a dirty
     // ancestor, so marking stops at the first object already marked.
     void markWorldDirty();
-    void updateWorld() const;
+    void updateWorld() const {
+        if (worldDirty_) recomputeWorld();
+    }
+    void recomputeWorld() const;
 
     Scene* scene_;
     HandleTable::Id id_{};
@@ -121,6 +138,7 @@ private:
     mutable Vec3 worldPosition_{0.0f};
     mutable Quat worldRotation_{1, 0, 0, 0};
     mutable bool worldDirty_ = true;
+    mutable uint64_t worldVersion_ = 0;
 };
 
 }  // namespace engine

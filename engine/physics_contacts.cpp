@@ -199,7 +199,7 @@ void ContactTracker::deliverTo(GameObject* target, const ObjectRef& other, Kind 
         if (target->destroyed() || !target->activeInHierarchy()) return;
         GameObject* o = other.get();
         if (!o || o->destroyed()) return;
-        auto* script = dynamic_cast<Script*>(target->components()[i].get());
+        Script* script = target->components()[i]->asScript();
         if (!script) continue;
         switch (kind) {
             case Kind::CollisionEnter: script->onCollisionEnter(*o); break;

@@ -21,6 +21,9 @@ inline Vec3 fromBt(const btVector3& v) { return Vec3(v.x(), v.y(), v.z()); }
 inline Quat fromBt(const btQuaternion& q) { return Quat(q.w(), q.x(), q.y(), q.z()); }
 inline btTransform toBt(const Vec3& p, const Quat& q) { return btTransform(toBt(q), toBt(p)); }
 
+// A world-placement version that no object has: "never compared", so the next sync looks.
+constexpr uint64_t kNoVersion = UINT64_MAX;
+
 // What a Bullet collision object stands for; stored as its user pointer. A body's own
 // collision object carries all its solid colliders (a compound, or the single shape);
 // static solid colliders and every trigger get a collision object of their own.
@@ -60,6 +63,12 @@ struct Collider::Impl {
     uint32_t componentIndex = 0;    // place among its object's components (event order)
 
     bool built = false;
+    // Set by the setters and by describe() (level data writes through it): the values may
+    // differ from `applied`, so the next step compares them.
+    bool paramsDirty = true;
+    // The world's layout stamp when ownership and scale were last worked out; while it
+    // holds and nothing is dirty, resolving again would change nothing.
+    uint64_t resolvedStamp = 0;
     ColliderParams applied;
     std::unique_ptr<btCollisionShape> shape;
     Vec3 scaledCenter{0.0f};  // center offset in the object's frame, scale applied
@@ -78,6 +87,10 @@ struct Collider::Impl {
     // (colliders on descendants of the body's object).
     Vec3 syncedPos{0.0f};
     Quat syncedRot{1, 0, 0, 0};
+    // World-placement versions of its own object (and, in a compound, of the body's object)
+    // when the placement was last found to match the synced one.
+    uint64_t syncedOwnVersion = kNoVersion;
+    uint64_t syncedBodyVersion = kNoVersion;
     bool movedThisStep = false;
 };
 
@@ -98,6 +111,7 @@ struct RigidBody::Impl {
     uint64_t serial = 0;
 
     bool created = false;
+    bool paramsDirty = true;  // as for colliders: setters and describe() mark it
     BodyParams applied;
     std::unique_ptr<btCompoundShape> compound;
     std::unique_ptr<btRigidBody> body;
@@ -118,7 +132,9 @@ struct RigidBody::Impl {
     // Object placement Bullet last saw or wrote; a difference is a script's move.
     Vec3 syncedPos{0.0f};
     Quat syncedRot{1, 0, 0, 0};
+    uint64_t syncedVersion = kNoVersion;  // object's world-placement version when last in sync
     int depth = 0;  // bodies above it in the hierarchy, for nested write-back
+    uint64_t depthStamp = 0;  // layout stamp `depth` was counted at
 };
 
 // Shape of a collider at a world scale; complaints about unusable values are appended to

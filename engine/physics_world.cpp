@@ -56,6 +56,19 @@ Vec3 lossyScale(const GameObject& o) {
 
 bool finite(const Vec3& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
 
+// Whether a query may report anything on this collision object. Results are filtered by layer
+// one collider at a time anyway; asking first spares the narrow phase on objects whose every
+// collider would be turned away (a tap ray crosses the whole field of ice for one control pad).
+bool queryMayHit(const btCollisionObject* o, LayerMask mask, bool triggers) {
+    const PhysicsProxy* p = proxyOf(o);
+    if (!p) return false;
+    if (p->collider)
+        return (triggers || !p->collider->applied.trigger) && mask.has(p->collider->self.object().layer());
+    for (const Collider::Impl* c : p->body->children)
+        if (mask.has(c->self.object().layer())) return true;
+    return false;
+}
+
 struct RayCallback final : btCollisionWorld::RayResultCallback {
     LayerMask mask;
     bool triggers = false;
@@ -63,10 +76,7 @@ struct RayCallback final : btCollisionWorld::RayResultCallback {
     btVector3 normal{0, 0, 0};
 
     bool needsCollision(btBroadphaseProxy* proxy) const override {
-        const PhysicsProxy* p = proxyOf(static_cast<const btCollisionObject*>(proxy->m_clientObject));
-        if (!p) return false;
-        if (p->collider) return triggers || !p->collider->applied.trigger;
-        return !p->body->children.empty();
+        return queryMayHit(static_cast<const btCollisionObject*>(proxy->m_clientObject), mask, triggers);
     }
 
     btScalar addSingleResult(btCollisionWorld::LocalRayResult& r, bool normalInWorldSpace) override {
@@ -91,10 +101,7 @@ struct OverlapCallback final : btCollisionWorld::ContactResultCallback {
     std::vector<Collider::Impl*>* found = nullptr;
 
     bool needsCollision(btBroadphaseProxy* proxy) const override {
-        const PhysicsProxy* p = proxyOf(static_cast<const btCollisionObject*>(proxy->m_clientObject));
-        if (!p) return false;
-        if (p->collider) return triggers || !p->collider->applied.trigger;
-        return !p->body->children.empty();
+        return queryMayHit(static_cast<const btCollisionObject*>(proxy->m_clientObject), mask, triggers);
     }
 
     btScalar addSingleResult(btManifoldPoint& cp, const btCollisionObjectWrapper* w0, int, int index0,
@@ -143,6 +150,12 @@ struct PhysicsWorld::Impl {
     std::vector<std::string> problems;
     uint64_t nextSerial = 1;
     bool staticMoved = false;
+    // Which body owns a collider, its world scale and a body's depth follow from the tree and
+    // from the set of bodies alone. The stamp grows when either may have changed, and only
+    // then is everything worked out again.
+    bool bodiesChanged = true;
+    uint64_t seenStructure = 0;
+    uint64_t layoutStamp = 1;
 
     void prepare();
     void integrate(float dt);
@@ -175,19 +188,29 @@ struct PhysicsWorld::Impl {
 // The step.
 
 void PhysicsWorld::Impl::prepare() {
-    indexBodyObjects();
-    for (RigidBody::Impl* b : bodies) {
-        const BodyParams p = paramsOf(b->self);
-        if (!b->created) {
-            b->applied = p;
-            createBody(*b);
-        } else if (!(p == b->applied)) {
-            const bool kinematicChanged = p.isKinematic != b->applied.isKinematic;
-            b->applied = p;
-            configureBody(*b, kinematicChanged);
-        }
+    const uint64_t structure = scene.structureVersion();
+    if (bodiesChanged || structure != seenStructure) {
+        if (bodiesChanged) indexBodyObjects();
+        bodiesChanged = false;
+        seenStructure = structure;
+        ++layoutStamp;
     }
-    for (Collider::Impl* c : colliders) resolveCollider(*c);
+    for (RigidBody::Impl* b : bodies) {
+        if (!b->created) {
+            b->applied = paramsOf(b->self);
+            createBody(*b);
+        } else if (b->paramsDirty) {
+            const BodyParams p = paramsOf(b->self);
+            if (!(p == b->applied)) {
+                const bool kinematicChanged = p.isKinematic != b->applied.isKinematic;
+                b->applied = p;
+                configureBody(*b, kinematicChanged);
+            }
+        }
+        b->paramsDirty = false;
+    }
+    for (Collider::Impl* c : colliders)
+        if (c->paramsDirty || !c->built || !c->placed || c->resolvedStamp != layoutStamp) resolveCollider(*c);
     for (RigidBody::Impl* b : bodies)
         if (b->shapeDirty) rebuildBody(*b);
     staticMoved = false;
@@ -255,6 +278,7 @@ void PhysicsWorld::Impl::writeBack() {
         const GameObject& o = b->self.object();
         b->syncedPos = o.position();
         b->syncedRot = o.rotation();
+        b->syncedVersion = kNoVersion;
     }
 }
 
@@ -292,6 +316,7 @@ void PhysicsWorld::Impl::createBody(RigidBody::Impl& b) {
     b.body->setUserPointer(&b.proxy);
     b.syncedPos = o.position();
     b.syncedRot = o.rotation();
+    b.syncedVersion = kNoVersion;
     b.created = true;
     b.shapeDirty = true;
     b.singleShape = false;
@@ -369,45 +394,61 @@ void PhysicsWorld::Impl::rebuildBody(RigidBody::Impl& b) {
 void PhysicsWorld::Impl::syncBody(RigidBody::Impl& b) {
     btRigidBody& rb = *b.body;
     const GameObject& o = b.self.object();
+    // An unchanged placement version means the placement reads back bit for bit as when it
+    // last matched, so the comparisons below would find nothing to do.
+    const uint64_t version = o.worldVersion();
     const Vec3 pos = o.position();
     const Quat rot = o.rotation();
-    if ((pos != b.syncedPos || rot != b.syncedRot) && finite(pos)) {
-        // Moved by a script: the body jumps there. A dynamic body keeps its velocity; a
-        // kinematic one gets the velocity of the move.
-        const btTransform t = toBt(pos, rot);
-        if (b.applied.isKinematic) {
-            rb.setWorldTransform(t);
-        } else {
-            rb.setCenterOfMassTransform(t);
-            rb.activate(true);
+    if (version != b.syncedVersion) {
+        if ((pos != b.syncedPos || rot != b.syncedRot) && finite(pos)) {
+            // Moved by a script: the body jumps there. A dynamic body keeps its velocity; a
+            // kinematic one gets the velocity of the move.
+            const btTransform t = toBt(pos, rot);
+            if (b.applied.isKinematic) {
+                rb.setWorldTransform(t);
+            } else {
+                rb.setCenterOfMassTransform(t);
+                rb.activate(true);
+            }
+            world.updateSingleAabb(&rb);
+            b.syncedPos = pos;
+            b.syncedRot = rot;
         }
-        world.updateSingleAabb(&rb);
-        b.syncedPos = pos;
-        b.syncedRot = rot;
+        // A placement that is not a number never matches, and is looked at every time.
+        b.syncedVersion = pos == b.syncedPos && rot == b.syncedRot ? version : kNoVersion;
     }
     // Colliders on objects below the body's own move with their objects.
     bool childMoved = false;
     for (Collider::Impl* c : b.children) {
         const GameObject& co = c->self.object();
         if (&co == &o) continue;
+        const uint64_t own = co.worldVersion();
+        if (own == c->syncedOwnVersion && version == c->syncedBodyVersion) continue;
         const Quat inv = glm::conjugate(rot);
         const Vec3 relPos = inv * (co.position() - pos);
         const Quat relRot = glm::normalize(inv * co.rotation());
-        if (relPos == c->syncedPos && relRot == c->syncedRot) continue;
-        c->syncedPos = relPos;
-        c->syncedRot = relRot;
-        c->local = toBt(relPos + relRot * c->scaledCenter, relRot);
-        if (!b.singleShape) b.compound->updateChildTransform(c->childIndex, c->local, false);
-        childMoved = true;
+        if (!(relPos == c->syncedPos && relRot == c->syncedRot)) {
+            c->syncedPos = relPos;
+            c->syncedRot = relRot;
+            c->local = toBt(relPos + relRot * c->scaledCenter, relRot);
+            if (!b.singleShape) b.compound->updateChildTransform(c->childIndex, c->local, false);
+            childMoved = true;
+        }
+        const bool matches = relPos == c->syncedPos && relRot == c->syncedRot;
+        c->syncedOwnVersion = matches ? own : kNoVersion;
+        c->syncedBodyVersion = matches ? version : kNoVersion;
     }
     if (childMoved) {
         b.compound->recalculateLocalAabb();
         world.updateSingleAabb(&rb);
         if (!b.applied.isKinematic) rb.activate(true);
     }
-    b.depth = 0;
-    for (const GameObject* p = o.parent(); p; p = p->parent())
-        if (bodyOn(*p)) ++b.depth;
+    if (b.depthStamp != layoutStamp) {
+        b.depth = 0;
+        for (const GameObject* p = o.parent(); p; p = p->parent())
+            if (bodyOn(*p)) ++b.depth;
+        b.depthStamp = layoutStamp;
+    }
 }
 
 void PhysicsWorld::Impl::detachBody(RigidBody::Impl& b) {
@@ -488,6 +529,8 @@ void PhysicsWorld::Impl::resolveCollider(Collider::Impl& c) {
     RigidBody::Impl* owner = ownerFor(o);
     if (c.placed && c.owner != owner) unplace(c);
     if (!c.placed) place(c, owner);
+    c.paramsDirty = false;
+    c.resolvedStamp = layoutStamp;
 }
 
 void PhysicsWorld::Impl::placeInBody(Collider::Impl& c, const RigidBody::Impl& b) {
@@ -501,6 +544,7 @@ void PhysicsWorld::Impl::placeInBody(Collider::Impl& c, const RigidBody::Impl& b
     const Quat inv = glm::conjugate(bo.rotation());
     c.syncedPos = inv * (o.position() - bo.position());
     c.syncedRot = glm::normalize(inv * o.rotation());
+    c.syncedOwnVersion = c.syncedBodyVersion = kNoVersion;
     c.local = toBt(c.syncedPos + c.syncedRot * c.scaledCenter, c.syncedRot);
     c.localIsIdentity = false;  // it may move against the body, so it needs the compound
 }
@@ -525,6 +569,7 @@ void PhysicsWorld::Impl::place(Collider::Impl& c, RigidBody::Impl* owner) {
     co->setUserPointer(&c.proxy);
     c.syncedPos = o.position();
     c.syncedRot = o.rotation();
+    c.syncedOwnVersion = c.syncedBodyVersion = kNoVersion;
     co->setWorldTransform(toBt(c.syncedPos + c.syncedRot * c.scaledCenter, c.syncedRot));
     co->setInterpolationWorldTransform(co->getWorldTransform());
     // Triggers are checked every step; static solids rest until something moves them.
@@ -554,20 +599,25 @@ void PhysicsWorld::Impl::unplace(Collider::Impl& c) {
 void PhysicsWorld::Impl::syncStandalone(Collider::Impl& c) {
     btCollisionObject& co = *c.object;
     const GameObject& o = c.self.object();
-    const Vec3 pos = o.position();
-    const Quat rot = o.rotation();
     c.movedThisStep = false;
-    if ((pos != c.syncedPos || rot != c.syncedRot) && finite(pos)) {
-        const btTransform t = toBt(pos + rot * c.scaledCenter, rot);
-        co.setWorldTransform(t);
-        co.setInterpolationWorldTransform(t);
-        world.updateSingleAabb(&co);
-        c.syncedPos = pos;
-        c.syncedRot = rot;
-        if (!c.applied.trigger) {
-            c.movedThisStep = true;
-            staticMoved = true;
+    // As for bodies: an unchanged placement version leaves nothing to compare.
+    const uint64_t version = o.worldVersion();
+    if (version != c.syncedOwnVersion) {
+        const Vec3 pos = o.position();
+        const Quat rot = o.rotation();
+        if ((pos != c.syncedPos || rot != c.syncedRot) && finite(pos)) {
+            const btTransform t = toBt(pos + rot * c.scaledCenter, rot);
+            co.setWorldTransform(t);
+            co.setInterpolationWorldTransform(t);
+            world.updateSingleAabb(&co);
+            c.syncedPos = pos;
+            c.syncedRot = rot;
+            if (!c.applied.trigger) {
+                c.movedThisStep = true;
+                staticMoved = true;
+            }
         }
+        c.syncedOwnVersion = pos == c.syncedPos && rot == c.syncedRot ? version : kNoVersion;
     }
     if (!c.applied.trigger) {
         // A static collider on the move is looked at even beside resting bodies.
@@ -756,6 +806,7 @@ void PhysicsWorld::bodyChanged(RigidBody& body) {
     b.world = this;
     b.serial = impl_->nextSerial++;
     impl_->bodies.push_back(&b);
+    impl_->bodiesChanged = true;
 }
 
 void PhysicsWorld::bodyRemoved(RigidBody& body) {
@@ -764,6 +815,7 @@ void PhysicsWorld::bodyRemoved(RigidBody& body) {
     impl_->detachBody(b);
     b.world = nullptr;
     std::erase(impl_->bodies, &b);
+    impl_->bodiesChanged = true;
 }
 
 }  // namespace engine

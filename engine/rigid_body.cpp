@@ -17,6 +17,8 @@ RigidBody::~RigidBody() {
 }
 
 void RigidBody::describe(Fields& fields) {
+    // Any visitor may write the fields; the world looks again before the next step.
+    impl_->paramsDirty = true;
     fields.field("mass", mass_);
     fields.field("drag", drag_);
     fields.field("angularDrag", angularDrag_);
@@ -30,14 +32,27 @@ void RigidBody::describe(Fields& fields) {
     fields.field("freezeRotationZ", constraints_.freezeRotationZ);
 }
 
-// The setters only write the values: the physics world compares them with what Bullet has
-// before every step and query, so values written through describe() count just the same.
-void RigidBody::setMass(float mass) { mass_ = mass; }
+// The setters write the values and mark them: the physics world compares marked values with
+// what Bullet has before the next step or query; describe() marks the same way. Drag is read
+// afresh on every step.
+void RigidBody::setMass(float mass) {
+    mass_ = mass;
+    impl_->paramsDirty = true;
+}
 void RigidBody::setDrag(float drag) { drag_ = drag; }
 void RigidBody::setAngularDrag(float drag) { angularDrag_ = drag; }
-void RigidBody::setUseGravity(bool value) { useGravity_ = value; }
-void RigidBody::setKinematic(bool value) { isKinematic_ = value; }
-void RigidBody::setConstraints(const Constraints& constraints) { constraints_ = constraints; }
+void RigidBody::setUseGravity(bool value) {
+    useGravity_ = value;
+    impl_->paramsDirty = true;
+}
+void RigidBody::setKinematic(bool value) {
+    isKinematic_ = value;
+    impl_->paramsDirty = true;
+}
+void RigidBody::setConstraints(const Constraints& constraints) {
+    constraints_ = constraints;
+    impl_->paramsDirty = true;
+}
 
 Vec3 RigidBody::velocity() const {
     if (impl_->body) return fromBt(impl_->body->getLinearVelocity());

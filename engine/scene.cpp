@@ -16,6 +16,11 @@ void collectSubtree(GameObject& root, std::vector<GameObject*>& out) {
     out.push_back(&root);
     for (GameObject* c : root.children()) collectSubtree(*c, out);
 }
+
+// Component::isLive, spelled out where every script is asked twice a step.
+bool liveNow(const Component& c) {
+    return c.enabled() && c.attached() && c.object().activeInHierarchy() && !c.object().destroyed();
+}
 }  // namespace
 
 Scene::Scene(Application& app, std::string name, std::shared_ptr<const SceneSpec> spec)
@@ -27,6 +32,7 @@ Scene::~Scene() {
     sequences_.endAll();
     for (auto& o : objects_) o->destroyed_ = true;
     scripts_.clear();
+    unstarted_.clear();
     ticking_.clear();
     while (!objects_.empty()) objects_.pop_back();
     physics_.reset();
@@ -52,9 +58,10 @@ void Scene::wake(GameObject& root) {
         // Awake may add components or spawn; walk by index over what is there now.
         const std::size_t n = o->components_.size();
         for (std::size_t i = 0; i < n; ++i) {
-            auto* s = dynamic_cast<Script*>(o->components_[i].get());
+            Script* s = o->components_[i]->asScript();
             if (!s || s->awoken_) continue;
             s->awoken_ = true;
+            startsPending_ = true;
             s->awake();
             // An awake that hides its own object leaves the rest of its scripts for the
             // next activation.
@@ -71,7 +78,7 @@ GameObject* Scene::spawn(std::string_view templateName, const Vec3& position, co
         return nullptr;
     }
     GameObject& copy = instantiateTemplate(*this, it->second, position, rotation);
-    app_->trace().event("spawn").str("template", templateName).str("obj", copy.path()).vec("pos", position);
+    app_->trace().event("spawn").str("template", templateName).obj("obj", copy).vec("pos", position);
     return &copy;
 }
 
@@ -108,7 +115,7 @@ void Scene::flushDestroys(double now) {
 }
 
 void Scene::destroyNow(GameObject& object) {
-    app_->trace().event("destroy").str("obj", object.path());
+    app_->trace().event("destroy").obj("obj", object);
     std::vector<GameObject*> tree;
     collectSubtree(object, tree);
     for (GameObject* o : tree) {
@@ -118,12 +125,13 @@ void Scene::destroyNow(GameObject& object) {
             onActiveChanged(*o, false);
         }
         for (auto& c : o->components_)
-            if (auto* s = dynamic_cast<Script*>(c.get())) sequences_.endOwnedBy(*s);
+            if (Script* s = c->asScript()) sequences_.endOwnedBy(*s);
     }
     if (GameObject* parent = object.parent_) {
         auto& siblings = parent->children_;
         siblings.erase(std::remove(siblings.begin(), siblings.end(), &object), siblings.end());
         object.parent_ = nullptr;
+        noteStructureChanged();
     }
     anyDestroyed_ = true;
 }
@@ -132,7 +140,8 @@ void Scene::eraseDestroyed() {
     if (!anyDestroyed_) return;
     anyDestroyed_ = false;
     std::erase_if(scripts_, [](Script* s) { return s->object().destroyed_; });
-    std::erase_if(ticking_, [](Ticking* t) { return dynamic_cast<Component*>(t)->object().destroyed_; });
+    std::erase_if(unstarted_, [](Script* s) { return s->object().destroyed_; });
+    std::erase_if(ticking_, [](const TickingEntry& t) { return t.component->object().destroyed_; });
     std::erase_if(objects_, [](const std::unique_ptr<GameObject>& o) { return o->destroyed_; });
 }
 
@@ -176,20 +185,27 @@ std::vector<GameObject*> Scene::roots() const {
 }
 
 void Scene::runStarts() {
-    const std::size_t n = scripts_.size();
+    if (!startsPending_) return;
+    startsPending_ = false;
+    // Scripts added by a start join the list behind the ones there now and wait for the
+    // next pass, as they would in scripts_.
+    const std::size_t n = unstarted_.size();
+    bool anyStarted = false;
     for (std::size_t i = 0; i < n; ++i) {
-        Script* s = scripts_[i];
-        if (s->started_ || !s->awoken_ || !s->isLive()) continue;
+        Script* s = unstarted_[i];
+        if (s->started_ || !s->awoken_ || !liveNow(*s)) continue;
         s->started_ = true;
+        anyStarted = true;
         s->start();
     }
+    if (anyStarted) std::erase_if(unstarted_, [](const Script* s) { return s->started_; });
 }
 
 void Scene::runFixedUpdates() {
     const std::size_t n = scripts_.size();
     for (std::size_t i = 0; i < n; ++i) {
         Script* s = scripts_[i];
-        if (s->started_ && s->isLive()) s->fixedUpdate();
+        if (s->started_ && liveNow(*s)) s->fixedUpdate();
     }
 }
 
@@ -197,23 +213,27 @@ void Scene::runUpdates() {
     const std::size_t n = scripts_.size();
     for (std::size_t i = 0; i < n; ++i) {
         Script* s = scripts_[i];
-        if (s->started_ && s->isLive()) s->update();
+        if (s->started_ && liveNow(*s)) s->update();
     }
 }
 
 void Scene::tickComponents(float dt) {
     const std::size_t n = ticking_.size();
     for (std::size_t i = 0; i < n; ++i) {
-        Ticking* t = ticking_[i];
-        if (dynamic_cast<Component*>(t)->isLive()) t->tick(dt);
+        const TickingEntry t = ticking_[i];
+        if (liveNow(*t.component)) t.ticking->tick(dt);
     }
 }
 
 void Scene::onComponentAttached(Component& component) {
-    if (auto* t = dynamic_cast<Ticking*>(&component)) ticking_.push_back(t);
+    Script* s = dynamic_cast<Script*>(&component);
+    component.script_ = s;
+    if (auto* t = dynamic_cast<Ticking*>(&component)) ticking_.push_back(TickingEntry{&component, t});
     onComponentLiveChanged(component, component.isLive());
-    if (auto* s = dynamic_cast<Script*>(&component)) {
+    if (s) {
         scripts_.push_back(s);
+        unstarted_.push_back(s);
+        startsPending_ = true;
         // A script added to an object that is already awake wakes at once.
         GameObject& o = component.object();
         if (o.awoken_ && o.activeInHierarchy_) {
@@ -227,13 +247,14 @@ void Scene::onActiveChanged(GameObject& object, bool active) {
     for (auto& c : object.components_) {
         onComponentLiveChanged(*c, c->isLive());
         if (!active)
-            if (auto* s = dynamic_cast<Script*>(c.get())) sequences_.endOwnedBy(*s);
+            if (Script* s = c->asScript()) sequences_.endOwnedBy(*s);
     }
 }
 
 void Scene::onComponentLiveChanged(Component& component, bool live) {
     if (component.wasLive_ == live) return;
     component.wasLive_ = live;
+    if (live) startsPending_ = true;
     component.onLiveChanged(live);
 }
 

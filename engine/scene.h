@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -61,6 +62,12 @@ public:
     void runUpdates();
     void tickComponents(float dt);
 
+    // Grows whenever the hierarchy or a scale changes (re-parenting, an object leaving its
+    // parent as it is destroyed, a new local scale): what depends only on the shape of the
+    // tree, such as which body owns a collider, stays valid while this number stays.
+    uint64_t structureVersion() const { return structureVersion_; }
+    void noteStructureChanged() { ++structureVersion_; }
+
     // Called by GameObject and Component as their state changes.
     void onComponentAttached(Component& component);
     void onActiveChanged(GameObject& object, bool active);
@@ -75,13 +82,26 @@ private:
     std::shared_ptr<const SceneSpec> spec_;
     std::vector<std::unique_ptr<GameObject>> objects_;
     std::vector<Script*> scripts_;
-    std::vector<Ticking*> ticking_;
+    // Scripts whose start has not run yet, in the order of scripts_, so that the start pass
+    // (twice a step) does not walk every script of the scene.
+    std::vector<Script*> unstarted_;
+    // Set when a script may have become ready to start (added, woken, or something came
+    // live); the start pass has nothing to look at otherwise.
+    bool startsPending_ = false;
+    // Both faces of each ticking component, so the frame pass needs no cast to ask whether
+    // it is live.
+    struct TickingEntry {
+        Component* component;
+        Ticking* ticking;
+    };
+    std::vector<TickingEntry> ticking_;
     struct PendingDestroy {
         ObjectRef object;
         double due;
     };
     std::vector<PendingDestroy> pendingDestroys_;
     bool anyDestroyed_ = false;
+    uint64_t structureVersion_ = 0;
     SequenceRunner sequences_;
     std::unique_ptr<PhysicsWorld> physics_;
 };

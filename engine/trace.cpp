@@ -4,6 +4,8 @@
 #include <cmath>
 #include <cstdio>
 
+#include "engine/game_object.h"
+
 namespace engine {
 
 Trace::Line::Line(Trace* trace, std::string_view kind) : trace_(trace) {
@@ -33,6 +35,15 @@ Trace::Line& Trace::Line::str(std::string_view k, std::string_view value) {
     if (!trace_) return *this;
     key(k);
     appendEscaped(text_, value);
+    return *this;
+}
+
+Trace::Line& Trace::Line::obj(std::string_view k, const GameObject& object) {
+    if (!trace_) return *this;
+    key(k);
+    text_ += '"';
+    appendPath(text_, object);
+    text_ += '"';
     return *this;
 }
 
@@ -115,8 +126,22 @@ std::string Trace::formatTime(double seconds) {
     return s;
 }
 
+void Trace::appendPath(std::string& out, const GameObject& object) {
+    // The same text as GameObject::path(), escaped piece by piece.
+    if (const GameObject* parent = object.parent()) {
+        appendPath(out, *parent);
+        out += '/';
+    }
+    appendEscapedChars(out, object.name());
+}
+
 void Trace::appendEscaped(std::string& out, std::string_view text) {
     out += '"';
+    appendEscapedChars(out, text);
+    out += '"';
+}
+
+void Trace::appendEscapedChars(std::string& out, std::string_view text) {
     for (const char ch : text) {
         const auto c = static_cast<unsigned char>(ch);
         switch (c) {
@@ -135,7 +160,6 @@ void Trace::appendEscaped(std::string& out, std::string_view text) {
                 }
         }
     }
-    out += '"';
 }
 
 }  // namespace engine

@@ -9,6 +9,8 @@
 
 namespace engine {
 
+class GameObject;
+
 // The observable record of a run: one JSON object per line,
 // {"f":FRAME,"t":GAME_SECONDS,"ev":KIND,...}. Outside tools read it, so the kinds, their
 // fields and the number formats are a contract. Nothing is formatted when no sink is set.
@@ -21,6 +23,9 @@ public:
         Line(const Line&) = delete;
         ~Line();
         Line& str(std::string_view key, std::string_view value);
+        // The object's path from the scene root, built only when the line is written: call
+        // sites pass the object, never a path string made in advance.
+        Line& obj(std::string_view key, const GameObject& object);
         Line& num(std::string_view key, double value);
         Line& integer(std::string_view key, int64_t value);
         Line& boolean(std::string_view key, bool value);
@@ -50,6 +55,8 @@ public:
     static void appendEscaped(std::string& out, std::string_view text);
 
 private:
+    static void appendEscapedChars(std::string& out, std::string_view text);
+    static void appendPath(std::string& out, const GameObject& object);
     std::ostream* sink_ = nullptr;
     uint64_t frame_ = 0;
     double time_ = 0.0;

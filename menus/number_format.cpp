@@ -2,6 +2,7 @@
 
 #include <charconv>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 
 namespace valdora {
@@ -15,10 +16,22 @@ std::string nonFinite(float value) {
 std::string formatTwoDigits(float value) {
     if (!std::isfinite(value)) return nonFinite(value);
     const double rounded = std::round(static_cast<double>(value));  // halves away from zero
+    const double magnitude = std::abs(rounded);
     char buf[64];
-    std::snprintf(buf, sizeof buf, "%02.0f", std::abs(rounded));
-    std::string digits(buf);
-    return (rounded < 0 ? "-" : "") + digits;
+    char* end;
+    if (magnitude < 1e18) {
+        // The rescue clock shows this every step: whole numbers go through integer digits, which
+        // read exactly as printf's "%02.0f" would print them.
+        end = std::to_chars(buf, buf + sizeof buf, static_cast<uint64_t>(magnitude)).ptr;
+    } else {
+        end = buf + std::snprintf(buf, sizeof buf, "%.0f", magnitude);
+    }
+    std::string out;
+    out.reserve(static_cast<std::size_t>(end - buf) + 2);
+    if (rounded < 0) out += '-';
+    if (end - buf < 2) out += '0';
+    out.append(buf, end);
+    return out;
 }
 
 std::string formatPlainNumber(float value) {

@@ -1,0 +1,303 @@
+// The engine keeps what it worked out (collider ownership and shapes, what Bullet last saw of
+// each placement, which scripts still wait for their start) until something it depends on
+// changes. These tests make each kind of change on its own and check that it is seen.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "engine/application.h"
+#include "engine/collider.h"
+#include "engine/component_registry.h"
+#include "engine/fields.h"
+#include "engine/physics_world.h"
+#include "engine/rigid_body.h"
+#include "engine/scene.h"
+#include "support/test_world.h"
+#include "tests/engine/core_scripts.h"
+
+using namespace engine;
+
+namespace {
+
+constexpr float kStep = 0.02f;
+constexpr LayerMask kAll{0xffffffffu};
+
+struct SetSize : FieldsIgnoringValues {
+    Vec3 value;
+    void field(std::string_view n, Vec3& v) override {
+        if (n == "size") v = value;
+    }
+};
+
+// Ray casts are exact to float noise only.
+void expectAhead(const std::optional<float>& got, const std::optional<float>& want) {
+    ASSERT_EQ(got.has_value(), want.has_value());
+    if (want) {
+        EXPECT_NEAR(*got, *want, 1e-3f);
+    }
+}
+
+// A scene of its own with the helpers the cases build from.
+struct World {
+    ComponentRegistry registry;
+    Application app{AppConfig{}, registry};
+    Scene& scene = app.emptyScene("Test");
+
+    GameObject& box(const std::string& name, const Vec3& pos, GameObject* parent = nullptr) {
+        GameObject& o = scene.createObject(name, parent);
+        o.setPosition(pos);
+        o.addComponent<BoxCollider>();
+        return o;
+    }
+    RigidBody& kinematicBody(GameObject& o) {
+        auto& b = o.addComponent<RigidBody>();
+        b.setKinematic(true);
+        b.setUseGravity(false);
+        return b;
+    }
+    // Distance along +z from the origin to the first solid collider; nothing when missed.
+    std::optional<float> rayAhead() {
+        auto hit = scene.physics().raycast(Vec3(0.0f), Vec3(0, 0, 1), kAll);
+        if (!hit) return std::nullopt;
+        return hit->distance;
+    }
+};
+
+TEST(PhysicsChanges, RaysAndStepsSeeWhatChangedSinceBulletLastLooked) {
+    struct Case {
+        const char* name;
+        // Builds a unit box whose near face is 9.5 ahead; returns the change to make.
+        std::function<std::function<void()>(World&)> build;
+        std::optional<float> after;
+    };
+    const std::vector<Case> cases = {
+        {"size written through describe",
+         [](World& t) -> std::function<void()> {
+             GameObject& b = t.box("Berg", Vec3(0, 0, 10));
+             return [&b] {
+                 SetSize s;
+                 s.value = Vec3(1, 1, 5);
+                 b.getComponent<Collider>()->describe(s);
+             };
+         },
+         7.5f},
+        {"size set by a script",
+         [](World& t) -> std::function<void()> {
+             GameObject& b = t.box("Berg", Vec3(0, 0, 10));
+             return [&b] { b.getComponent<Collider>()->setBox(Vec3(0, 0, -2), Vec3(1.0f)); };
+         },
+         7.5f},
+        {"turned into a trigger",
+         [](World& t) -> std::function<void()> {
+             GameObject& b = t.box("Berg", Vec3(0, 0, 10));
+             return [&b] { b.getComponent<Collider>()->setTrigger(true); };
+         },
+         std::nullopt},
+        {"parent scaled",
+         [](World& t) -> std::function<void()> {
+             GameObject& holder = t.scene.createObject("Holder");
+             holder.setPosition(Vec3(0, 0, 10));
+             t.box("Berg", Vec3(0, 0, 10), &holder);
+             return [&holder] { holder.setLocalScale(Vec3(1, 1, 5)); };
+         },
+         7.5f},
+        {"moved under a scaled parent",
+         [](World& t) -> std::function<void()> {
+             GameObject& holder = t.scene.createObject("Holder");
+             holder.setPosition(Vec3(0, 0, 10));
+             holder.setLocalScale(Vec3(1, 1, 5));
+             GameObject& b = t.box("Berg", Vec3(0, 0, 10));
+             return [&b, &holder] { b.setParent(&holder); };
+         },
+         7.5f},
+        {"moved away",
+         [](World& t) -> std::function<void()> {
+             GameObject& b = t.box("Berg", Vec3(0, 0, 10));
+             return [&b] { b.setPosition(Vec3(0, 0, 30)); };
+         },
+         29.5f},
+        {"moved away, looked at, moved back",
+         [](World& t) -> std::function<void()> {
+             GameObject& b = t.box("Berg", Vec3(0, 0, 10));
+             return [&t, &b] {
+                 b.setPosition(Vec3(0, 0, 30));
+                 expectAhead(t.rayAhead(), 29.5f);
+                 b.setPosition(Vec3(0, 0, 10));
+             };
+         },
+         9.5f},
+        {"moved by its parent",
+         [](World& t) -> std::function<void()> {
+             GameObject& holder = t.scene.createObject("Holder");
+             t.box("Berg", Vec3(0, 0, 10), &holder);
+             return [&holder] { holder.setPosition(Vec3(0, 0, 5)); };
+         },
+         14.5f},
+        {"carried by a body that moves",
+         [](World& t) -> std::function<void()> {
+             GameObject& ship = t.scene.createObject("Ship");
+             t.kinematicBody(ship);
+             t.box("Deck", Vec3(0, 0, 10), &ship);
+             return [&ship] { ship.setPosition(Vec3(0, 0, 5)); };
+         },
+         14.5f},
+        {"held in place on a body that moves",
+         [](World& t) -> std::function<void()> {
+             GameObject& ship = t.scene.createObject("Ship");
+             t.kinematicBody(ship);
+             GameObject& deck = t.box("Deck", Vec3(0, 0, 10), &ship);
+             return [&ship, &deck] {
+                 ship.setPosition(Vec3(0, 0, 5));
+                 deck.setPosition(Vec3(0, 0, 10));
+             };
+         },
+         9.5f},
+        {"moving on a body that stays",
+         [](World& t) -> std::function<void()> {
+             GameObject& ship = t.scene.createObject("Ship");
+             t.kinematicBody(ship);
+             GameObject& deck = t.box("Deck", Vec3(0, 0, 10), &ship);
+             return [&deck] { deck.setLocalPosition(Vec3(0, 0, 20)); };
+         },
+         19.5f},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        World t;
+        const std::function<void()> change = c.build(t);
+        t.scene.physics().step(kStep);
+        expectAhead(t.rayAhead(), 9.5f);
+        t.scene.physics().step(kStep);
+        change();
+        // A query sees the change at once, and a step keeps it.
+        expectAhead(t.rayAhead(), c.after);
+        t.scene.physics().step(kStep);
+        expectAhead(t.rayAhead(), c.after);
+    }
+}
+
+TEST(PhysicsChanges, CollidersBelongToTheNearestLiveBodyAboveThemAsTheTreeChanges) {
+    World w;
+    Scene& scene = w.scene;
+    GameObject& fleet = scene.createObject("Fleet");
+    RigidBody& fleetBody = w.kinematicBody(fleet);
+    GameObject& ship = scene.createObject("Ship", &fleet);
+    RigidBody& shipBody = w.kinematicBody(ship);
+    GameObject& deck = w.box("Deck", Vec3(0, 0, 10), &ship);
+    Collider& collider = *deck.getComponent<Collider>();
+    const auto ownerAfterStep = [&] {
+        scene.physics().step(kStep);
+        return collider.attachedBody();
+    };
+    EXPECT_EQ(ownerAfterStep(), &shipBody);
+    shipBody.setEnabled(false);
+    EXPECT_EQ(ownerAfterStep(), &fleetBody);
+    shipBody.setEnabled(true);
+    EXPECT_EQ(ownerAfterStep(), &shipBody);
+    deck.setParent(nullptr);
+    EXPECT_EQ(ownerAfterStep(), nullptr);
+    expectAhead(w.rayAhead(), 9.5f);  // static now, where it was
+    deck.setParent(&fleet);
+    EXPECT_EQ(ownerAfterStep(), &fleetBody);
+    ship.setParent(nullptr);
+    deck.setParent(&ship);
+    EXPECT_EQ(ownerAfterStep(), &shipBody);
+    ship.setActive(false);
+    EXPECT_EQ(ownerAfterStep(), nullptr);
+    expectAhead(w.rayAhead(), std::nullopt);
+    ship.setActive(true);
+    EXPECT_EQ(ownerAfterStep(), &shipBody);
+    expectAhead(w.rayAhead(), 9.5f);
+}
+
+// Each body setter on its own reaches Bullet before the next step.
+TEST(PhysicsChanges, EachBodySettingTakesEffectByItself) {
+    World w;
+    const auto steps = [&w](int n) {
+        for (int i = 0; i < n; ++i) w.scene.physics().step(kStep);
+    };
+    GameObject& crate = w.box("Crate", Vec3(0, 0, 10));
+    RigidBody& body = crate.addComponent<RigidBody>();
+    body.setKinematic(true);
+    steps(5);
+    EXPECT_EQ(crate.position().y, 0.0f);
+
+    body.setKinematic(false);
+    steps(10);
+    const float fallen = crate.position().y;
+    EXPECT_LT(fallen, -0.01f);
+
+    RigidBody::Constraints upright;
+    upright.freezePositionY = true;
+    body.setConstraints(upright);
+    steps(10);
+    EXPECT_EQ(crate.position().y, fallen);
+
+    body.setConstraints(RigidBody::Constraints{});
+    steps(1);
+    body.setUseGravity(false);
+    body.setVelocity(Vec3(0.0f));
+    steps(1);
+    const float floating = crate.position().y;
+    steps(10);
+    EXPECT_EQ(crate.position().y, floating);
+}
+
+TEST(WorldPlacement, VersionMovesOnlyWhenThePlacementReadsDifferently) {
+    ComponentRegistry registry;
+    Application app{AppConfig{}, registry};
+    Scene& scene = app.emptyScene("Test");
+    GameObject& ship = scene.createObject("Ship");
+    GameObject& deck = scene.createObject("Deck", &ship);
+    deck.setLocalPosition(Vec3(0, 1, 0));
+    ship.setPosition(Vec3(1, 2, 3));
+    const uint64_t ship0 = ship.worldVersion(), deck0 = deck.worldVersion();
+
+    // Writing what is already there marks the tree but changes nothing.
+    ship.setPosition(Vec3(1, 2, 3));
+    ship.setLocalScale(Vec3(1.0f));
+    deck.setLocalPosition(Vec3(0, 1, 0));
+    EXPECT_EQ(ship.worldVersion(), ship0);
+    EXPECT_EQ(deck.worldVersion(), deck0);
+
+    // A move of the parent moves the child; a scale of the parent moves only the child.
+    ship.setPosition(Vec3(1, 2, 4));
+    EXPECT_NE(ship.worldVersion(), ship0);
+    EXPECT_NE(deck.worldVersion(), deck0);
+    const uint64_t ship1 = ship.worldVersion(), deck1 = deck.worldVersion();
+    ship.setLocalScale(Vec3(2.0f));
+    EXPECT_EQ(ship.worldVersion(), ship1);
+    EXPECT_NE(deck.worldVersion(), deck1);
+    EXPECT_EQ(deck.position(), Vec3(1, 4, 4));
+}
+
+// Waking is what lets a script start: frames that ran before it woke do not make it miss
+// its start, nor does a script added by another's start.
+class AddsOne : public Script {
+public:
+    const char* typeName() const override { return "AddsOne"; }
+    void start() override { object().addComponent<core_test::Recorder>(); }  // notes itself as "R"
+};
+
+TEST(StartPass, ScriptsStartOnceWokenAndAddedOnesWaitForTheNextPass) {
+    testing_support::TestWorld w;
+    GameObject& boat = w.object("Boat");
+    boat.addComponent<core_test::Recorder>().id = "late";
+    w.frames(3);
+    EXPECT_TRUE(core_test::hookLog(w.app()).empty());
+    w.wake(boat);
+    w.frames(1);
+    EXPECT_EQ(core_test::hookLog(w.app()),
+              (std::vector<std::string>{"late.awake@3", "late.start@4", "late.fixed@4", "late.update@4"}));
+
+    core_test::hookLog(w.app()).clear();
+    boat.addComponent<AddsOne>();
+    w.frames(1);
+    EXPECT_EQ(core_test::hookLog(w.app()), (std::vector<std::string>{"R.awake@5", "late.fixed@5", "R.start@5",
+                                                                     "late.update@5", "R.update@5"}));
+}
+
+}  // namespace
