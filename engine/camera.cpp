@@ -19,8 +19,11 @@ Camera* Camera::main(const Scene& scene) {
     for (const auto& o : scene.objects()) {
         if (!o->activeInHierarchy() || o->destroyed()) continue;
         for (const auto& c : o->components()) {
-            auto* cam = dynamic_cast<Camera*>(c.get());
-            if (cam && cam->enabled() && cam->isMain) return cam;
+            // Asked every physics step by the controls; an exact type check is far cheaper
+            // than a cast and enough, since nothing derives from Camera.
+            if (typeid(*c) != typeid(Camera)) continue;
+            auto* cam = static_cast<Camera*>(c.get());
+            if (cam->enabled() && cam->isMain) return cam;
         }
     }
     return nullptr;

@@ -1,5 +1,6 @@
 #pragma once
 #include <optional>
+#include <typeinfo>
 
 #include "engine/component.h"
 #include "engine/math.h"
@@ -10,7 +11,7 @@ class Scene;
 
 // A perspective camera looking along its object's forward axis. Screen positions are in
 // pixels from the top-left corner of the application's screen.
-class Camera : public Component {
+class Camera final : public Component {
 public:
     const char* typeName() const override { return "Camera"; }
     void describe(Fields& fields) override;

@@ -14,12 +14,12 @@ void MeshRenderer::describe(Fields& f) {
 
 void MeshRenderer::setMesh(const MeshRef& mesh) {
     mesh_ = mesh;
-    if (attached()) object().scene().app().trace().event("mesh").str("obj", object().path()).str("mesh", mesh.name);
+    if (attached()) object().scene().app().trace().event("mesh").obj("obj", object()).str("mesh", mesh.name);
 }
 
 void MeshRenderer::setMaterial(const MaterialRef& material) {
     material_ = material;
-    if (attached()) object().scene().app().trace().event("material").str("obj", object().path()).str("material", material.name);
+    if (attached()) object().scene().app().trace().event("material").obj("obj", object()).str("material", material.name);
 }
 
 float MeshRenderer::materialFloat(const std::string& property, float fallback) const {

@@ -38,7 +38,7 @@ void RectTransform::describe(Fields& f) {
 void RectTransform::setSize(const Vec2& size) {
     if (size == size_) return;
     size_ = size;
-    if (attached()) object().scene().app().trace().event("size").str("obj", object().path()).vec("size", size);
+    if (attached()) object().scene().app().trace().event("size").obj("obj", object()).vec("size", size);
 }
 
 void Text::describe(Fields& f) {
@@ -49,7 +49,7 @@ void Text::describe(Fields& f) {
 void Text::setText(std::string_view text) {
     if (text == text_) return;
     text_ = std::string(text);
-    if (attached()) object().scene().app().trace().event("text").str("obj", object().path()).str("text", text_);
+    if (attached()) object().scene().app().trace().event("text").obj("obj", object()).str("text", text_);
 }
 
 void Image::describe(Fields& f) { f.field("color", color_); }
@@ -57,7 +57,7 @@ void Image::describe(Fields& f) { f.field("color", color_); }
 void Image::setColor(const Color& color) {
     if (color == color_) return;
     color_ = color;
-    if (attached()) object().scene().app().trace().event("color").str("obj", object().path()).rgba("rgba", color);
+    if (attached()) object().scene().app().trace().event("color").obj("obj", object()).rgba("rgba", color);
 }
 
 bool HandlerBinding::invoke() const {
@@ -94,7 +94,7 @@ void TextField::describe(Fields& f) {
 void TextField::setText(std::string_view text) {
     if (text == text_) return;
     text_ = std::string(text);
-    if (attached()) object().scene().app().trace().event("text").str("obj", object().path()).str("text", text_);
+    if (attached()) object().scene().app().trace().event("text").obj("obj", object()).str("text", text_);
 }
 
 bool TextField::endEdit(std::string_view text) {
