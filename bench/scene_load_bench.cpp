@@ -99,9 +99,9 @@ void BM_LoadScene500(benchmark::State& state) {
     engine::Application app(engine::AppConfig{.trace = &trace}, registry);
     for (auto _ : state) {
         engine::LevelLibrary library(folder().dir(), registry);
-        auto spec = library.sceneSpec("Field");
+        auto layout = library.sceneSpec("Field");
         engine::Scene& scene = app.emptyScene("Field");
-        engine::instantiateScene(scene, *spec);
+        engine::instantiateScene(scene, *layout);
         benchmark::DoNotOptimize(scene.objects().size());
     }
 }
@@ -117,16 +117,16 @@ void BM_ValidateScene500(benchmark::State& state) {
 }
 BENCHMARK(BM_ValidateScene500)->Unit(benchmark::kMillisecond);
 
-// Building from a spec already validated, as a reload of the same scene does.
+// Building from a layout already validated, as a reload of the same scene does.
 void BM_InstantiateScene500(benchmark::State& state) {
     const engine::ComponentRegistry registry = benchRegistry();
     engine::LevelLibrary library(folder().dir(), registry);
-    auto spec = library.sceneSpec("Field");
+    auto layout = library.sceneSpec("Field");
     std::ostringstream trace;
     engine::Application app(engine::AppConfig{.trace = &trace}, registry);
     for (auto _ : state) {
         engine::Scene& scene = app.emptyScene("Field");
-        engine::instantiateScene(scene, *spec);
+        engine::instantiateScene(scene, *layout);
         benchmark::DoNotOptimize(scene.objects().size());
     }
 }

@@ -57,10 +57,10 @@ Scene& Application::emptyScene(const std::string& name) {
 
 void Application::loadSceneNow(const std::string& name) {
     if (!scenes_) throw std::logic_error("no scene source to load \"" + name + "\" from");
-    auto spec = scenes_->sceneSpec(name);  // may throw: the old scene then stays
-    replaceScene(std::make_unique<Scene>(*this, name, spec));
+    auto layout = scenes_->sceneSpec(name);  // may throw: the old scene then stays
+    replaceScene(std::make_unique<Scene>(*this, name, layout));
     trace_.event("scene").str("name", name);
-    instantiateScene(*scene_, *spec);
+    instantiateScene(*scene_, *layout);
 }
 
 void Application::requestSceneLoad(std::string_view name) {

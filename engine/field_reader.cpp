@@ -259,8 +259,8 @@ ValueProblem checkFieldValue(FieldKind kind, const json& value) {
     return {};
 }
 
-FieldReader::FieldReader(const ComponentSpec& spec, Pass pass, Resolver resolver)
-    : spec_(spec), pass_(pass), resolver_(std::move(resolver)) {}
+FieldReader::FieldReader(const ComponentSpec& layout, Pass pass, Resolver resolver)
+    : spec_(layout), pass_(pass), resolver_(std::move(resolver)) {}
 
 const json* FieldReader::valueOf(std::string_view name, Pass pass) {
     if (!spec_.fields.is_object()) return nullptr;

@@ -37,7 +37,7 @@ public:
     enum class Pass { Values, References };
     using Resolver = std::function<GameObject*(const nlohmann::json& reference)>;
 
-    FieldReader(const ComponentSpec& spec, Pass pass, Resolver resolver = {});
+    FieldReader(const ComponentSpec& layout, Pass pass, Resolver resolver = {});
 
     // Throws LevelDataError naming a field of the data that describe() did not list.
     void requireAllUsed() const;

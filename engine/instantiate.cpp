@@ -33,14 +33,14 @@ public:
     };
 
     // `placement` replaces the authored one of this object (a spawned copy's root).
-    Built build(const ObjectSpec& spec, GameObject* parent, const Placement* placement = nullptr) {
-        GameObject& o = scene_.createObject(spec.name, parent, spec.active);
-        o.setTag(spec.tag);
-        o.setLayer(spec.layer);
-        o.setLocalPosition(placement ? placement->position : spec.position);
-        o.setLocalRotation(placement ? placement->rotation : eulerDegrees(spec.rotationDegrees));
-        o.setLocalScale(spec.scale);
-        for (const ComponentSpec& cs : spec.components) {
+    Built build(const ObjectSpec& layout, GameObject* parent, const Placement* placement = nullptr) {
+        GameObject& o = scene_.createObject(layout.name, parent, layout.active);
+        o.setTag(layout.tag);
+        o.setLayer(layout.layer);
+        o.setLocalPosition(placement ? placement->position : layout.position);
+        o.setLocalRotation(placement ? placement->rotation : eulerDegrees(layout.rotationDegrees));
+        o.setLocalScale(layout.scale);
+        for (const ComponentSpec& cs : layout.components) {
             std::unique_ptr<Component> c = registry_.create(cs.type);
             if (!c) throw LevelDataError(cs.source, SourcePos{}, "", "unknown component type \"" + cs.type + "\"");
             // Values and the enabled flag go in before attaching: physics components join the
@@ -54,15 +54,15 @@ public:
             pending_.push_back(Pending{raw, &cs});
         }
         Built b{&o, {}};
-        b.children.reserve(spec.children.size());
-        for (const ObjectSpec& child : spec.children) b.children.push_back(build(child, &o));
+        b.children.reserve(layout.children.size());
+        for (const ObjectSpec& child : layout.children) b.children.push_back(build(child, &o));
         return b;
     }
 
     // References for everything built since the last call, looked up by `resolve`.
     void resolveReferences(const FieldReader::Resolver& resolve) {
         for (const Pending& p : pending_) {
-            FieldReader refs(*p.spec, FieldReader::Pass::References, resolve);
+            FieldReader refs(*p.layout, FieldReader::Pass::References, resolve);
             p.component->describe(refs);
         }
         pending_.clear();
@@ -81,7 +81,7 @@ public:
 private:
     struct Pending {
         Component* component;
-        const ComponentSpec* spec;
+        const ComponentSpec* layout;
     };
     Scene& scene_;
     const ComponentRegistry& registry_;
@@ -102,11 +102,11 @@ const std::string& pathOf(const json& reference) {
 
 }  // namespace
 
-void instantiateScene(Scene& scene, const SceneSpec& spec) {
+void instantiateScene(Scene& scene, const SceneSpec& layout) {
     TreeBuilder builder(scene);
     std::vector<TreeBuilder::Built> roots;
-    roots.reserve(spec.objects.size());
-    for (const ObjectSpec& o : spec.objects) roots.push_back(builder.build(o, nullptr));
+    roots.reserve(layout.objects.size());
+    for (const ObjectSpec& o : layout.objects) roots.push_back(builder.build(o, nullptr));
     builder.resolveReferences([&](const json& reference) -> GameObject* {
         if (reference.is_object()) {
             auto at = reference.find("at");

@@ -8,7 +8,7 @@ class GameObject;
 class Scene;
 
 // Builds the scene's objects from validated level data and runs awake on the active ones.
-void instantiateScene(Scene& scene, const SceneSpec& spec);
+void instantiateScene(Scene& scene, const SceneSpec& layout);
 
 // Builds one copy of a template at a world placement and runs its awake. Object references
 // in its fields are looked up inside the copy first (paths from the copy's root name), then

@@ -448,12 +448,12 @@ SceneSpec LevelBuilder::buildScene(std::string name, std::string file, const std
         roots.push_back(expand(raw, nullptr, nullptr, stack));
         roots.back()->index = roots.size() - 1;
     }
-    SceneSpec spec;
-    spec.name = std::move(name);
-    spec.file = std::move(file);
+    SceneSpec layout;
+    layout.name = std::move(name);
+    layout.file = std::move(file);
     Emitter scene{*this, &roots, nullptr, {}};
-    spec.objects.reserve(roots.size());
-    for (const auto& root : roots) spec.objects.push_back(scene.emit(*root));
+    layout.objects.reserve(roots.size());
+    for (const auto& root : roots) layout.objects.push_back(scene.emit(*root));
 
     // Spawn copies: the scene's own templates and every template a field names, found
     // transitively, each checked against this scene's objects.
@@ -461,7 +461,7 @@ SceneSpec LevelBuilder::buildScene(std::string name, std::string file, const std
     queue.insert(queue.end(), scene.templatesNamed.begin(), scene.templatesNamed.end());
     for (std::size_t i = 0; i < queue.size(); ++i) {
         const std::string templ = queue[i];
-        if (spec.templates.count(templ)) continue;
+        if (layout.templates.count(templ)) continue;
         RawObject instance;
         instance.where = templates_.find(templ)->where;
         instance.templateName = templ;
@@ -469,15 +469,15 @@ SceneSpec LevelBuilder::buildScene(std::string name, std::string file, const std
         copy->instanceWhere = {};
         Emitter spawn{*this, &roots, copy.get(), {}};
         try {
-            spec.templates.emplace(templ, spawn.emit(*copy));
+            layout.templates.emplace(templ, spawn.emit(*copy));
         } catch (const LevelDataError& e) {
-            if (e.file() == spec.file) throw;
+            if (e.file() == layout.file) throw;
             throw LevelDataError(e.file(), e.pos(), e.jsonPath(),
-                                 e.message() + " (template \"" + templ + "\" as scene " + spec.name + " may spawn it)");
+                                 e.message() + " (template \"" + templ + "\" as scene " + layout.name + " may spawn it)");
         }
         queue.insert(queue.end(), spawn.templatesNamed.begin(), spawn.templatesNamed.end());
     }
-    return spec;
+    return layout;
 }
 
 void LevelBuilder::checkTemplate(const RawObject& root) {

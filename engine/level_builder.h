@@ -42,13 +42,13 @@ using RequiredLists = std::vector<Requirement>;
 
 // Second pass: expands template instances (with their overrides), resolves every object
 // reference against the expanded tree, checks template names, bodies behind body
-// references, handler bindings and required lists, and emits the validated spec.
+// references, handler bindings and required lists, and emits the validated scene layout.
 class LevelBuilder {
 public:
     LevelBuilder(const TemplateTable& templates, const RequiredLists& required)
         : templates_(templates), required_(required) {}
 
-    // `alwaysTemplates` are included in the spec even when nothing refers to them (the
+    // `alwaysTemplates` are included in the scene layout even when nothing refers to them (the
     // scene's own list); other templates are included when a field names them.
     SceneSpec buildScene(std::string name, std::string file, const std::vector<RawObject>& objects,
                          const std::vector<std::string>& alwaysTemplates);

@@ -122,9 +122,9 @@ std::shared_ptr<const SceneSpec> LevelLibrary::sceneSpec(const std::string& name
             "no scene named \"" + name + "\"" + didYouMean(name, known) + "; scenes: " + joinNames(known));
     }
     const JsonSource doc = JsonSource::load(path.string());
-    auto spec = build(name, doc);
-    scenes_.emplace(name, spec);
-    return spec;
+    auto layout = build(name, doc);
+    scenes_.emplace(name, layout);
+    return layout;
 }
 
 std::shared_ptr<const SceneSpec> LevelLibrary::sceneFromText(const std::string& name, const std::string& fileName,

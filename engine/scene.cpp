@@ -23,8 +23,8 @@ bool liveNow(const Component& c) {
 }
 }  // namespace
 
-Scene::Scene(Application& app, std::string name, std::shared_ptr<const SceneSpec> spec)
-    : app_(&app), name_(std::move(name)), spec_(std::move(spec)), physics_(std::make_unique<PhysicsWorld>(*this)) {}
+Scene::Scene(Application& app, std::string name, std::shared_ptr<const SceneSpec> layout)
+    : app_(&app), name_(std::move(name)), spec_(std::move(layout)), physics_(std::make_unique<PhysicsWorld>(*this)) {}
 
 Scene::~Scene() {
     // Sequences first (their frames may refer to scripts), then objects with their

@@ -22,14 +22,14 @@ class Ticking;
 // the end of the frame.
 class Scene {
 public:
-    Scene(Application& app, std::string name, std::shared_ptr<const SceneSpec> spec = nullptr);
+    Scene(Application& app, std::string name, std::shared_ptr<const SceneSpec> layout = nullptr);
     ~Scene();
     Scene(const Scene&) = delete;
     Scene& operator=(const Scene&) = delete;
 
     Application& app() const { return *app_; }
     const std::string& name() const { return name_; }
-    const SceneSpec* spec() const { return spec_.get(); }
+    const SceneSpec* layout() const { return spec_.get(); }
 
     // Creates an active object at the root or under `parent`. Awake runs when the caller
     // calls activate() (level loading builds whole trees first).

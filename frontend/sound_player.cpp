@@ -40,12 +40,12 @@ uint64_t handleKey(const engine::GameObject& o) {
 
 // A WAV file as one mono 16-bit buffer; positional sound needs one channel.
 bool loadWav(const std::string& path, unsigned buffer) {
-    SDL_AudioSpec spec;
+    SDL_AudioSpec wav;
     Uint8* data = nullptr;
     Uint32 length = 0;
-    if (!SDL_LoadWAV(path.c_str(), &spec, &data, &length)) return false;
+    if (!SDL_LoadWAV(path.c_str(), &wav, &data, &length)) return false;
     SDL_AudioCVT cvt;
-    const int needed = SDL_BuildAudioCVT(&cvt, spec.format, spec.channels, spec.freq, AUDIO_S16SYS, 1, spec.freq);
+    const int needed = SDL_BuildAudioCVT(&cvt, wav.format, wav.channels, wav.freq, AUDIO_S16SYS, 1, wav.freq);
     if (needed < 0) {
         SDL_FreeWAV(data);
         return false;
@@ -57,7 +57,7 @@ bool loadWav(const std::string& path, unsigned buffer) {
     cvt.len = static_cast<int>(length);
     if (needed > 0 && SDL_ConvertAudio(&cvt) != 0) return false;
     const int bytes = needed > 0 ? cvt.len_cvt : cvt.len;
-    alBufferData(buffer, AL_FORMAT_MONO16, work.data(), bytes, spec.freq);
+    alBufferData(buffer, AL_FORMAT_MONO16, work.data(), bytes, wav.freq);
     return alGetError() == AL_NO_ERROR;
 }
 

@@ -126,9 +126,9 @@ inline engine::ObjectSpec levelObject(std::string name, std::vector<std::string>
 // Scenes built in code, served by name the way the level library serves scenes/.
 class CodeScenes : public engine::SceneSource {
 public:
-    void add(engine::SceneSpec spec) {
-        std::string name = spec.name;
-        scenes_[name] = std::make_shared<engine::SceneSpec>(std::move(spec));
+    void add(engine::SceneSpec layout) {
+        std::string name = layout.name;
+        scenes_[name] = std::make_shared<engine::SceneSpec>(std::move(layout));
     }
     std::shared_ptr<const engine::SceneSpec> sceneSpec(const std::string& name) override {
         auto it = scenes_.find(name);
