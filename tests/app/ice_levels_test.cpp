@@ -11,6 +11,8 @@
 #include <vector>
 
 #include <gtest/gtest.h>
+
+#include "support/game_registry.h"
 #include <nlohmann/json.hpp>
 
 #include "app/game_registry.h"
@@ -42,12 +44,7 @@ const std::string kDemos = VALDORA_SOURCE_DIR "/demos/";
 constexpr int kSettle = 30;
 
 engine::ComponentRegistry& registry() {
-    static engine::ComponentRegistry r = [] {
-        engine::ComponentRegistry made;
-        registerGameComponents(made);
-        return made;
-    }();
-    return r;
+    return testing_support::gameRegistry();
 }
 
 std::vector<engine::InputAction> demo(const std::string& file) { return engine::loadInputScript(kDemos + file); }

@@ -15,6 +15,8 @@
 #include <vector>
 
 #include <gtest/gtest.h>
+
+#include "support/game_registry.h"
 #include <nlohmann/json.hpp>
 
 #include "app/game_registry.h"
@@ -53,12 +55,7 @@ constexpr double kTimelineSeconds = 373.41;
 constexpr int kTimelineSteps = 158;
 
 engine::ComponentRegistry& registry() {
-    static engine::ComponentRegistry r = [] {
-        engine::ComponentRegistry out;
-        registerGameComponents(out);
-        return out;
-    }();
-    return r;
+    return testing_support::gameRegistry();
 }
 
 // One game of ICEBERG on the shipped level data, with a throwaway store and its trace kept.

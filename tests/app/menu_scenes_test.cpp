@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include "support/game_registry.h"
+
 #include "app/game_registry.h"
 #include "app/game_setup.h"
 #include "app/headless_runner.h"
@@ -73,12 +75,7 @@ public:
 
 private:
     static engine::ComponentRegistry& registry() {
-        static engine::ComponentRegistry r = [] {
-            engine::ComponentRegistry made;
-            registerGameComponents(made);
-            return made;
-        }();
-        return r;
+        return testing_support::gameRegistry();
     }
     engine::AppConfig config() {
         engine::AppConfig c;
