@@ -2,6 +2,7 @@
 // which the desktop front end makes as the scenes that name the clips load.
 #include <benchmark/benchmark.h>
 
+#include <future>
 #include <string>
 #include <vector>
 
@@ -33,13 +34,25 @@ void BM_RenderAllShippedClips(benchmark::State& state) {
 }
 BENCHMARK(BM_RenderAllShippedClips)->Unit(benchmark::kMillisecond);
 
+// As the player makes a scene's clips at its load: all at once, one worker each.
+void BM_RenderAllShippedClipsSideBySide(benchmark::State& state) {
+    const auto recipes = shippedRecipes();
+    for (auto _ : state) {
+        std::vector<std::future<frontend::SynthSound>> pending;
+        for (const auto& [name, recipe] : recipes)
+            pending.push_back(std::async(std::launch::async, [r = recipe] { return frontend::renderSound(r); }));
+        for (auto& p : pending) benchmark::DoNotOptimize(p.get().samples.data());
+    }
+}
+BENCHMARK(BM_RenderAllShippedClipsSideBySide)->Unit(benchmark::kMillisecond)->UseRealTime();
+
 void BM_RenderShippedClip(benchmark::State& state) {
     const auto recipes = shippedRecipes();
     const auto& [name, recipe] = recipes[static_cast<std::size_t>(state.range(0))];
     state.SetLabel(name + " (" + frontend::familyName(recipe.family) + ")");
     for (auto _ : state) benchmark::DoNotOptimize(frontend::renderSound(recipe).samples.data());
 }
-BENCHMARK(BM_RenderShippedClip)->DenseRange(0, 32)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RenderShippedClip)->DenseRange(0, 33)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
