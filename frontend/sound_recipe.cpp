@@ -1,7 +1,7 @@
 #include "frontend/sound_recipe.h"
 
 #include <algorithm>
-#include <array>
+#include <iterator>
 #include <cctype>
 #include <cmath>
 
@@ -20,7 +20,7 @@ struct FamilyDefaults {
     float reach;
 };
 
-constexpr std::array<FamilyDefaults, 24> kFamilies{{
+constexpr FamilyDefaults kFamilies[] = {
     {SoundFamily::Horn, "horn", 4.5f, 82.0f, -7.0f, 120.0f},
     {SoundFamily::Bell, "bell", 3.0f, 620.0f, -13.0f, 40.0f},
     {SoundFamily::Telegraph, "telegraph", 2.5f, 1250.0f, -13.0f, 20.0f},
@@ -45,12 +45,12 @@ constexpr std::array<FamilyDefaults, 24> kFamilies{{
     {SoundFamily::Gunshot, "gunshot", 1.2f, 0.0f, -9.0f, 60.0f},
     {SoundFamily::Rocket, "rocket", 2.0f, 0.0f, -12.0f, 40.0f},
     {SoundFamily::Knock, "knock", 0.6f, 240.0f, -16.0f, 15.0f},
-}};
+};
 
 const FamilyDefaults& defaultsOf(SoundFamily family) {
     for (const FamilyDefaults& d : kFamilies)
         if (d.family == family) return d;
-    return kFamilies.back();
+    return kFamilies[std::size(kFamilies) - 1];
 }
 
 // What a clip's name suggests, most telling words first ("fallsplash" is a splash,
@@ -59,7 +59,7 @@ struct NameHint {
     const char* word;
     SoundFamily family;
 };
-constexpr std::array<NameHint, 34> kNameHints{{
+constexpr NameHint kNameHints[] = {
     {"splash", SoundFamily::Splash},     {"engstop", SoundFamily::EngineStop}, {"enginestop", SoundFamily::EngineStop},
     {"allstop", SoundFamily::Telegraph}, {"telegraph", SoundFamily::Telegraph}, {"horn", SoundFamily::Horn},
     {"bell", SoundFamily::Bell},         {"hum", SoundFamily::Engine},         {"engine", SoundFamily::Engine},
@@ -70,9 +70,11 @@ constexpr std::array<NameHint, 34> kNameHints{{
     {"firework", SoundFamily::Fireworks}, {"impact", SoundFamily::Impact},
     {"lifeboat", SoundFamily::Lifeboat}, {"oar", SoundFamily::Lifeboat},       {"bubble", SoundFamily::Bubbles},
     {"drop", SoundFamily::Drips},        {"turbulen", SoundFamily::Turbulence}, {"explo", SoundFamily::Explosion},
-    {"blast", SoundFamily::Explosion},   {"gun", SoundFamily::Gunshot},        {"rocket", SoundFamily::Rocket},
-    {"missile", SoundFamily::Rocket},
-}};
+    {"blast", SoundFamily::Explosion},   {"boom", SoundFamily::Explosion},     {"gun", SoundFamily::Gunshot},
+    {"shot", SoundFamily::Gunshot},      {"shell", SoundFamily::Gunshot},      {"cannon", SoundFamily::Gunshot},
+    {"turret", SoundFamily::Gunshot},    {"rocket", SoundFamily::Rocket},      {"missile", SoundFamily::Rocket},
+    {"sea", SoundFamily::Splash},        {"water", SoundFamily::Turbulence},
+};
 
 std::string lower(std::string s) {
     for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
@@ -166,8 +168,8 @@ SoundRecipe recipeFor(const std::string& name, const nlohmann::json* look, std::
     Reader read(name, entry, problems);
     if (const nlohmann::json* family = read.text("family")) {
         const std::string wanted = lower(family->get<std::string>());
-        auto it = std::find_if(kFamilies.begin(), kFamilies.end(), [&](const FamilyDefaults& d) { return wanted == d.name; });
-        if (it == kFamilies.end()) {
+        auto it = std::find_if(std::begin(kFamilies), std::end(kFamilies), [&](const FamilyDefaults& d) { return wanted == d.name; });
+        if (it == std::end(kFamilies)) {
             std::string known;
             for (const FamilyDefaults& d : kFamilies) known += std::string(known.empty() ? "" : ", ") + d.name;
             read.complain("family", "names no sound family (" + known + ")");

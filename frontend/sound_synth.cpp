@@ -16,7 +16,7 @@ struct FamilyGenerator {
     synth::Generator generate;
 };
 
-constexpr std::array<FamilyGenerator, 24> kGenerators{{
+constexpr FamilyGenerator kGenerators[] = {
     {SoundFamily::Horn, synth::horn},           {SoundFamily::Bell, synth::bell},
     {SoundFamily::Telegraph, synth::telegraph}, {SoundFamily::Steel, synth::steel},
     {SoundFamily::Crack, synth::crack},         {SoundFamily::Steam, synth::steam},
@@ -29,7 +29,7 @@ constexpr std::array<FamilyGenerator, 24> kGenerators{{
     {SoundFamily::Debris, synth::debris},       {SoundFamily::Turbulence, synth::turbulence},
     {SoundFamily::Explosion, synth::explosion}, {SoundFamily::Gunshot, synth::gunshot},
     {SoundFamily::Rocket, synth::rocket},       {SoundFamily::Knock, synth::knock},
-}};
+};
 
 synth::Generator generatorOf(SoundFamily family) {
     for (const FamilyGenerator& g : kGenerators)

@@ -181,7 +181,8 @@ TEST(SoundRecipe, AClipWithoutAFamilyGetsOneFromItsName) {
         {"SparkCrackle1", SoundFamily::Sparks},  {"EngStop", SoundFamily::EngineStop},
         {"EngineHum", SoundFamily::Engine},      {"warningbell", SoundFamily::Bell},
         {"HomingRocket", SoundFamily::Rocket},   {"Explosion2", SoundFamily::Explosion},
-        {"TurretGun", SoundFamily::Gunshot},     {"Whatever", SoundFamily::Knock},
+        {"TurretGun", SoundFamily::Gunshot},     {"hitseadel", SoundFamily::Splash},
+        {"Whatever", SoundFamily::Knock},
     };
     for (const auto& [name, family] : cases) EXPECT_EQ(frontend::recipeFor(name, nullptr).family, family) << name;
     // The same name makes the same sound; another name of the family a different one.
