@@ -27,7 +27,16 @@ float distanceGain(float distance, float reference, float maxDistance) {
     return reference / d;
 }
 
-float MixBus::update(float heard, float dt) {
+float MixBus::combined(const std::vector<float>& peaks) {
+    constexpr float kNorm = 1.2f;
+    float sum = 0.0f;
+    for (float p : peaks)
+        if (p > 0.0f) sum += std::pow(p, kNorm);
+    return std::pow(sum, 1.0f / kNorm);
+}
+
+float MixBus::update(const std::vector<float>& peaks, float dt) {
+    const float heard = combined(peaks);
     const float target = heard > ceiling_ ? ceiling_ / heard : 1.0f;
     if (target < gain_) gain_ = target;
     else gain_ += (target - gain_) * (1.0f - std::exp(-std::max(dt, 0.0f) / recovery_));

@@ -395,12 +395,12 @@ float SoundPlayer::heard(unsigned source, const Clip* c, float gain, const engin
 }
 
 void SoundPlayer::mix(float dt) {
-    float sum = 0.0f;
-    for (const Voice& v : voices_) sum += heard(v.source, v.clip, v.gain, v.position, false);
+    std::vector<float> peaks;
+    for (const Voice& v : voices_) peaks.push_back(heard(v.source, v.clip, v.gain, v.position, false));
     for (const auto& [key, f] : followers_)
-        sum += heard(f.source, f.clip, f.engine ? f.volume * f.hum.gain() : f.volume, f.position, f.clip && f.clip->recipe.loop);
-    for (const Follower& f : dying_) sum += heard(f.source, f.clip, f.volume * f.hum.gain(), f.position, true);
-    alListenerf(AL_GAIN, bus_.update(sum, dt));
+        peaks.push_back(heard(f.source, f.clip, f.engine ? f.volume * f.hum.gain() : f.volume, f.position, f.clip && f.clip->recipe.loop));
+    for (const Follower& f : dying_) peaks.push_back(heard(f.source, f.clip, f.volume * f.hum.gain(), f.position, true));
+    alListenerf(AL_GAIN, bus_.update(peaks, dt));
 }
 
 }  // namespace frontend

@@ -244,10 +244,11 @@ TEST(ShippedSounds, TheSinkingMixesWithoutClippingOrBuryingAnything) {
     std::vector<float> gains;
     for (std::size_t f = 0; f < frames; ++f) {
         const float now = start + static_cast<float>(f) / 60.0f;
-        float heard = 0.0f;
+        std::vector<float> peaks;
         for (const Cue& c : cues)
-            if (c.at <= now) heard += envelopes.at(c.clip).ahead(now - c.at, 0.1f) * c.volume;
-        const float gain = bus.update(heard, 1.0f / 60.0f);
+            if (c.at <= now) peaks.push_back(envelopes.at(c.clip).ahead(now - c.at, 0.1f) * c.volume);
+        const float heard = frontend::MixBus::combined(peaks);
+        const float gain = bus.update(peaks, 1.0f / 60.0f);
         lowest = std::min(lowest, gain);
         gains.push_back(gain);
         for (const Cue& c : cues) {
@@ -266,22 +267,26 @@ TEST(ShippedSounds, TheSinkingMixesWithoutClippingOrBuryingAnything) {
     EXPECT_LE(peak, 1.0f) << "the mix clips";
     EXPECT_GT(hottestUnmixed, 1.0f) << "this stretch is busy enough to need the bus";
     // Heard from the hull itself, the break is the busiest moment; even there everything
-    // stays within 14 dB of its own level, and most of the sinking plays untouched.
-    EXPECT_GE(lowest, 0.2f);
+    // stays within 10 dB of its own level, and most of the sinking plays untouched.
+    EXPECT_GE(lowest, 0.3f);
     std::sort(gains.begin(), gains.end());
     EXPECT_GE(gains[gains.size() / 2], 0.8f) << "the bus holds the sinking down most of the time";
-    EXPECT_GE(gains[gains.size() / 10], 0.4f);
+    EXPECT_GE(gains[gains.size() / 10], 0.6f);
 }
 
 TEST(MixBus, TurnsDownAtOnceAndComesBackSlowly) {
     frontend::MixBus bus(0.9f, 1.0f);
-    EXPECT_FLOAT_EQ(bus.update(0.5f, 0.016f), 1.0f);
-    EXPECT_FLOAT_EQ(bus.update(1.8f, 0.016f), 0.5f);
-    const float back = bus.update(0.5f, 0.1f);
+    EXPECT_FLOAT_EQ(bus.update({0.3f, 0.2f}, 0.016f), 1.0f);
+    EXPECT_FLOAT_EQ(bus.update({1.8f}, 0.016f), 0.5f);
+    const float back = bus.update({0.5f}, 0.1f);
     EXPECT_GT(back, 0.5f);
     EXPECT_LT(back, 0.6f);
-    for (int i = 0; i < 600; ++i) bus.update(0.5f, 0.016f);
+    for (int i = 0; i < 600; ++i) bus.update({0.5f, 0.0f}, 0.016f);
     EXPECT_NEAR(bus.gain(), 1.0f, 1e-3f);
+    // Two voices at 0.6 count for more than one and less than their plain sum.
+    const float two = frontend::MixBus::combined({0.6f, 0.6f});
+    EXPECT_GT(two, 0.9f);
+    EXPECT_LT(two, 1.2f);
     EXPECT_FLOAT_EQ(frontend::distanceGain(5.0f, 15.0f, 1500.0f), 1.0f);
     EXPECT_FLOAT_EQ(frontend::distanceGain(60.0f, 15.0f, 1500.0f), 0.25f);
     EXPECT_FLOAT_EQ(frontend::distanceGain(1e6f, 15.0f, 1500.0f), 0.01f);
