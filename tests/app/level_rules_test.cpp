@@ -1,0 +1,58 @@
+// The game's own level rules: lists a script draws from must not be empty where the contact
+// that draws from them can happen, refused with the place of the offending value.
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "app/game_setup.h"
+#include "engine/level_data_error.h"
+#include "engine/level_library.h"
+#include "support/game_registry.h"
+
+namespace valdora {
+namespace {
+
+struct RuleCase {
+    const char* what;
+    const char* script;  // one script entry of an object named Spot
+    const char* where;   // JSON path named by the refusal (the value, or the script that lacks
+                         // it), empty when the scene is sound
+    const char* field;   // the field the message names
+};
+
+const RuleCase kCases[] = {
+    {"a spawner with no blast people",
+     R"({ "class": "CreatPeopleManRun", "fields": { "People": [] } })",
+     "/objects/0/scripts/0/fields/People", "People"},
+    {"a building with no gun people",
+     R"({ "class": "CreatPeopleManRun", "fields": { "People": ["Passenger"], "building": true } })",
+     "/objects/0/scripts/0", "RandomPeople"},
+    {"a truck with no spawn point",
+     R"({ "class": "CreatPeopleManRun",
+          "fields": { "People": ["Passenger"], "RandomPeople": ["Passenger"], "truck": true } })",
+     "/objects/0/scripts/0", "SPAW"},
+    {"a spawner that only blasts reach",
+     R"({ "class": "CreatPeopleManRun", "fields": { "People": ["Passenger"] } })", "", ""},
+};
+
+TEST(LevelRulesTest, ListsThatAScriptDrawsFromAreRefusedWhenEmpty) {
+    engine::LevelLibrary library(VALDORA_SOURCE_DIR "/scenes", testing_support::gameRegistry());
+    declareLevelRules(library);
+    for (const RuleCase& c : kCases) {
+        SCOPED_TRACE(c.what);
+        const std::string text =
+            std::string(R"({ "objects": [ { "name": "Spot", "scripts": [ )") + c.script + " ] } ] }";
+        try {
+            library.sceneFromText("Rules", "rules.json", text);
+            EXPECT_STREQ(c.where, "") << "accepted";
+        } catch (const engine::LevelDataError& e) {
+            EXPECT_EQ(e.jsonPath(), c.where) << e.what();
+            EXPECT_EQ(std::string(e.what()).rfind("rules.json:", 0), 0u) << e.what();
+            EXPECT_GT(e.pos().line, 0) << e.what();
+            EXPECT_NE(e.message().find(std::string("CreatPeopleManRun.") + c.field), std::string::npos) << e.what();
+        }
+    }
+}
+
+}  // namespace
+}  // namespace valdora
