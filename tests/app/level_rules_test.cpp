@@ -17,22 +17,31 @@ struct RuleCase {
     const char* script;  // one script entry of an object named Spot
     const char* where;   // JSON path named by the refusal (the value, or the script that lacks
                          // it), empty when the scene is sound
-    const char* field;   // the field the message names
+    const char* field;   // the script and field the message names
 };
 
 const RuleCase kCases[] = {
     {"a spawner with no blast people",
      R"({ "class": "CreatPeopleManRun", "fields": { "People": [] } })",
-     "/objects/0/scripts/0/fields/People", "People"},
+     "/objects/0/scripts/0/fields/People", "CreatPeopleManRun.People"},
     {"a building with no gun people",
      R"({ "class": "CreatPeopleManRun", "fields": { "People": ["Passenger"], "building": true } })",
-     "/objects/0/scripts/0", "RandomPeople"},
+     "/objects/0/scripts/0", "CreatPeopleManRun.RandomPeople"},
     {"a truck with no spawn point",
      R"({ "class": "CreatPeopleManRun",
           "fields": { "People": ["Passenger"], "RandomPeople": ["Passenger"], "truck": true } })",
-     "/objects/0/scripts/0", "SPAW"},
+     "/objects/0/scripts/0", "CreatPeopleManRun.SPAW"},
     {"a spawner that only blasts reach",
      R"({ "class": "CreatPeopleManRun", "fields": { "People": ["Passenger"] } })", "", ""},
+    {"a craft with no wreck", R"({ "class": "Heathbar", "fields": { "playsoundclip": ["IceImpact"] } })",
+     "/objects/0/scripts/0", "Heathbar.PlaneCrash"},
+    {"a craft with no crash sound",
+     R"({ "class": "Heathbar", "fields": { "PlaneCrash": ["Passenger"], "playsoundclip": [] } })",
+     "/objects/0/scripts/0/fields/playsoundclip", "Heathbar.playsoundclip"},
+    {"a rocket with no burst", R"({ "class": "SAMrocket", "fields": { "myRange": 5 } })", "/objects/0/scripts/0",
+     "SAMrocket.explosion"},
+    {"an impact with no sound", R"({ "class": "PlaySoundTrigger", "fields": { "Nuke": true } })",
+     "/objects/0/scripts/0", "PlaySoundTrigger.playsoundclip"},
 };
 
 TEST(LevelRulesTest, ListsThatAScriptDrawsFromAreRefusedWhenEmpty) {
@@ -49,7 +58,7 @@ TEST(LevelRulesTest, ListsThatAScriptDrawsFromAreRefusedWhenEmpty) {
             EXPECT_EQ(e.jsonPath(), c.where) << e.what();
             EXPECT_EQ(std::string(e.what()).rfind("rules.json:", 0), 0u) << e.what();
             EXPECT_GT(e.pos().line, 0) << e.what();
-            EXPECT_NE(e.message().find(std::string("CreatPeopleManRun.") + c.field), std::string::npos) << e.what();
+            EXPECT_NE(e.message().find(c.field), std::string::npos) << e.what();
         }
     }
 }
