@@ -13,6 +13,7 @@
 #include "app/headless_runner.h"
 #include "combat/Heathbar.h"
 #include "engine/application.h"
+#include "engine/game_object.h"
 #include "engine/input_script.h"
 #include "engine/level_library.h"
 #include "engine/prefs.h"
@@ -112,6 +113,10 @@ TEST_F(RangeRun, TheBombLetsASoldierRunOutAndItsBlastGoesHalfASecondAfterItFires
     ASSERT_TRUE(blast.has_value());
     ASSERT_EQ(gone.size(), 1u);
     EXPECT_NEAR(gone[0]["t"].get<double>() - *blast, 0.5, 2 * kFrame);
+    // The crates in the yard were thrown off where they stood.
+    const engine::GameObject* crate = app_->scene()->findByPath("Crates/Crate1");
+    ASSERT_NE(crate, nullptr);
+    EXPECT_GT(glm::distance(crate->position(), engine::Vec3(-112.0f, 0.5f, 22.0f)), 1.0f);
 }
 
 TEST_F(RangeRun, DamageShowsInOrderThenTheCraftCrashesWithItsSoundFourSecondsLater) {
