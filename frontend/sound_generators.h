@@ -39,5 +39,6 @@ void band(const SoundRecipe&, int, std::vector<float>&);
 void fireworks(const SoundRecipe&, int, std::vector<float>&);
 void sparks(const SoundRecipe&, int, std::vector<float>&);
 void rocket(const SoundRecipe&, int, std::vector<float>&);
+void siren(const SoundRecipe&, int, std::vector<float>&);
 
 }  // namespace frontend::synth

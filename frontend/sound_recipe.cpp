@@ -44,6 +44,7 @@ constexpr FamilyDefaults kFamilies[] = {
     {SoundFamily::Explosion, "explosion", 3.0f, 40.0f, -7.0f, 90.0f},
     {SoundFamily::Gunshot, "gunshot", 1.2f, 0.0f, -9.0f, 60.0f},
     {SoundFamily::Rocket, "rocket", 2.0f, 0.0f, -12.0f, 40.0f},
+    {SoundFamily::Siren, "siren", 4.0f, 520.0f, -12.0f, 150.0f},
     {SoundFamily::Knock, "knock", 0.6f, 240.0f, -16.0f, 15.0f},
 };
 
@@ -73,7 +74,7 @@ constexpr NameHint kNameHints[] = {
     {"blast", SoundFamily::Explosion},   {"boom", SoundFamily::Explosion},     {"gun", SoundFamily::Gunshot},
     {"shot", SoundFamily::Gunshot},      {"shell", SoundFamily::Gunshot},      {"cannon", SoundFamily::Gunshot},
     {"turret", SoundFamily::Gunshot},    {"rocket", SoundFamily::Rocket},      {"missile", SoundFamily::Rocket},
-    {"sea", SoundFamily::Splash},        {"water", SoundFamily::Turbulence},
+    {"siren", SoundFamily::Siren},       {"alarm", SoundFamily::Siren},        {"sea", SoundFamily::Splash},        {"water", SoundFamily::Turbulence},
 };
 
 std::string lower(std::string s) {

@@ -32,6 +32,7 @@ enum class SoundFamily {
     Explosion,   // a blast
     Gunshot,     // a gun's report
     Rocket,      // a rocket's roar
+    Siren,       // a wailing alarm
     Knock,       // a plain wooden knock, for clips nobody has described
 };
 

@@ -28,7 +28,8 @@ constexpr FamilyGenerator kGenerators[] = {
     {SoundFamily::Bubbles, synth::bubbles},     {SoundFamily::Drips, synth::drips},
     {SoundFamily::Debris, synth::debris},       {SoundFamily::Turbulence, synth::turbulence},
     {SoundFamily::Explosion, synth::explosion}, {SoundFamily::Gunshot, synth::gunshot},
-    {SoundFamily::Rocket, synth::rocket},       {SoundFamily::Knock, synth::knock},
+    {SoundFamily::Rocket, synth::rocket},       {SoundFamily::Siren, synth::siren},
+    {SoundFamily::Knock, synth::knock},
 };
 
 synth::Generator generatorOf(SoundFamily family) {

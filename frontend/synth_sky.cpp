@@ -1,4 +1,4 @@
-// Fire in the air: fireworks, electric sparks and rockets.
+// Fire and alarms in the air: fireworks, electric sparks, rockets and sirens.
 #include <algorithm>
 #include <cmath>
 
@@ -79,6 +79,22 @@ void rocket(const SoundRecipe& rec, int rate, std::vector<float>& out) {
         const float n = noise.white();
         const float env = rise(t, 0.0f, 0.05f) * fall(t, length, length * 0.6f) * (1.0f + 5.0f * flicker(noise.white()));
         out[i] = env * (roar(n) + 1.5f * rumble(n)) + 0.8f * n * decay(t, 0.0f, 0.01f);
+    }
+}
+
+void siren(const SoundRecipe& rec, int rate, std::vector<float>& out) {
+    // A motor siren: a reedy tone wailing up to a fifth above its pitch and back, slowly.
+    const float r = static_cast<float>(rate);
+    const float length = seconds(out, rate);
+    float phase = 0.0f;
+    for (std::size_t i = 0; i < out.size(); ++i) {
+        const float t = static_cast<float>(i) / r;
+        const float wail = 0.5f - 0.5f * std::cos(kTwoPi * t / 2.0f);
+        phase += rec.pitch * (1.0f + 0.5f * wail) / r;
+        if (phase >= 1.0f) phase -= 1.0f;
+        float v = 0.0f;
+        for (int k = 1; k <= 7; k += 2) v += std::sin(kTwoPi * phase * static_cast<float>(k)) / static_cast<float>(k);
+        out[i] = v * rise(t, 0.0f, 0.3f) * fall(t, length, std::min(1.0f, length * 0.3f));
     }
 }
 

@@ -157,10 +157,10 @@ void gunshot(const SoundRecipe& rec, int rate, std::vector<float>& out) {
     Noise noise(rec.seed);
     const float r = static_cast<float>(rate);
     burst(out, rate, 0.0f, 4.0f, 0.008f, Biquad(Biquad::Kind::HighPass, 3000.0f, 0.7f, r), noise);
-    burst(out, rate, 0.0f, 2.5f, 0.06f, Biquad(Biquad::Kind::LowPass, 3000.0f, 0.7f, r), noise);
-    boom(out, rate, 0.0f, 220.0f, 90.0f, 0.6f, 0.08f);
-    burst(out, rate, 0.14f, 0.5f, 0.3f, Biquad(Biquad::Kind::LowPass, 900.0f, 0.7f, r), noise);
-    saturate(out, 1.8f);
+    burst(out, rate, 0.0f, 2.5f, 0.1f, Biquad(Biquad::Kind::LowPass, 3000.0f, 0.7f, r), noise);
+    boom(out, rate, 0.0f, 220.0f, 90.0f, 0.8f, 0.12f);
+    burst(out, rate, 0.14f, 0.6f, 0.3f, Biquad(Biquad::Kind::LowPass, 900.0f, 0.7f, r), noise);
+    saturate(out, 4.0f);
 }
 
 void knock(const SoundRecipe& rec, int rate, std::vector<float>& out) {

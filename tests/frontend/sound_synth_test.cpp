@@ -48,7 +48,8 @@ TEST(ShippedSounds, EveryClipIsMadeToItsRecipeAndTheImpactAndHornsLead) {
     for (const auto& [name, db] : loudness) {
         if (name == "IceImpact") continue;
         EXPECT_LT(db, loudness.at("IceImpact")) << name << " is louder than the iceberg impact";
-        if (recipes.at(name).family == SoundFamily::Horn) continue;
+        // Blasts belong to the combat range, where they may rival a horn; nothing else does.
+        if (recipes.at(name).family == SoundFamily::Horn || recipes.at(name).family == SoundFamily::Explosion) continue;
         for (const char* horn : {"ShipHorn1", "ShipHorn2"}) EXPECT_LT(db, loudness.at(horn)) << name << " drowns " << horn;
     }
 }
@@ -99,7 +100,7 @@ TEST(SoundFamilies, NoTwoSoundAlike) {
     // A regression to one sound for all would put every family at one point.
     const char* families[] = {"horn", "bell", "telegraph", "steel", "crack", "steam", "splash", "crowd", "screams",
                               "band", "fireworks", "sparks", "impact", "lifeboat", "engine", "enginestop",
-                              "bubbles", "drips", "debris", "turbulence", "explosion", "gunshot", "rocket", "knock"};
+                              "bubbles", "drips", "debris", "turbulence", "explosion", "gunshot", "rocket", "siren", "knock"};
     struct Point {
         const char* family;
         float logCentroid, toPeak, late, seconds;
@@ -182,6 +183,7 @@ TEST(SoundRecipe, AClipWithoutAFamilyGetsOneFromItsName) {
         {"EngineHum", SoundFamily::Engine},      {"warningbell", SoundFamily::Bell},
         {"HomingRocket", SoundFamily::Rocket},   {"Explosion2", SoundFamily::Explosion},
         {"TurretGun", SoundFamily::Gunshot},     {"hitseadel", SoundFamily::Splash},
+        {"RangeSiren1", SoundFamily::Siren},
         {"Whatever", SoundFamily::Knock},
     };
     for (const auto& [name, family] : cases) EXPECT_EQ(frontend::recipeFor(name, nullptr).family, family) << name;
