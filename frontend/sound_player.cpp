@@ -361,7 +361,7 @@ void SoundPlayer::update(const engine::Scene* scene) {
 void SoundPlayer::steerEngines(const engine::Scene* scene, float dt) {
     float demand = 0.0f;
     if (scene)
-        if (const auto ship = readShipState(*scene); ship && ship->liner && ship->throttleLimit > 0.0f)
+        if (const auto ship = readShipState(*scene); ship && ship->throttleLimit > 0.0f)
             demand = -ship->throttle / ship->throttleLimit;
     for (auto& [key, f] : followers_) {
         if (!f.engine || !f.source) continue;

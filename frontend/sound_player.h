@@ -28,7 +28,7 @@ namespace frontend {
 // main camera. Each clip is synthesised from its recipe in the look data (see SoundRecipe)
 // once, when the first scene that names it loads; a look that names a WAV or Ogg Vorbis
 // file ({"file": "sounds/x.ogg"}, relative to `clipDir`) plays that file instead.
-// The engines' hum follows the liner's throttle and runs down when its source goes off.
+// An engine hum follows the steered ship's throttle and runs down when its source goes off.
 // A mix bus turns everything down together when the voices heard at once would clip.
 //
 // With no sound device the player says so once and stays silent; the game plays on.
@@ -69,7 +69,7 @@ private:
         const Clip* clip = nullptr;
         float volume = 0.0f;
         engine::Vec3 position{};
-        bool engine = false;  // the engines' hum, which follows the liner's throttle
+        bool engine = false;  // an engine hum, which follows the steered ship's throttle
         EngineHum hum;
     };
 
