@@ -142,6 +142,7 @@ SoundPlayer::SoundPlayer(LookData looks, std::string clipDir, std::function<void
         return;
     }
     alDistanceModel(AL_INVERSE_DISTANCE_CLAMPED);
+    voices_.reserve(kVoices);
 }
 
 SoundPlayer::~SoundPlayer() {
@@ -223,13 +224,13 @@ void SoundPlayer::prepare(const engine::Scene& scene) {
     prepare(names.names);
 }
 
-unsigned SoundPlayer::freeVoice() {
+SoundPlayer::Voice* SoundPlayer::freeVoice() {
     for (Voice& v : voices_) {
         ALint state = 0;
         alGetSourcei(v.source, AL_SOURCE_STATE, &state);
         if (state != AL_PLAYING) {
             v.order = ++played_;
-            return v.source;
+            return &v;
         }
     }
     if (voices_.size() < kVoices) {
@@ -238,9 +239,9 @@ unsigned SoundPlayer::freeVoice() {
         if (alGetError() == AL_NO_ERROR) {
             v.order = ++played_;
             voices_.push_back(v);
-            return v.source;
+            return &voices_.back();
         }
-        if (voices_.empty()) return 0;
+        if (voices_.empty()) return nullptr;
     }
     // Every voice busy: the one that started longest ago gives way.
     Voice* oldest = &voices_.front();
@@ -248,26 +249,24 @@ unsigned SoundPlayer::freeVoice() {
         if (v.order < oldest->order) oldest = &v;
     alSourceStop(oldest->source);
     oldest->order = ++played_;
-    return oldest->source;
+    return oldest;
 }
 
 void SoundPlayer::play(const std::vector<engine::Audio::Play>& plays) {
     if (!context_) return;
     for (const engine::Audio::Play& p : plays) {
         const Clip& c = clip(p.clip, false);
-        const unsigned s = freeVoice();
-        if (!s) return;
-        for (Voice& v : voices_)
-            if (v.source == s) {
-                v.clip = &c;
-                v.gain = std::max(p.volume, 0.0f);
-                v.position = p.position;
-            }
+        Voice* v = freeVoice();
+        if (!v) return;
+        v->clip = &c;
+        v->gain = std::max(p.volume, 0.0f);
+        v->position = p.position;
+        const unsigned s = v->source;
         float pos[3];
         toAl(p.position, pos);
         alSourcei(s, AL_BUFFER, static_cast<ALint>(c.buffer));
         alSourcefv(s, AL_POSITION, pos);
-        alSourcef(s, AL_GAIN, std::max(p.volume, 0.0f));
+        alSourcef(s, AL_GAIN, v->gain);
         alSourcef(s, AL_PITCH, 1.0f);
         alSourcef(s, AL_REFERENCE_DISTANCE, c.recipe.reach);
         alSourcef(s, AL_MAX_DISTANCE, kMaxDistance);

@@ -77,7 +77,7 @@ private:
     void prepare(const engine::Scene& scene);
     // Makes every clip of the list (name, looped) that is not yet made.
     void prepare(const std::vector<std::pair<std::string, bool>>& clips);
-    unsigned freeVoice();
+    Voice* freeVoice();
     void stopFollower(Follower& f);
     void steerEngines(const engine::Scene* scene, float dt);
     void mix(float dt);
