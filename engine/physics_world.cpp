@@ -24,6 +24,12 @@ constexpr float kMinMass = 1e-7f;
 constexpr int kGroup = btBroadphaseProxy::DefaultFilter;
 constexpr int kMask = btBroadphaseProxy::AllFilter;
 constexpr btScalar kOverlapTouching = 1e-4f;
+// Below these speeds (units and radians per game second) for Bullet's two seconds a body
+// counts as at rest and may sleep, which zeroes its velocity. Bullet's own defaults (0.8 and
+// 1.0) stopped a liner getting under way and lifeboats drifting at a few centimetres a second;
+// these stay well under anything the game moves on purpose.
+constexpr btScalar kRestLinearSpeed = 0.005f;
+constexpr btScalar kRestAngularSpeed = 0.005f;
 
 class Dispatcher final : public btCollisionDispatcher {
 public:
@@ -231,10 +237,13 @@ void PhysicsWorld::Impl::integrate(float dt) {
         b->force = b->torque = Vec3(0.0f);
         if (b->applied.isKinematic) continue;
         const bool pushed = force != Vec3(0.0f) || torque != Vec3(0.0f);
-        if (!rb.isActive()) {
-            if (!pushed) continue;
+        if (pushed) {
+            // A push restarts the rest clock as well as waking: a slow body under a steady
+            // push must build up speed, not be stopped dead every time the clock runs out.
             rb.activate(true);
             b->wasActive = true;
+        } else if (!rb.isActive()) {
+            continue;
         }
         const RigidBody& r = b->self;
         const float drag = std::isfinite(r.drag()) ? std::max(r.drag(), 0.0f) : 0.0f;
@@ -311,6 +320,8 @@ void PhysicsWorld::Impl::createBody(RigidBody::Impl& b) {
     btRigidBody::btRigidBodyConstructionInfo info(b.applied.mass, nullptr, b.compound.get(), btVector3(1, 1, 1));
     info.m_friction = kFriction;
     info.m_startWorldTransform = toBt(o.position(), o.rotation());
+    info.m_linearSleepingThreshold = kRestLinearSpeed;
+    info.m_angularSleepingThreshold = kRestAngularSpeed;
     b.body = std::make_unique<btRigidBody>(info);
     b.proxy = PhysicsProxy{&b, nullptr};
     b.body->setUserPointer(&b.proxy);
