@@ -1,5 +1,6 @@
 // The sinking liner followed through the runner's pose trace: the hull's motions add up,
 // and what the physics covers does not depend on the frame rate or the time scale.
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <optional>
@@ -20,7 +21,12 @@
 #include "engine/level_library.h"
 #include "engine/scene.h"
 #include "menus/vocabulary.h"
+#include "app/game_registry.h"
+#include "engine/animation.h"
+#include "sinking/Fanrotate.h"
+#include "sinking/Fanrotate2.h"
 #include "support/game_registry.h"
+#include "support/test_world.h"
 
 namespace valdora {
 namespace {
@@ -116,6 +122,7 @@ bool switches(const json& e, const char* obj, const char* comp, bool value) {
 // the physics steps covered.
 const auto kPlungeStarts = [](const json& e) { return switches(e, kHull, "Animation", true); };          // 151
 const auto kShipGoesDown = [](const json& e) { return e["ev"] == "log" && e["line"] == "SPARKS LIGHTS"; };  // 153
+const auto kHullGone = [](const json& e) { return e["ev"] == "destroy" && e["obj"] == kHull; };           // 157
 const auto kDeckStops = [](const json& e) {                                                              // 156
     return switches(e, "Valdora/MoveAll/hull/deck", "Fanrotate2", false);
 };
@@ -157,6 +164,49 @@ TEST(HullMotion, TheSinkingCoversTheSameGroundAtAnyFrameRateAndTimeScale) {
             }
         }
     }
+}
+
+// The roll Fanrotate2's final plunge gives an object nothing else moves, over `steps`.
+float plungeRollOnItsOwn(int steps) {
+    testing_support::TestWorld world({}, registerGameComponents);
+    engine::GameObject& o = world.object("Alone");
+    o.addComponent<Fanrotate2>().SinkEnd = true;
+    world.wake(o);
+    world.frames(steps, 50.0);  // one physics step a frame
+    return engine::toEulerDegrees(o.rotation()).z;
+}
+
+TEST(HullMotion, ThePlungeTurnsByTheAnimationAndBothScriptsAtOnce) {
+    float animationPitch = 0.0f, settlingRate = 0.0f;
+    const auto measure = [&](engine::Scene& scene) {
+        engine::GameObject* hull = scene.findByPath(kHull);
+        const auto* clip = hull->getComponent<engine::Animation>();
+        animationPitch = clip->rotations.back().x - clip->rotations.front().x;
+        settlingRate = hull->getComponent<Fanrotate>()->turnspeed;
+    };
+    const WatchedCrash plunge(60, 1, measure);
+    const WatchedCrash noRoll(60, 1, [&](engine::Scene& scene) {
+        measure(scene);
+        scene.findByPath(kHull)->getComponent<Fanrotate2>()->SinkEnd = false;
+    });
+    const Span rolled = between(plunge, kPlungeStarts, kHullGone);
+    const Span pitched = between(noRoll, kPlungeStarts, kHullGone);
+    ASSERT_NEAR(rolled.seconds, pitched.seconds, 1e-6);
+    ASSERT_GT(rolled.seconds, 50.0);
+
+    // Without the roll: the animation's bow-down pitch on top of the settling turn, no list.
+    EXPECT_NEAR(pitched.turned.x, animationPitch + settlingRate * float(pitched.seconds), 0.3f);
+    EXPECT_NEAR(pitched.turned.z, 0.0f, 0.3f);
+    // With it: the hull ends turned from where it would otherwise be by the whole roll the
+    // script gives on its own, about its fore-and-aft axis.
+    const float roll = plungeRollOnItsOwn(static_cast<int>(std::lround(rolled.seconds / 0.02)));
+    EXPECT_LT(roll, -60.0f);
+    const std::optional<Pose> a = plunge.hullAt(kHullGone), b = noRoll.hullAt(kHullGone);
+    const engine::Quat apart =
+        glm::conjugate(engine::eulerDegrees(b->rot)) * engine::eulerDegrees(a->rot);
+    const float angle = glm::degrees(2.0f * std::acos(std::min(1.0f, std::abs(apart.w))));
+    EXPECT_NEAR(angle, -roll, 1.0f);
+    EXPECT_GT(std::abs(glm::normalize(glm::vec3(apart.x, apart.y, apart.z)).z), 0.95f);
 }
 
 }  // namespace
