@@ -43,6 +43,30 @@ public:
     }
 };
 
+// No body here uses continuous collision (none sets a motion threshold), so Bullet would
+// never make a predictive contact; it would still predict every body's motion every step
+// to find that out.
+class DynamicsWorld final : public btDiscreteDynamicsWorld {
+public:
+    using btDiscreteDynamicsWorld::btDiscreteDynamicsWorld;
+
+    // Bullet would refresh the bounds of every awake object here. Static colliders, triggers
+    // and kinematic bodies move only when their objects do, and the sync refreshes them right
+    // then; only bodies the physics itself moves need it, and they need it now.
+    void updateAabbs() override {
+        for (int i = 0; i < m_nonStaticRigidBodies.size(); ++i) {
+            btRigidBody* body = m_nonStaticRigidBodies[i];
+            if (body->isActive() && !body->isStaticOrKinematicObject()) updateSingleAabb(body);
+        }
+    }
+
+protected:
+    void createPredictiveContacts(btScalar) override {
+        releasePredictiveContacts();
+        for (int i = 0; i < m_nonStaticRigidBodies.size(); ++i) m_nonStaticRigidBodies[i]->setHitFraction(1.0f);
+    }
+};
+
 struct PairFilter final : btOverlapFilterCallback {
     bool needBroadphaseCollision(btBroadphaseProxy* a, btBroadphaseProxy* b) const override {
         return pairMatters(static_cast<const btCollisionObject*>(a->m_clientObject),
@@ -141,7 +165,7 @@ struct PhysicsWorld::Impl {
     Dispatcher dispatcher{&config};
     btDbvtBroadphase broadphase;
     btSequentialImpulseConstraintSolver solver;
-    btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &config};
+    DynamicsWorld world{&dispatcher, &broadphase, &solver, &config};
     PairFilter filter;
     ContactTracker contacts;
 
@@ -358,7 +382,10 @@ void PhysicsWorld::Impl::configureBody(RigidBody::Impl& b, bool kinematicChanged
         rb.setMassProps(0, btVector3(0, 0, 0));
         rb.setCollisionFlags((rb.getCollisionFlags() & ~btCollisionObject::CF_STATIC_OBJECT) |
                              btCollisionObject::CF_KINEMATIC_OBJECT);
-        rb.forceActivationState(DISABLE_DEACTIVATION);
+        // It moves only when its object is moved, and the sync wakes it then; left still, it
+        // rests like any other body and Bullet passes it by.
+        rb.forceActivationState(ACTIVE_TAG);
+        rb.activate(true);
         if (kinematicChanged) rb.setInterpolationWorldTransform(rb.getWorldTransform());
     } else {
         rb.setCollisionFlags(rb.getCollisionFlags() &
@@ -417,6 +444,7 @@ void PhysicsWorld::Impl::syncBody(RigidBody::Impl& b) {
             const btTransform t = toBt(pos, rot);
             if (b.applied.isKinematic) {
                 rb.setWorldTransform(t);
+                rb.activate(true);
             } else {
                 rb.setCenterOfMassTransform(t);
                 rb.activate(true);
