@@ -24,12 +24,6 @@ constexpr float kMinMass = 1e-7f;
 constexpr int kGroup = btBroadphaseProxy::DefaultFilter;
 constexpr int kMask = btBroadphaseProxy::AllFilter;
 constexpr btScalar kOverlapTouching = 1e-4f;
-// Below these speeds (units and radians per game second) for Bullet's two seconds a body
-// counts as at rest and may sleep, which zeroes its velocity. Bullet's own defaults (0.8 and
-// 1.0) stopped a liner getting under way and lifeboats drifting at a few centimetres a second;
-// these stay well under anything the game moves on purpose.
-constexpr btScalar kRestLinearSpeed = 0.005f;
-constexpr btScalar kRestAngularSpeed = 0.005f;
 
 class Dispatcher final : public btCollisionDispatcher {
 public:
@@ -187,7 +181,13 @@ struct PhysicsWorld::Impl {
     uint64_t seenStructure = 0;
     uint64_t layoutStamp = 1;
 
-    void prepare();
+    // Everything into Bullet before a step; before a query only the placements the query
+    // can see (the rest follow at the next step or query that can see them).
+    struct QueryScope {
+        LayerMask mask;
+        bool triggers = false;
+    };
+    void prepare(const QueryScope* scope = nullptr);
     void integrate(float dt);
     void writeBack();
 
@@ -217,7 +217,7 @@ struct PhysicsWorld::Impl {
 // ---------------------------------------------------------------------------------------
 // The step.
 
-void PhysicsWorld::Impl::prepare() {
+void PhysicsWorld::Impl::prepare(const QueryScope* scope) {
     const uint64_t structure = scene.structureVersion();
     if (bodiesChanged || structure != seenStructure) {
         if (bodiesChanged) indexBodyObjects();
@@ -244,9 +244,13 @@ void PhysicsWorld::Impl::prepare() {
     for (RigidBody::Impl* b : bodies)
         if (b->shapeDirty) rebuildBody(*b);
     staticMoved = false;
-    for (RigidBody::Impl* b : bodies) syncBody(*b);
+    const auto seen = [scope](const btCollisionObject* o) {
+        return !scope || queryMayHit(o, scope->mask, scope->triggers);
+    };
+    for (RigidBody::Impl* b : bodies)
+        if (seen(b->body.get())) syncBody(*b);
     for (Collider::Impl* c : colliders)
-        if (c->object) syncStandalone(*c);
+        if (c->object && seen(c->object.get())) syncStandalone(*c);
     if (staticMoved) wakeAroundMovedStatics();
 }
 
@@ -344,8 +348,8 @@ void PhysicsWorld::Impl::createBody(RigidBody::Impl& b) {
     btRigidBody::btRigidBodyConstructionInfo info(b.applied.mass, nullptr, b.compound.get(), btVector3(1, 1, 1));
     info.m_friction = kFriction;
     info.m_startWorldTransform = toBt(o.position(), o.rotation());
-    info.m_linearSleepingThreshold = kRestLinearSpeed;
-    info.m_angularSleepingThreshold = kRestAngularSpeed;
+    info.m_linearSleepingThreshold = PhysicsWorld::kRestLinearSpeed;
+    info.m_angularSleepingThreshold = PhysicsWorld::kRestAngularSpeed;
     b.body = std::make_unique<btRigidBody>(info);
     b.proxy = PhysicsProxy{&b, nullptr};
     b.body->setUserPointer(&b.proxy);
@@ -760,7 +764,8 @@ void PhysicsWorld::stepBulletOnly(float dt) {
 std::optional<RaycastHit> PhysicsWorld::raycast(const Vec3& origin, const Vec3& direction, LayerMask mask,
                                                 float maxDistance, bool hitTriggers) {
     Impl& w = *impl_;
-    w.prepare();
+    const Impl::QueryScope scope{mask, hitTriggers};
+    w.prepare(&scope);
     const float len = glm::length(direction);
     if (!(len > 0.0f) || !std::isfinite(len) || !finite(origin) || !(maxDistance > 0.0f)) return std::nullopt;
     const Vec3 dir = direction / len;
@@ -786,7 +791,8 @@ std::optional<RaycastHit> PhysicsWorld::raycast(const Vec3& origin, const Vec3& 
 std::vector<Collider*> PhysicsWorld::overlapSphere(const Vec3& center, float radius, LayerMask mask,
                                                    bool hitTriggers) {
     Impl& w = *impl_;
-    w.prepare();
+    const Impl::QueryScope scope{mask, hitTriggers};
+    w.prepare(&scope);
     std::vector<Collider*> out;
     if (!(radius >= 0.0f) || !std::isfinite(radius) || !finite(center)) return out;
 
