@@ -55,6 +55,17 @@ public:
     }
 
 protected:
+    // Drag is applied by integrate(); Bullet's own damping stays at zero, where it would
+    // only multiply every velocity by a power of one, twice per body and step.
+    void predictUnconstraintMotion(btScalar timeStep) override {
+        for (int i = 0; i < m_nonStaticRigidBodies.size(); ++i) {
+            btRigidBody* body = m_nonStaticRigidBodies[i];
+            if (body->isStaticOrKinematicObject()) continue;
+            if (body->getLinearDamping() != 0.0f || body->getAngularDamping() != 0.0f) body->applyDamping(timeStep);
+            body->predictIntegratedTransform(timeStep, body->getInterpolationWorldTransform());
+        }
+    }
+
     void createPredictiveContacts(btScalar) override {
         releasePredictiveContacts();
         for (int i = 0; i < m_nonStaticRigidBodies.size(); ++i) m_nonStaticRigidBodies[i]->setHitFraction(1.0f);
