@@ -207,7 +207,8 @@ struct PhysicsWorld::Impl {
     void createBody(RigidBody::Impl& b);
     void configureBody(RigidBody::Impl& b, bool kinematicChanged);
     void rebuildBody(RigidBody::Impl& b);
-    void syncBody(RigidBody::Impl& b);
+    // `stepping`: Bullet's step refreshes a dynamic body's bounds itself, right after.
+    void syncBody(RigidBody::Impl& b, bool stepping);
     btVector3 inertiaOf(const RigidBody::Impl& b) const;
     void detachBody(RigidBody::Impl& b);
 
@@ -259,7 +260,7 @@ void PhysicsWorld::Impl::prepare(const QueryScope* scope) {
         return !scope || queryMayHit(o, scope->mask, scope->triggers);
     };
     for (RigidBody::Impl* b : bodies)
-        if (seen(b->body.get())) syncBody(*b);
+        if (seen(b->body.get())) syncBody(*b, scope == nullptr);
     for (Collider::Impl* c : colliders)
         if (c->object && seen(c->object.get())) syncStandalone(*c);
     if (staticMoved) wakeAroundMovedStatics();
@@ -444,7 +445,7 @@ void PhysicsWorld::Impl::rebuildBody(RigidBody::Impl& b) {
     b.shapeDirty = false;
 }
 
-void PhysicsWorld::Impl::syncBody(RigidBody::Impl& b) {
+void PhysicsWorld::Impl::syncBody(RigidBody::Impl& b, bool stepping) {
     btRigidBody& rb = *b.body;
     const GameObject& o = b.self.object();
     // An unchanged placement version means the placement reads back bit for bit as when it
@@ -464,7 +465,7 @@ void PhysicsWorld::Impl::syncBody(RigidBody::Impl& b) {
                 rb.setCenterOfMassTransform(t);
                 rb.activate(true);
             }
-            world.updateSingleAabb(&rb);
+            if (!stepping || b.applied.isKinematic) world.updateSingleAabb(&rb);
             b.syncedPos = pos;
             b.syncedRot = rot;
         }
@@ -494,7 +495,7 @@ void PhysicsWorld::Impl::syncBody(RigidBody::Impl& b) {
     }
     if (childMoved) {
         b.compound->recalculateLocalAabb();
-        world.updateSingleAabb(&rb);
+        if (!stepping || b.applied.isKinematic) world.updateSingleAabb(&rb);
         if (!b.applied.isKinematic) rb.activate(true);
     }
     if (b.depthStamp != layoutStamp) {
