@@ -32,6 +32,7 @@ void declareLevelRules(engine::LevelLibrary& library) {
     library.require("CreatPeopleManRun", "RandomPeople", "building", "the gun's contact picks a person from it");
     library.require("CreatPeopleManRun", "RandomPeople", "truck", "the gun's contact picks a person from it");
     library.require("CreatPeopleManRun", "SPAW", "truck", "a truck's people leave from it");
+    library.requireNonEmpty("Splash", "Water1");
 }
 
 void prepareGame(engine::Application& app, const std::string& userSettings) {

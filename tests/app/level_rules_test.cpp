@@ -17,22 +17,26 @@ struct RuleCase {
     const char* script;  // one script entry of an object named Spot
     const char* where;   // JSON path named by the refusal (the value, or the script that lacks
                          // it), empty when the scene is sound
-    const char* field;   // the field the message names
+    const char* field;   // the script and field the message names
 };
 
 const RuleCase kCases[] = {
     {"a spawner with no blast people",
      R"({ "class": "CreatPeopleManRun", "fields": { "People": [] } })",
-     "/objects/0/scripts/0/fields/People", "People"},
+     "/objects/0/scripts/0/fields/People", "CreatPeopleManRun.People"},
     {"a building with no gun people",
      R"({ "class": "CreatPeopleManRun", "fields": { "People": ["Passenger"], "building": true } })",
-     "/objects/0/scripts/0", "RandomPeople"},
+     "/objects/0/scripts/0", "CreatPeopleManRun.RandomPeople"},
     {"a truck with no spawn point",
      R"({ "class": "CreatPeopleManRun",
           "fields": { "People": ["Passenger"], "RandomPeople": ["Passenger"], "truck": true } })",
-     "/objects/0/scripts/0", "SPAW"},
+     "/objects/0/scripts/0", "CreatPeopleManRun.SPAW"},
     {"a spawner that only blasts reach",
      R"({ "class": "CreatPeopleManRun", "fields": { "People": ["Passenger"] } })", "", ""},
+    {"a splash with nothing to show",
+     R"({ "class": "Splash", "fields": { "Water1": [] } })", "/objects/0/scripts/0/fields/Water1", "Splash.Water1"},
+    {"a splash left at its default",
+     R"({ "class": "Splash" })", "/objects/0/scripts/0", "Splash.Water1"},
 };
 
 TEST(LevelRulesTest, ListsThatAScriptDrawsFromAreRefusedWhenEmpty) {
@@ -49,7 +53,7 @@ TEST(LevelRulesTest, ListsThatAScriptDrawsFromAreRefusedWhenEmpty) {
             EXPECT_EQ(e.jsonPath(), c.where) << e.what();
             EXPECT_EQ(std::string(e.what()).rfind("rules.json:", 0), 0u) << e.what();
             EXPECT_GT(e.pos().line, 0) << e.what();
-            EXPECT_NE(e.message().find(std::string("CreatPeopleManRun.") + c.field), std::string::npos) << e.what();
+            EXPECT_NE(e.message().find(c.field), std::string::npos) << e.what();
         }
     }
 }
