@@ -461,6 +461,72 @@ TEST_F(CrashGame, TheShipGoesDownAndTheRescueTakesOver) {
         << "the rescue ship steers with pads of its own";
 }
 
+// The lookout, the ice and the people, told by events rather than seconds: the bell before
+// the strike, breaking water at it, the falling passengers' splashes once step 67 has shown
+// them, the swimmers once the stern is under, and nobody left in the sea for the rescue.
+TEST_F(CrashGame, TheBellTheBreakingWaterAndThePeopleInTheSea) {
+    Game& g = played->game;
+    ASSERT_GE(played->impact, 0.0) << "the liner never struck the ice";
+    const auto at = [](const json& e) { return e["t"].get<double>(); };
+    const auto activated = [&g](const std::string& path) {
+        return g.firstTime("active", [&](const json& e) { return e["obj"] == path && e["value"] == true; });
+    };
+
+    std::vector<double> bells;
+    for (const json& e : g.events("sound"))
+        if (e["clip"] == "WarningBell") bells.push_back(at(e));
+    ASSERT_EQ(bells.size(), 1u) << "one bell from the armed lookout, none from the other";
+    EXPECT_LT(bells[0], played->impact);
+
+    std::vector<std::string> breaking;
+    for (const json& e : g.events("active")) {
+        const std::string obj = e["obj"];
+        if (e["value"] != true || obj.size() < 11 || obj.substr(obj.size() - 11) != "/BrakeWater") continue;
+        breaking.push_back(obj);
+        EXPECT_NEAR(at(e), played->impact, 0.5) << obj;
+    }
+    EXPECT_EQ(breaking.size(), 1u) << "only the struck iceberg breaks the water";
+    int stillBreaking = 0;
+    for (const auto& o : g.scene().objects())
+        if (o->name() == "BrakeWater" && o->activeInHierarchy()) ++stillBreaking;
+    EXPECT_EQ(stillBreaking, 1) << "the water goes on breaking round the ice";
+
+    const auto fall = activated("Valdora/MoveAll/hull/PeopleFall");
+    ASSERT_TRUE(fall) << "step 67 never showed the falling passengers";
+    int splashes = 0;
+    for (const json& e : g.events("spawn")) {
+        if (e["template"].get<std::string>().rfind("PeopleSplash", 0) != 0) continue;
+        ++splashes;
+        EXPECT_GT(at(e), *fall);
+        EXPECT_NEAR(e["pos"][1].get<float>(), 0.0f, 1.0f) << "a splash at the sea surface";
+    }
+    int fallersGone = 0;
+    for (const json& e : g.events("destroy"))
+        if (e["obj"].get<std::string>().rfind("Valdora/MoveAll/hull/PeopleFall/", 0) == 0) ++fallersGone;
+    EXPECT_GE(splashes, 10) << "a few dozen people, not a handful";
+    EXPECT_EQ(fallersGone, splashes) << "each faller splashes once and goes";
+
+    const auto sternShown = activated("Valdora/MoveAll/backend");
+    const auto swimmers = activated("Valdora/PeopleInWater");
+    ASSERT_TRUE(sternShown && swimmers) << "the swimmers wait for the stern to go under";
+    EXPECT_GT(*swimmers, *sternShown);
+
+    // At the rescue's first frame nobody who went into the sea is left in it: fallers and
+    // debris are removed, those on deck went with the hull, the swimmers with the liner.
+    for (const auto& o : g.scene().objects()) {
+        if (o->destroyed()) continue;
+        if (o->componentByType("peopleinwater")) {
+            EXPECT_FALSE(o->activeInHierarchy()) << o->path() << " still swims";
+            continue;
+        }
+        for (const char* kind : {"moveforward", "Splash", "FadeOut", "hitseadel"}) {
+            if (o->componentByType(kind)) {
+                EXPECT_GT(o->position().y, 0.0f) << o->path() << " is still in the sea";
+            }
+        }
+    }
+}
+
 // ---------------------------------------------------------------------------------------
 // The skip and the three ways the level ends.
 
