@@ -26,6 +26,10 @@ void declareLevelRules(engine::LevelLibrary& library) {
     library.requireNonEmpty("PlaySoundAwake", "playsoundclip");
     library.requireNonEmpty("PlaySoundAwake2", "playsoundclip");
     library.require("PlaySoundAwake", "playsoundclip2", "SecondSound", "it picks the second sound from it");
+    library.requireNonEmpty("Heathbar", "PlaneCrash");
+    library.requireNonEmpty("Heathbar", "playsoundclip");
+    library.requireNonEmpty("SAMrocket", "explosion");
+    library.requireNonEmpty("PlaySoundTrigger", "playsoundclip");
     library.require("lifeboat", "lifeboataway", "lifeboatdeploy", "a lowered lifeboat becomes one of them");
     // Any blast can reach a spawner; only a building or a truck answers the gun.
     library.requireNonEmpty("CreatPeopleManRun", "People");

@@ -37,6 +37,15 @@ const RuleCase kCases[] = {
      R"({ "class": "Splash", "fields": { "Water1": [] } })", "/objects/0/scripts/0/fields/Water1", "Splash.Water1"},
     {"a splash left at its default",
      R"({ "class": "Splash" })", "/objects/0/scripts/0", "Splash.Water1"},
+    {"a craft with no wreck", R"({ "class": "Heathbar", "fields": { "playsoundclip": ["IceImpact"] } })",
+     "/objects/0/scripts/0", "Heathbar.PlaneCrash"},
+    {"a craft with no crash sound",
+     R"({ "class": "Heathbar", "fields": { "PlaneCrash": ["Passenger"], "playsoundclip": [] } })",
+     "/objects/0/scripts/0/fields/playsoundclip", "Heathbar.playsoundclip"},
+    {"a rocket with no burst", R"({ "class": "SAMrocket", "fields": { "myRange": 5 } })", "/objects/0/scripts/0",
+     "SAMrocket.explosion"},
+    {"an impact with no sound", R"({ "class": "PlaySoundTrigger", "fields": { "Nuke": true } })",
+     "/objects/0/scripts/0", "PlaySoundTrigger.playsoundclip"},
 };
 
 TEST(LevelRulesTest, ListsThatAScriptDrawsFromAreRefusedWhenEmpty) {
