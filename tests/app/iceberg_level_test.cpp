@@ -372,19 +372,89 @@ TEST(IcebergLevel, PadsAndViewsOfTheSailingPhase) {
 // ---------------------------------------------------------------------------------------
 // demos/crash.input: into the ice and the whole sinking, watched to the rescue's start.
 
+// Where the people walking the liner (the strollers and the panic crowds) stand, in the
+// deck's frame, every frame until the hull breaks: on the boat deck (the roof of the upper
+// deck, clear of the bridge house) or on the open foredeck, never in the air beside it.
+class DeckWatch {
+public:
+    explicit DeckWatch(Game& g)
+        : g_(g),
+          deck_(&g.object("Valdora/MoveAll/hull/deck")),
+          stern_(&g.object("Valdora/MoveAll/backend")),
+          roof_(bounds("Valdora/MoveAll/hull/deck/UpperDeckroof")),
+          bridge_(bounds("Valdora/MoveAll/hull/deck/BridgeHouse")),
+          planks_(bounds("Valdora/MoveAll/hull/deck/DeckWood")) {
+        for (const auto& o : g.scene().objects())
+            if (o->componentByType("moveforward") && o->path().rfind("Valdora/MoveAll/hull/", 0) == 0 &&
+                o->path().find("/PeopleFall/") == std::string::npos)
+                walkers_.emplace_back(o.get());
+    }
+    template <typename Played>
+    void look(Played& played) {
+        if (!deck_ || stern_->activeSelf()) return;
+        const engine::Quat toDeck = glm::inverse(deck_->rotation());
+        for (const engine::ObjectRef& ref : walkers_) {
+            engine::GameObject* w = ref.get();
+            if (!w || !w->activeInHierarchy()) continue;
+            ++played.walkerSamples;
+            const engine::Vec3 at = toDeck * (w->position() - deck_->position());
+            const bool onRoof = at.y > roof_.lo.y && within(at, roof_) && !within(at, bridge_);
+            const bool onForedeck = at.y < roof_.lo.y && within(at, planks_) && at.z > roof_.hi.z;
+            if (!onRoof && !onForedeck &&
+                std::find(played.offDeck.begin(), played.offDeck.end(), w->path()) == played.offDeck.end())
+                played.offDeck.push_back(w->path());
+        }
+    }
+
+private:
+    struct Box {
+        engine::Vec3 lo{std::numeric_limits<float>::max()}, hi{std::numeric_limits<float>::lowest()};
+    };
+    // A person's shoulders keep it this far inside an edge.
+    static constexpr float kReach = 0.28f;
+    static bool within(const engine::Vec3& p, const Box& b) {
+        return p.x >= b.lo.x + kReach && p.x <= b.hi.x - kReach && p.z >= b.lo.z + kReach && p.z <= b.hi.z - kReach;
+    }
+    Box bounds(const std::string& path) const {
+        Box b;
+        engine::GameObject& o = g_.object(path);
+        auto* r = o.getComponent<engine::MeshRenderer>();
+        const json* look = r ? g_.library().asset(engine::AssetKind::Mesh, r->mesh().name) : nullptr;
+        if (!look) throw std::runtime_error("no look for " + path);
+        for (const engine::Vec3& c : meshCorners(*look)) {
+            const engine::Vec3 p = o.localPosition() + o.localRotation() * c;
+            b.lo = glm::min(b.lo, p);
+            b.hi = glm::max(b.hi, p);
+        }
+        return b;
+    }
+
+    Game& g_;
+    engine::GameObject* deck_;
+    engine::GameObject* stern_;
+    Box roof_, bridge_, planks_;
+    std::vector<engine::ObjectRef> walkers_;
+};
+
 class CrashGame : public ::testing::Test {
 protected:
     struct Played {
         Game game;
         double impact = -1.0;
         float highestWreck = std::numeric_limits<float>::lowest();  // as step 157 runs
+        std::vector<std::string> offDeck;  // walkers seen off the deck before the break
+        int walkerSamples = 0;
     };
     static inline std::unique_ptr<Played> played;
 
     static void SetUpTestSuite() {
         played = std::make_unique<Played>();
         Game& g = played->game;
-        g.play("crash.input", 500.0, [&g] { return rescueEnabled(g); });
+        DeckWatch deck(g);
+        g.play("crash.input", 500.0, [&g, &deck] {
+            deck.look(*played);
+            return rescueEnabled(g);
+        });
         // Whatever is left of the ship as the last step runs (the hull goes at the end of
         // this frame; the stern section and the rest ride on MoveAll).
         for (const auto& o : g.scene().objects()) {
@@ -510,6 +580,10 @@ TEST_F(CrashGame, TheBellTheBreakingWaterAndThePeopleInTheSea) {
     const auto swimmers = activated("Valdora/PeopleInWater");
     ASSERT_TRUE(sternShown && swimmers) << "the swimmers wait for the stern to go under";
     EXPECT_GT(*swimmers, *sternShown);
+
+    EXPECT_GT(played->walkerSamples, 100000) << "people pace the decks and crowd them in the panic";
+    EXPECT_TRUE(played->offDeck.empty()) << played->offDeck.size() << " walked off the deck, the first "
+                                         << (played->offDeck.empty() ? "" : played->offDeck.front());
 
     // At the rescue's first frame nobody who went into the sea is left in it: fallers and
     // debris are removed, those on deck went with the hull, the swimmers with the liner.
