@@ -7,46 +7,65 @@
 
 namespace frontend {
 
-void FrameStats::start(double wallSeconds, double cpuSeconds) {
-    *this = FrameStats();
-    started_ = true;
-    wallStart_ = wallLast_ = wallSeconds;
-    cpuStart_ = cpuLast_ = cpuSeconds;
-}
-
-void FrameStats::frame(double wallSeconds, double cpuSeconds, const DrawTally& drawn) {
-    if (!started_) start(wallSeconds, cpuSeconds);
-    slowest_ = std::max(slowest_, wallSeconds - wallLast_);
-    wallLast_ = wallSeconds;
-    cpuLast_ = cpuSeconds;
-    ++frames_;
-    drawn_ += drawn;
-}
-
 namespace {
 double perFrame(double total, uint64_t frames) { return frames ? total / static_cast<double>(frames) : 0.0; }
 }  // namespace
 
-double FrameStats::framesPerSecond() const {
-    const double wall = wallLast_ - wallStart_;
-    return wall > 0.0 ? static_cast<double>(frames_) / wall : 0.0;
+double FrameStats::Span::framesPerSecond() const {
+    return wallSeconds > 0.0 ? static_cast<double>(frames) / wallSeconds : 0.0;
 }
-double FrameStats::wallMsPerFrame() const { return perFrame(wallLast_ - wallStart_, frames_) * 1000.0; }
-double FrameStats::cpuMsPerFrame() const { return perFrame(cpuLast_ - cpuStart_, frames_) * 1000.0; }
-double FrameStats::coresBusy() const {
-    const double wall = wallLast_ - wallStart_;
-    return wall > 0.0 ? (cpuLast_ - cpuStart_) / wall : 0.0;
+double FrameStats::Span::wallMsPerFrame() const { return perFrame(wallSeconds, frames) * 1000.0; }
+double FrameStats::Span::cpuMsPerFrame() const { return perFrame(cpuSeconds, frames) * 1000.0; }
+double FrameStats::Span::coresBusy() const { return wallSeconds > 0.0 ? cpuSeconds / wallSeconds : 0.0; }
+double FrameStats::Span::drawCallsPerFrame() const { return perFrame(static_cast<double>(drawn.calls), frames); }
+double FrameStats::Span::trianglesPerFrame() const { return perFrame(static_cast<double>(drawn.triangles), frames); }
+
+void FrameStats::start(double wallSeconds, double cpuSeconds) {
+    seen_ = 0;
+    whole_ = {};
+    recent_.clear();
+    wallLast_ = wallSeconds;
+    cpuLast_ = cpuSeconds;
 }
-double FrameStats::drawCallsPerFrame() const { return perFrame(static_cast<double>(drawn_.calls), frames_); }
-double FrameStats::trianglesPerFrame() const { return perFrame(static_cast<double>(drawn_.triangles), frames_); }
+
+void FrameStats::frame(double wallSeconds, double cpuSeconds, const DrawTally& drawn) {
+    const Sample s{wallSeconds - wallLast_, cpuSeconds - cpuLast_, drawn};
+    wallLast_ = wallSeconds;
+    cpuLast_ = cpuSeconds;
+    if (++seen_ <= warmUp_) return;
+    whole_.frames += 1;
+    whole_.wallSeconds += s.wall;
+    whole_.cpuSeconds += s.cpu;
+    whole_.slowestSeconds = std::max(whole_.slowestSeconds, s.wall);
+    whole_.drawn += s.drawn;
+    recent_.push_back(s);
+    if (recent_.size() > recentFrames_) recent_.pop_front();
+}
+
+FrameStats::Span FrameStats::recent() const {
+    Span span;
+    for (const Sample& s : recent_) {
+        span.frames += 1;
+        span.wallSeconds += s.wall;
+        span.cpuSeconds += s.cpu;
+        span.slowestSeconds = std::max(span.slowestSeconds, s.wall);
+        span.drawn += s.drawn;
+    }
+    return span;
+}
 
 void FrameStats::report(std::ostream& out) const {
     const auto flags = out.flags();
     const auto precision = out.precision();
-    out << std::fixed << std::setprecision(1) << "stats: frames=" << frames_ << " fps=" << framesPerSecond()
-        << " frame_ms=" << std::setprecision(2) << wallMsPerFrame() << " slowest_ms=" << slowestFrameMs()
-        << " cpu_ms=" << cpuMsPerFrame() << " cores=" << coresBusy() << std::setprecision(0)
-        << " draws=" << drawCallsPerFrame() << " triangles=" << trianglesPerFrame() << "\n";
+    auto line = [&out](const char* what, const Span& s) {
+        out << std::fixed << std::setprecision(1) << "stats: " << what << " frames=" << s.frames
+            << " fps=" << s.framesPerSecond() << std::setprecision(2) << " frame_ms=" << s.wallMsPerFrame()
+            << " slowest_ms=" << s.slowestSeconds * 1000.0 << " cpu_ms=" << s.cpuMsPerFrame()
+            << " cores=" << s.coresBusy() << std::setprecision(0) << " draws=" << s.drawCallsPerFrame()
+            << " triangles=" << s.trianglesPerFrame() << "\n";
+    };
+    line("run", whole_);
+    line("recent", recent());
     out.flags(flags);
     out.precision(precision);
 }
