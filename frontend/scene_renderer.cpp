@@ -333,7 +333,7 @@ HullFoam SceneRenderer::followShip(const engine::Scene& scene, double gameTime) 
     foam.centre = {centre.x, centre.z};
     foam.forward = forward;
     foam.halfSize = halfSize;
-    foam.strength = std::clamp(speed / std::max(ship->speedCap, 0.1f), 0.0f, 1.0f);
+    foam.strength = std::sqrt(std::clamp(speed / std::max(ship->speedCap, 0.1f), 0.0f, 1.0f));
     wake_.update(gameTime, foam.centre - forward * halfSize.y, speed, ship->speedCap, 2.0f * halfSize.x);
     return foam;
 }

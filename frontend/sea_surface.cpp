@@ -139,9 +139,9 @@ void main() {
         vec2 q = abs(local) - uHullHalf;
         float outside = length(max(q, 0.0)) + min(max(q.x, q.y), 0.0);
         float bow = smoothstep(-0.6 * uHullHalf.y, uHullHalf.y, local.y);
-        float band = 0.6 + uHullFoam * (1.0 + 3.0 * bow);
+        float band = 0.8 + uHullFoam * (1.5 + 3.0 * bow);
         float broken = 0.65 + 0.35 * sin(p.x * 2.3 + uTime * 3.0) * sin(p.y * 2.9 - uTime * 2.0);
-        float foam = uHullFoam * (0.35 + 0.65 * bow) * (1.0 - smoothstep(0.0, band, outside)) * broken;
+        float foam = uHullFoam * (0.6 + 0.4 * bow) * (1.0 - smoothstep(0.0, band, outside)) * broken;
         colour = mix(colour, vec3(0.92, 0.95, 0.97) * (uAmbient + uSunColor * 0.5), clamp(foam, 0.0, 1.0));
     }
     fragColor = vec4(mix(colour, uHorizon, vHaze), 1.0);
@@ -161,7 +161,9 @@ out float vDistance;
 void main() {
     vec2 slope = vec2(0.0);
     vec3 world = vec3(aCalm.x, uLevel, aCalm.y) + swell(aCalm, uTime, swellFade(length(aCalm - uEye.xz)), slope);
-    world.y += 0.06;
+    // The sea's own triangles are coarser than the wake's and cut the swells' crests short;
+    // lifted this much the foam stays on top of them, and from above nobody sees the gap.
+    world.y += 0.35;
     vFoam = aFoam;
     vCalm = aCalm;
     vDistance = length(world - uEye);
@@ -183,10 +185,10 @@ void main() {
     float across = abs(vFoam.x);
     // Churned white down the middle, thinner streaks toward the edges.
     float streaks = 0.55 + 0.45 * sin(vCalm.x * 1.7 + vCalm.y * 1.3 + uTime) * sin(vCalm.y * 2.3 - vCalm.x * 0.9);
-    float foam = vFoam.y * (1.0 - across * across) * mix(1.0, streaks, across);
+    float foam = vFoam.y * (1.0 - smoothstep(0.5, 1.0, across)) * (0.7 + 0.3 * streaks);
     vec3 colour = vec3(0.9, 0.94, 0.96) * (uAmbient + uSunColor * 0.5);
     float haze = 1.0 - exp(-pow(vDistance / uHaze, 2.0));
-    fragColor = vec4(mix(colour, uHorizon, haze), clamp(foam * 0.85, 0.0, 1.0) * (1.0 - haze));
+    fragColor = vec4(mix(colour, uHorizon, haze), clamp(foam * 1.2, 0.0, 1.0) * (1.0 - haze));
 }
 )";
 

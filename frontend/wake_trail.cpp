@@ -12,7 +12,8 @@ void WakeTrail::update(double now, glm::vec2 stern, float speed, float topSpeed,
         points_.clear();
         hasHead_ = false;
     }
-    const float strength = std::clamp(std::abs(speed) / std::max(topSpeed, 0.1f), 0.0f, 1.0f);
+    // Even half speed churns the water white; the root keeps a slow ship's wake in view.
+    const float strength = std::sqrt(std::clamp(std::abs(speed) / std::max(topSpeed, 0.1f), 0.0f, 1.0f));
     head_ = {stern, now, strength, beam};
     hasHead_ = true;
     if (points_.empty() || glm::distance(points_.back().at, stern) >= settings_.spacing) {

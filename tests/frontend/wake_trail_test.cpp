@@ -31,7 +31,7 @@ TEST(WakeTrail, GrowsWithSpeedAndLeavesNothingAtRest) {
         bool drawn;
         float strength;
     };
-    const Case cases[] = {{0.0f, false, 0.0f}, {5.0f, true, 0.5f}, {10.0f, true, 1.0f}, {25.0f, true, 1.0f}};
+    const Case cases[] = {{0.0f, false, 0.0f}, {2.5f, true, 0.5f}, {10.0f, true, 1.0f}, {25.0f, true, 1.0f}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.speed);
         const WakeTrail trail = sail(c.speed, 4.0);
