@@ -47,7 +47,8 @@ void main() {
     float soft = (1.0 - r2) * (1.0 - r2);
     // Evenly lit, as a cloud of smoke or spray is from any side.
     vec3 colour = vColor.rgb * (uAmbient + uSunColor * 0.5) + uEmission;
-    float haze = 1.0 - exp(-pow(vDistance / uHaze, 2.0));
+    float far = vDistance / uHaze;
+    float haze = 1.0 - exp(-far * far);
     fragColor = vec4(mix(colour, uHorizon, haze), vColor.a * soft);
 }
 )";

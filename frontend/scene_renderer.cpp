@@ -101,9 +101,15 @@ void main() {
     vec3 n = normalize(vNormal);
     if (dot(n, v) < 0.0) n = -n;
     float diffuse = max(dot(n, uTowardsSun), 0.0);
-    float shine = pow(max(dot(reflect(-uTowardsSun, n), v), 0.0), 24.0) * 0.15;
+    // Powers by squaring: a software renderer's pow() costs far more.
+    float s = max(dot(reflect(-uTowardsSun, n), v), 0.0);
+    float s8 = s * s;
+    s8 *= s8;
+    s8 *= s8;
+    float shine = s8 * s8 * s8 * 0.15;
     vec3 colour = uColor.rgb * (uAmbient + uSunColor * diffuse) + uSunColor * shine + uEmission;
-    float haze = 1.0 - exp(-pow(dist / uHaze, 2.0));
+    float far = dist / uHaze;
+    float haze = 1.0 - exp(-far * far);
     fragColor = vec4(mix(colour, uHorizon, haze), uColor.a);
 }
 )";

@@ -57,9 +57,9 @@ uniform vec3 uTowardsSun;
 uniform vec3 uSunColor;
 uniform vec3 uAmbient;
 out vec3 vWorld;
+out vec3 vView;
 out vec2 vSlope;
-out vec3 vBody;
-out vec3 vSky;
+out vec3 vColour;
 out float vHaze;
 out float vNear;
 void main() {
@@ -72,10 +72,17 @@ void main() {
     vec3 n = normalize(vec3(-slope.x, 1.0, -slope.y));
     vec3 toEye = uEye - world;
     float dist = length(toEye);
-    vec3 r = reflect(-toEye / max(dist, 0.001), n);
-    vSky = mix(uHorizon, uZenith, sqrt(clamp(abs(r.y), 0.0, 1.0)));
-    vBody = uSea * (uAmbient + uSunColor * max(dot(n, uTowardsSun), 0.0) * 0.5);
-    vHaze = 1.0 - exp(-pow(dist / uHaze, 2.0));
+    vec3 v = toEye / max(dist, 0.001);
+    vec3 r = reflect(-v, n);
+    vec3 sky = mix(uHorizon, uZenith, sqrt(clamp(abs(r.y), 0.0, 1.0)));
+    vec3 body = uSea * (uAmbient + uSunColor * max(dot(n, uTowardsSun), 0.0) * 0.5);
+    // More sky and less sea toward grazing angles.
+    float grazing = 1.0 - max(dot(n, v), 0.0);
+    float g2 = grazing * grazing;
+    vColour = mix(body, sky, 0.1 + 0.9 * (0.02 + 0.98 * g2 * g2 * grazing));
+    vView = v;
+    float far = dist / uHaze;
+    vHaze = 1.0 - exp(-far * far);
     // Ripples fade before they would alias.
     vNear = 1.0 - smoothstep(80.0, 600.0, dist);
     vWorld = world;
@@ -86,9 +93,9 @@ void main() {
 
 constexpr const char* kSeaFragment = R"(
 in vec3 vWorld;
+in vec3 vView;
 in vec2 vSlope;
-in vec3 vBody;
-in vec3 vSky;
+in vec3 vColour;
 in float vHaze;
 in float vNear;
 out vec4 fragColor;
@@ -114,14 +121,12 @@ void main() {
     vec2 a = roughSine(vec2(p.x * 0.113 + p.y * 0.048 + uTime * 0.33, (p.x + p.y) * 0.218 + uTime * 0.46));
     vec2 b = roughSine(vec2(p.y * 0.107 - p.x * 0.032 + uTime * 0.30, (p.x - p.y) * 0.189 + uTime * 0.37) + 0.25);
     vec2 ripple = vec2(0.05 * a.x + 0.04 * a.y, 0.05 * b.x + 0.04 * b.y);
+    // The slopes are gentle, so neither the normal nor the blended view direction is worth
+    // normalising for a glint.
     vec2 slope = vSlope + ripple * vNear;
-    vec3 n = normalize(vec3(-slope.x, 1.0, -slope.y));
-    vec3 v = normalize(uEye - vWorld);
-    float grazing = 1.0 - max(dot(n, v), 0.0);
-    float g2 = grazing * grazing;
-    float fresnel = 0.02 + 0.98 * g2 * g2 * grazing;
-    vec3 colour = mix(vBody, vSky, 0.1 + 0.9 * fresnel);
-    float sun = max(dot(reflect(-v, n), uTowardsSun), 0.0);
+    vec3 n = vec3(-slope.x, 1.0, -slope.y);
+    vec3 colour = vColour;
+    float sun = max(dot(reflect(-vView, n), uTowardsSun), 0.0);
     float s8 = sun * sun;
     s8 *= s8;
     s8 *= s8;
@@ -187,7 +192,8 @@ void main() {
     float streaks = 0.55 + 0.45 * sin(vCalm.x * 1.7 + vCalm.y * 1.3 + uTime) * sin(vCalm.y * 2.3 - vCalm.x * 0.9);
     float foam = vFoam.y * (1.0 - smoothstep(0.5, 1.0, across)) * (0.7 + 0.3 * streaks);
     vec3 colour = vec3(0.9, 0.94, 0.96) * (uAmbient + uSunColor * 0.5);
-    float haze = 1.0 - exp(-pow(vDistance / uHaze, 2.0));
+    float far = vDistance / uHaze;
+    float haze = 1.0 - exp(-far * far);
     fragColor = vec4(mix(colour, uHorizon, haze), clamp(foam * 1.2, 0.0, 1.0) * (1.0 - haze));
 }
 )";
