@@ -14,16 +14,19 @@ namespace {
 constexpr int kRings = 64;
 constexpr int kSegments = 64;
 constexpr float kInnerRing = 0.75f;
+// The swells' heights added up (see kSwell): how far the calm surface lies below the level.
+constexpr float kHighestCrest = 0.41f;
 
 // The swells, shared by the sea and the wake so the foam rides the same surface. Each:
 // direction (x, z), wavelength, height. Deep-water speed follows from the wavelength.
-// Far out the swells flatten, where a vertex would be wider than a wave.
+// Far out the swells flatten, where a vertex would be wider than a wave. The highest crest
+// (all four at once) just reaches the sea's level, so land and decks laid at it stay dry.
 constexpr const char* kWaves = R"(
 const vec4 kSwell[4] = vec4[4](
-    vec4(0.80, 0.60, 61.0, 0.30),
-    vec4(-0.45, 0.89, 33.0, 0.18),
-    vec4(0.97, -0.24, 19.0, 0.10),
-    vec4(0.20, 0.98, 11.0, 0.05));
+    vec4(0.80, 0.60, 61.0, 0.20),
+    vec4(-0.45, 0.89, 33.0, 0.12),
+    vec4(0.97, -0.24, 19.0, 0.06),
+    vec4(0.20, 0.98, 11.0, 0.03));
 float swellFade(float dist) { return 1.0 - smoothstep(120.0, 700.0, dist); }
 // Moves a point of the calm surface to where the swells carry it; `slope` gains the
 // surface's gradient there.
@@ -262,7 +265,8 @@ void SeaSurface::draw(const SeaView& view, DrawTally& tally) {
     if (view.radius != gridRadius_) buildGrid(view.radius);
     // The disc moves with the eye in whole steps, so the swells do not crawl over it.
     constexpr float kStep = 4.0f;
-    const glm::vec3 centre{std::round(view.eye.x / kStep) * kStep, view.level, std::round(view.eye.z / kStep) * kStep};
+    const glm::vec3 centre{std::round(view.eye.x / kStep) * kStep, view.level - kHighestCrest,
+                           std::round(view.eye.z / kStep) * kStep};
     ShaderProgram& s = *seaShader_;
     s.use();
     s.set("uViewProjection", view.viewProjection);
@@ -297,7 +301,7 @@ void SeaSurface::drawWake(const SeaView& view, const std::vector<WakeSection>& w
     s.use();
     s.set("uViewProjection", view.viewProjection);
     s.set("uEye", view.eye);
-    s.set("uLevel", view.level);
+    s.set("uLevel", view.level - kHighestCrest);
     s.set("uTime", view.time);
     s.set("uSunColor", view.sunColor);
     s.set("uAmbient", view.ambient);
