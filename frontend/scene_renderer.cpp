@@ -321,8 +321,12 @@ HullFoam SceneRenderer::followShip(const engine::Scene& scene, double gameTime) 
     const std::optional<ShipState> ship = readShipState(scene);
     if (!ship || !ship->object) {
         wake_.clear();
+        wakeShip_ = nullptr;
         return foam;
     }
+    // Another ship, or the same level started again: the old wake is not this ship's.
+    if (ship->object != wakeShip_) wake_.clear();
+    wakeShip_ = ship->object;
     // The hull's footprint is its box collider; a ship without one gets a modest one.
     glm::vec3 centre = ship->position;
     glm::vec2 halfSize{2.5f, 10.0f};
@@ -355,6 +359,7 @@ void SceneRenderer::draw(const engine::Scene* scene, const ScreenBox& box, float
         gl_.ClearColor(environment_.skyHorizon.r, environment_.skyHorizon.g, environment_.skyHorizon.b, 1.0f);
         gl_.Clear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
         wake_.clear();
+        wakeShip_ = nullptr;
         return;
     }
     const glm::mat4 view = camera->viewMatrix();

@@ -127,6 +127,7 @@ private:
     std::unique_ptr<ParticleBatch> particles_;
     GLuint emptyVao_ = 0;
     WakeTrail wake_;
+    const engine::GameObject* wakeShip_ = nullptr;  // compared, never followed
     DrawTally tally_;
 
     std::map<std::string, std::unique_ptr<GpuMesh>> meshes_;
