@@ -60,18 +60,17 @@ uniform vec3 uTowardsSun;
 uniform vec3 uSunColor;
 uniform vec3 uAmbient;
 out vec3 vWorld;
-out vec3 vView;
+out vec3 vToEye;
 out vec2 vSlope;
 out vec3 vColour;
 out float vHaze;
-out float vNear;
 void main() {
     vec2 calm = uCentre.xz + aOffset;
     vec2 slope = vec2(0.0);
     float reach = length(calm - uEye.xz);
     vec3 world = vec3(calm.x, uCentre.y, calm.y) + swell(calm, uTime, swellFade(reach), slope);
     // What changes slowly over the surface is worked out here, once a vertex, and blended:
-    // each pixel is left only the ripples, the sky's share and the sun's glitter.
+    // each pixel is left only the sun's glitter and the foam.
     vec3 n = normalize(vec3(-slope.x, 1.0, -slope.y));
     vec3 toEye = uEye - world;
     float dist = length(toEye);
@@ -83,11 +82,9 @@ void main() {
     float grazing = 1.0 - max(dot(n, v), 0.0);
     float g2 = grazing * grazing;
     vColour = mix(body, sky, 0.1 + 0.9 * (0.02 + 0.98 * g2 * g2 * grazing));
-    vView = v;
+    vToEye = toEye;
     float far = dist / uHaze;
     vHaze = 1.0 - exp(-far * far);
-    // Ripples fade before they would alias.
-    vNear = 1.0 - smoothstep(80.0, 600.0, dist);
     vWorld = world;
     vSlope = slope;
     gl_Position = uViewProjection * vec4(world, 1.0);
@@ -96,13 +93,11 @@ void main() {
 
 constexpr const char* kSeaFragment = R"(
 in vec3 vWorld;
-in vec3 vView;
+in vec3 vToEye;
 in vec2 vSlope;
 in vec3 vColour;
 in float vHaze;
-in float vNear;
 out vec4 fragColor;
-uniform vec3 uEye;
 uniform vec3 uHorizon;
 uniform vec3 uTowardsSun;
 uniform vec3 uSunColor;
@@ -112,32 +107,55 @@ uniform vec2 uHullCentre;
 uniform vec2 uHullForward;
 uniform vec2 uHullHalf;
 uniform float uHullFoam;
-// A sine's shape in a handful of operations, one period per unit: the ripples need its
-// look, not its accuracy, and a software renderer pays dearly for the real one.
-vec2 roughSine(vec2 x) {
-    vec2 t = fract(x) * 2.0 - 1.0;
-    return 4.0 * t * (1.0 - abs(t));
+// Three values in [0, 1) from a cell of the sea, with no sine: a software renderer pays
+// dearly for one.
+vec3 cellHash(vec2 c) {
+    vec3 p = fract(vec3(c.xyx) * vec3(0.1031, 0.1030, 0.0973));
+    p += dot(p, p.yxz + 33.33);
+    return fract((p.xxy + p.yzz) * p.zyx);
 }
 void main() {
     vec2 p = vWorld.xz;
-    // Crossing ripples break the sun's reflection into glitter.
-    vec2 a = roughSine(vec2(p.x * 0.113 + p.y * 0.048 + uTime * 0.33, (p.x + p.y) * 0.218 + uTime * 0.46));
-    vec2 b = roughSine(vec2(p.y * 0.107 - p.x * 0.032 + uTime * 0.30, (p.x - p.y) * 0.189 + uTime * 0.37) + 0.25);
-    vec2 ripple = vec2(0.05 * a.x + 0.04 * a.y, 0.05 * b.x + 0.04 * b.y);
-    // The slopes are gentle, so neither the normal nor the blended view direction is worth
-    // normalising for a glint.
-    vec2 slope = vSlope + ripple * vNear;
-    vec3 n = vec3(-slope.x, 1.0, -slope.y);
     vec3 colour = vColour;
-    float sun = max(dot(reflect(-vView, n), uTowardsSun), 0.0);
-    float s8 = sun * sun;
-    s8 *= s8;
-    s8 *= s8;
-    float s32 = s8 * s8;
-    s32 *= s32;
-    float s128 = s32 * s32;
-    s128 *= s128;
-    colour += uSunColor * (s128 * 0.9 * vNear + s32 * 0.1);
+    // The sun's path: the slope a wavelet would need to send the sun into the eye, against
+    // the swell's own; the choppier the sea, the wider the path. Straight lines across a
+    // triangle stay straight, so the way to the eye is blended unnormalised and exact.
+    vec3 h = normalize(vToEye) + uTowardsSun;
+    vec2 need = -h.xz / max(h.y, 0.05) - vSlope;
+    float path = max(1.0 - dot(need, need) * 3.0, 0.0);  // about exp(-|need|^2 / 0.04)
+    path *= path;
+    path *= path;
+    path *= path;
+    // Near the eye the path breaks into glints: each small cell of the sea holds one
+    // wavelet that flashes now and then, more often the nearer the middle of the path,
+    // and fades as it turns away. Cells are picked a few pixels wide wherever the sea is
+    // seen, in steps of two, and a glint is a speck of a pixel or two; farther out the
+    // glints give way to the path's even sheen, which brightens as the path narrows.
+    const float kCell = 0.4;            // metres, the finest cells' width at the first step
+    const float kCellPixels = 48.0;     // a cell's area on screen, at most
+    vec2 q = p / kCell;
+    // How far the cells move from one pixel to the next, along and up the screen: the
+    // cells' size on screen, however slanted the sea is seen.
+    vec2 across = dFdx(q);
+    vec2 up = dFdy(q);
+    float cellsPerPixel = abs(across.x * up.y - up.x * across.y);  // a pixel's area in cells
+    float step = 0.5 * log2(max(kCellPixels * cellsPerPixel, 1e-6));
+    float far = smoothstep(2.0, 6.0, step);
+    float glitter = path * (0.14 + 0.5 * far);
+    if (path * far < path - 0.002) {
+        float coarse = floor(step);
+        float scale = exp2(-coarse);
+        vec3 r = cellHash(floor(q * scale) + coarse * 37.0);
+        vec2 off = (fract(q * scale) - (0.25 + 0.5 * r.xy)) / scale;
+        // The speck's offset in pixels, through the inverse of the pixel-to-cell mapping
+        // (its sign is lost in the square).
+        vec2 pixels = vec2(up.y * off.x - up.x * off.y, across.x * off.y - across.y * off.x) / max(cellsPerPixel, 1e-9);
+        float spot = max(1.0 - dot(pixels, pixels) * 0.6, 0.0);
+        float phase = fract(r.z * 11.0 + uTime * (0.6 + 0.8 * r.x));
+        float flash = max(1.0 - phase / (0.4 * path + 0.0001), 0.0);
+        glitter += (1.0 - far) * 1.6 * spot * flash;
+    }
+    colour += uSunColor * glitter;
 
     // Foam along the hull, heaped at the bow and growing with the ship's speed.
     if (uHullFoam > 0.0) {

@@ -37,9 +37,9 @@ struct SeaView {
 };
 
 // The open sea, drawn once per frame as a disc of rings around the eye, fine near it and
-// coarse far out: long swells move the surface itself, short ripples only its shading; the
-// sky is reflected more at grazing angles, the sun glitters on the ripples and the haze
-// swallows it all toward the horizon. The sea is solid, so what sinks below it is gone from
+// coarse far out: long swells move the surface itself; the sky is reflected more at grazing
+// angles; the sun's path glitters in fine specks near the eye that give way to an even sheen
+// farther out; and the haze swallows it all toward the horizon. The sea is solid, so what sinks below it is gone from
 // view. Foam rings the hull, heaped at the bow, and the wake behind it rides the same waves.
 class SeaSurface {
 public:

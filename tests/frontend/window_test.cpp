@@ -319,6 +319,55 @@ TEST_F(WindowTest, TheSeaMovesAndIsNotOneFlatColour) {
     EXPECT_GT(*high - *low, 6) << "a flat sea";
 }
 
+// Bright specks of a picture: how many there are and the largest one, in pixels.
+struct Glints {
+    int count = 0;
+    int largest = 0;
+};
+Glints brightSpecks(const frontend::Pixels& p, int threshold) {
+    std::vector<char> seen(std::size_t(p.width) * std::size_t(p.height), 0);
+    auto bright = [&](int x, int y) {
+        const std::size_t i = (std::size_t(y) * std::size_t(p.width) + std::size_t(x)) * 4;
+        return (p.rgba[i] * 3 + p.rgba[i + 1] * 6 + p.rgba[i + 2]) / 10 > threshold;
+    };
+    Glints g;
+    for (int y = 0; y < p.height; ++y)
+        for (int x = 0; x < p.width; ++x) {
+            if (seen[std::size_t(y) * std::size_t(p.width) + std::size_t(x)] || !bright(x, y)) continue;
+            int size = 0;
+            std::vector<std::pair<int, int>> todo{{x, y}};
+            seen[std::size_t(y) * std::size_t(p.width) + std::size_t(x)] = 1;
+            while (!todo.empty()) {
+                const auto [cx, cy] = todo.back();
+                todo.pop_back();
+                ++size;
+                for (const auto& [nx, ny] : {std::pair{cx + 1, cy}, {cx - 1, cy}, {cx, cy + 1}, {cx, cy - 1}}) {
+                    if (nx < 0 || ny < 0 || nx >= p.width || ny >= p.height) continue;
+                    char& s = seen[std::size_t(ny) * std::size_t(p.width) + std::size_t(nx)];
+                    if (s || !bright(nx, ny)) continue;
+                    s = 1;
+                    todo.push_back({nx, ny});
+                }
+            }
+            ++g.count;
+            g.largest = std::max(g.largest, size);
+        }
+    return g;
+}
+
+TEST_F(WindowTest, TheSunGlittersInFineSpecksAlongItsPathOnly) {
+    // Looking at the sun's mirror image on the sea from a deck's height, then away from it.
+    camera->object().setPosition({0.0f, 20.0f, 0.0f});
+    camera->object().setRotation(engine::eulerDegrees({33.4f, -25.0f, 0.0f}));
+    play(3);
+    const Glints along = brightSpecks(window->lastFrame(), 215);
+    EXPECT_GT(along.count, 40) << "no glitter on the sun's path";
+    EXPECT_LE(along.largest, 12) << "glitter in blotches, not specks";
+    camera->object().setRotation(engine::eulerDegrees({33.4f, 155.0f, 0.0f}));
+    play(3);
+    EXPECT_LT(brightSpecks(window->lastFrame(), 215).count, 3) << "glitter away from the sun";
+}
+
 TEST_F(WindowTest, EachEmitterDrawsAllItsParticlesInOneCall) {
     frontend::FrameStats without(0, 10);
     play(10, &without);
