@@ -9,7 +9,11 @@ namespace frontend {
 
 namespace {
 
-// The quad's corner comes from the vertex number; the sprite from its instance.
+// A sprite's corner comes from the vertex number; the sprite from its instance. It is an
+// octagon around the soft disc rather than a square, so a sixth fewer pixels are shaded only
+// to be thrown away; and since a puff is small beside its distance, its light and haze are
+// worked out once a corner rather than once a pixel.
+constexpr int kCorners = 8;
 constexpr const char* kSpriteVertex = R"(
 layout(location = 0) in vec4 aSprite;  // centre xyz, diameter w
 layout(location = 1) in vec4 aColor;
@@ -17,15 +21,25 @@ uniform mat4 uViewProjection;
 uniform vec3 uRight;
 uniform vec3 uUp;
 uniform vec3 uEye;
+uniform vec3 uAmbient;
+uniform vec3 uSunColor;
+uniform vec3 uHorizon;
+uniform vec3 uEmission;
+uniform float uHaze;
 out vec2 vCorner;
 out vec4 vColor;
-out float vDistance;
+// Corners of an octagon whose sides touch the unit circle.
+const float kReach = 1.0823922;  // 1 / cos(22.5 degrees)
 void main() {
-    vec2 corner = vec2(float((gl_VertexID & 1) * 2 - 1), float(((gl_VertexID >> 1) & 1) * 2 - 1));
+    float angle = 0.7853982 * (float(gl_VertexID) + 0.5);
+    vec2 corner = kReach * vec2(cos(angle), sin(angle));
     vec3 world = aSprite.xyz + (uRight * corner.x + uUp * corner.y) * (0.5 * aSprite.w);
     vCorner = corner;
-    vColor = aColor;
-    vDistance = length(world - uEye);
+    // Evenly lit, as a cloud of smoke or spray is from any side.
+    vec3 colour = aColor.rgb * (uAmbient + uSunColor * 0.5) + uEmission;
+    float far = length(world - uEye) / uHaze;
+    float haze = 1.0 - exp(-far * far);
+    vColor = vec4(mix(colour, uHorizon, haze), aColor.a);
     gl_Position = uViewProjection * vec4(world, 1.0);
 }
 )";
@@ -34,22 +48,12 @@ constexpr const char* kSpriteFragment = R"(
 precision highp float;
 in vec2 vCorner;
 in vec4 vColor;
-in float vDistance;
 out vec4 fragColor;
-uniform vec3 uAmbient;
-uniform vec3 uSunColor;
-uniform vec3 uHorizon;
-uniform vec3 uEmission;
-uniform float uHaze;
 void main() {
     float r2 = dot(vCorner, vCorner);
     if (r2 >= 1.0) discard;
     float soft = (1.0 - r2) * (1.0 - r2);
-    // Evenly lit, as a cloud of smoke or spray is from any side.
-    vec3 colour = vColor.rgb * (uAmbient + uSunColor * 0.5) + uEmission;
-    float far = vDistance / uHaze;
-    float haze = 1.0 - exp(-far * far);
-    fragColor = vec4(mix(colour, uHorizon, haze), vColor.a * soft);
+    fragColor = vec4(vColor.rgb, vColor.a * soft);
 }
 )";
 
@@ -100,8 +104,8 @@ void ParticleBatch::draw(const std::vector<Sprite>& sprites, const glm::vec3& em
     // A fresh store each frame: the driver need not wait for last frame's sprites.
     gl_.BufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(sprites.size() * sizeof(Sprite)), sprites.data(),
                    GL_STREAM_DRAW);
-    gl_.DrawArraysInstanced(GL_TRIANGLE_STRIP, 0, 4, static_cast<GLsizei>(sprites.size()));
-    tally.add(2 * sprites.size());
+    gl_.DrawArraysInstanced(GL_TRIANGLE_FAN, 0, kCorners, static_cast<GLsizei>(sprites.size()));
+    tally.add((kCorners - 2) * sprites.size());
 }
 
 void sortFarToNear(std::vector<Sprite>& sprites, const glm::vec3& eye) {

@@ -157,18 +157,22 @@ void main() {
     }
     colour += uSunColor * glitter;
 
-    // Foam along the hull, heaped at the bow and growing with the ship's speed.
+    // Foam along the hull, heaped at the bow and growing with the ship's speed. The hull's
+    // distance is cheap; the foam's broken pattern is worked out only within its reach.
     if (uHullFoam > 0.0) {
         vec2 d = p - uHullCentre;
         vec2 side = vec2(uHullForward.y, -uHullForward.x);
         vec2 local = vec2(dot(d, side), dot(d, uHullForward));
         vec2 q = abs(local) - uHullHalf;
         float outside = length(max(q, 0.0)) + min(max(q.x, q.y), 0.0);
-        float bow = smoothstep(-0.6 * uHullHalf.y, uHullHalf.y, local.y);
-        float band = 0.8 + uHullFoam * (1.5 + 3.0 * bow);
-        float broken = 0.65 + 0.35 * sin(p.x * 2.3 + uTime * 3.0) * sin(p.y * 2.9 - uTime * 2.0);
-        float foam = uHullFoam * (0.6 + 0.4 * bow) * (1.0 - smoothstep(0.0, band, outside)) * broken;
-        colour = mix(colour, vec3(0.92, 0.95, 0.97) * (uAmbient + uSunColor * 0.5), clamp(foam, 0.0, 1.0));
+        float band = 0.8 + uHullFoam * 4.5;
+        if (outside < band) {
+            float bow = smoothstep(-0.6 * uHullHalf.y, uHullHalf.y, local.y);
+            band = 0.8 + uHullFoam * (1.5 + 3.0 * bow);
+            float broken = 0.65 + 0.35 * sin(p.x * 2.3 + uTime * 3.0) * sin(p.y * 2.9 - uTime * 2.0);
+            float foam = uHullFoam * (0.6 + 0.4 * bow) * (1.0 - smoothstep(0.0, band, outside)) * broken;
+            colour = mix(colour, vec3(0.92, 0.95, 0.97) * (uAmbient + uSunColor * 0.5), clamp(foam, 0.0, 1.0));
+        }
     }
     fragColor = vec4(mix(colour, uHorizon, vHaze), 1.0);
 }

@@ -381,10 +381,10 @@ TEST_F(WindowTest, EachEmitterDrawsAllItsParticlesInOneCall) {
     frontend::FrameStats with(0, 10);
     play(10, &with);
     EXPECT_DOUBLE_EQ(with.recent().drawCallsPerFrame(), without.recent().drawCallsPerFrame() + 2.0);
-    // Two triangles a particle; about 70 live in each emitter by now.
+    // An octagon (six triangles) a particle; about 70 live in each emitter by now.
     const double added = with.recent().trianglesPerFrame() - without.recent().trianglesPerFrame();
-    EXPECT_GT(added, 2 * 2 * 60.0);
-    EXPECT_LT(added, 2 * 2 * 80.0);
+    EXPECT_GT(added, 2 * 6 * 60.0);
+    EXPECT_LT(added, 2 * 6 * 80.0);
 }
 
 // The steered ship as the front end knows it: a controller by its level-data field names.
