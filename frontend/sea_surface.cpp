@@ -12,7 +12,7 @@ namespace {
 // Rings of the sea's disc: the first this close to the eye, each a fixed share wider than
 // the last, so vertices are dense where waves are seen and sparse at the horizon.
 constexpr int kRings = 64;
-constexpr int kSegments = 64;
+constexpr int kSegments = SeaSurface::kSectors;
 constexpr float kInnerRing = 0.75f;
 // The swells' heights added up (see kSwell): how far the calm surface lies below the level.
 constexpr float kHighestCrest = 0.41f;
@@ -263,13 +263,15 @@ void SeaSurface::buildGrid(float radius) {
             offsets.push_back(r * std::sin(a));
         }
     }
+    // Sector by sector, from the centre out, so the sectors in view are drawn as a few runs.
     std::vector<uint32_t> indices;
     auto at = [](int ring, int s) { return static_cast<uint32_t>(1 + ring * kSegments + (s % kSegments)); };
-    for (int s = 0; s < kSegments; ++s) indices.insert(indices.end(), {0u, at(0, s + 1), at(0, s)});
-    for (int ring = 0; ring + 1 < kRings; ++ring)
-        for (int s = 0; s < kSegments; ++s)
+    for (int s = 0; s < kSegments; ++s) {
+        indices.insert(indices.end(), {0u, at(0, s + 1), at(0, s)});
+        for (int ring = 0; ring + 1 < kRings; ++ring)
             indices.insert(indices.end(), {at(ring, s), at(ring, s + 1), at(ring + 1, s + 1), at(ring, s),
                                            at(ring + 1, s + 1), at(ring + 1, s)});
+    }
     gridIndices_ = static_cast<GLsizei>(indices.size());
     gl_.BindVertexArray(gridVao_);
     gl_.BindBuffer(GL_ARRAY_BUFFER, gridBuffers_[0]);
@@ -307,8 +309,59 @@ void SeaSurface::draw(const SeaView& view, DrawTally& tally) {
     s.set("uHullHalf", view.hull.halfSize);
     s.set("uHullFoam", view.hull.strength);
     gl_.BindVertexArray(gridVao_);
-    gl_.DrawElements(GL_TRIANGLES, gridIndices_, GL_UNSIGNED_INT, nullptr);
-    tally.add(static_cast<uint64_t>(gridIndices_) / 3);
+    // Only the runs of sectors the camera can see; a run that wraps past the last sector is
+    // drawn as two.
+    const std::vector<bool> shown = sectorsInView(view.viewProjection, centre, gridRadius_);
+    const GLsizei perSector = gridIndices_ / kSegments;
+    for (int s = 0; s < kSegments;) {
+        if (!shown[static_cast<std::size_t>(s)]) {
+            ++s;
+            continue;
+        }
+        const int first = s;
+        while (s < kSegments && shown[static_cast<std::size_t>(s)]) ++s;
+        const GLsizei count = perSector * (s - first);
+        gl_.DrawElements(GL_TRIANGLES, count, GL_UNSIGNED_INT,
+                         reinterpret_cast<const void*>(static_cast<std::size_t>(first * perSector) * sizeof(uint32_t)));
+        tally.add(static_cast<uint64_t>(count) / 3);
+    }
+}
+
+std::vector<bool> SeaSurface::sectorsInView(const glm::mat4& viewProjection, const glm::vec3& centre, float radius) {
+    // The frustum's planes, each as a vector whose dot with (x, y, z, 1) is negative outside.
+    const glm::mat4 m = glm::transpose(viewProjection);
+    const glm::vec4 planes[6] = {m[3] + m[0], m[3] - m[0], m[3] + m[1], m[3] - m[1], m[3] + m[2], m[3] - m[2]};
+    // A sector's wedge, held up and down by the swells and widened to take in its arc and
+    // what the swells push sideways, is hidden when one plane has all of it outside.
+    constexpr float kTwoPi = 6.2831853f;
+    const float reach = radius / std::cos(kTwoPi / static_cast<float>(kSegments));
+    std::vector<bool> wedge(kSegments);
+    for (int s = 0; s < kSegments; ++s) {
+        const float a0 = kTwoPi * static_cast<float>(s) / static_cast<float>(kSegments);
+        const float a1 = kTwoPi * static_cast<float>(s + 1) / static_cast<float>(kSegments);
+        const glm::vec2 rim[3] = {glm::vec2(0.0f), reach * glm::vec2(std::cos(a0), std::sin(a0)),
+                                  reach * glm::vec2(std::cos(a1), std::sin(a1))};
+        bool hidden = false;
+        for (const glm::vec4& plane : planes) {
+            bool allOutside = true;
+            for (const glm::vec2& r : rim)
+                for (float dy : {-1.0f, 2.0f * kHighestCrest + 1.0f})
+                    allOutside = allOutside &&
+                                 glm::dot(plane, glm::vec4(centre.x + r.x, centre.y + dy, centre.z + r.y, 1.0f)) < 0.0f;
+            if (allOutside) {
+                hidden = true;
+                break;
+            }
+        }
+        wedge[static_cast<std::size_t>(s)] = !hidden;
+    }
+    // Each neighbour of a sector in view too: the swells move vertices a little across the
+    // sectors' edges.
+    std::vector<bool> shown(kSegments, false);
+    for (int s = 0; s < kSegments; ++s)
+        if (wedge[static_cast<std::size_t>(s)])
+            for (int n : {s - 1, s, s + 1}) shown[static_cast<std::size_t>((n + kSegments) % kSegments)] = true;
+    return shown;
 }
 
 void SeaSurface::drawWake(const SeaView& view, const std::vector<WakeSection>& wake, DrawTally& tally) {

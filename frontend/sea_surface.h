@@ -53,6 +53,11 @@ public:
     // Blended over the sea, after it.
     void drawWake(const SeaView& view, const std::vector<WakeSection>& wake, DrawTally& tally);
 
+    // Which of the disc's sectors around `centre` the camera can see, each counted from +x
+    // toward +z, padded by one each way; only those are drawn.
+    static std::vector<bool> sectorsInView(const glm::mat4& viewProjection, const glm::vec3& centre, float radius);
+    static constexpr int kSectors = 64;
+
 private:
     void buildGrid(float radius);
 
