@@ -42,6 +42,11 @@ void FrameStats::frame(double wallSeconds, double cpuSeconds, const DrawTally& d
     if (recent_.size() > recentFrames_) recent_.pop_front();
 }
 
+void FrameStats::skipped(double wallSeconds, double cpuSeconds) {
+    wallLast_ = wallSeconds;
+    cpuLast_ = cpuSeconds;
+}
+
 FrameStats::Span FrameStats::recent() const {
     Span span;
     for (const Sample& s : recent_) {

@@ -36,8 +36,11 @@ public:
 
     // Marks the start of the run; the clocks are read in seconds.
     void start(double wallSeconds, double cpuSeconds);
-    // One frame played; the clocks as read after it.
+    // One frame played and drawn; the clocks as read after it.
     void frame(double wallSeconds, double cpuSeconds, const DrawTally& drawn);
+    // One frame played but not drawn (a fast run leaves most out): its time counts nowhere,
+    // so the figures stay those of drawing, and the warm-up waits for frames that draw.
+    void skipped(double wallSeconds, double cpuSeconds);
 
     const Span& whole() const { return whole_; }
     Span recent() const;

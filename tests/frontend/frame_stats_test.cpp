@@ -54,6 +54,26 @@ TEST(FrameStats, LeavesOutTheWarmUpAndTellsTheRecentFramesApart) {
         << out.str();
 }
 
+TEST(FrameStats, FramesLeftUndrawnCountNowhere) {
+    // A fast run: nine quick frames stepped but not drawn between each drawn one.
+    FrameStats stats(/*warmUpFrames=*/1, /*recentFrames=*/10);
+    double wall = 0.0, cpu = 0.0;
+    stats.start(wall, cpu);
+    for (int drawnFrame = 0; drawnFrame < 4; ++drawnFrame) {
+        for (int i = 0; i < 9; ++i) {
+            wall += 0.001;
+            cpu += 0.001;
+            stats.skipped(wall, cpu);
+        }
+        play(stats, 1, drawnFrame == 0 ? 400.0 : 20.0, 2.0, 5, wall, cpu);
+    }
+    EXPECT_EQ(stats.framesSeen(), 4u);
+    EXPECT_EQ(stats.whole().frames, 3u) << "the first drawn frame is the warm-up";
+    EXPECT_NEAR(stats.whole().wallMsPerFrame(), 20.0, 1e-9);
+    EXPECT_NEAR(stats.recent().coresBusy(), 2.0, 1e-9);
+    EXPECT_NEAR(stats.recent().drawCallsPerFrame(), 5.0, 1e-9);
+}
+
 TEST(FrameStats, ARunTooShortToMeasureReportsZerosRatherThanNonsense) {
     FrameStats stats(30, 300);
     double wall = 1.0, cpu = 1.0;
