@@ -363,7 +363,8 @@ void SceneRenderer::draw(const engine::Scene* scene, const ScreenBox& box, float
         return;
     }
     const glm::mat4 view = camera->viewMatrix();
-    const glm::mat4 viewProjection = camera->projectionMatrix(aspect) * view;
+    const glm::mat4 projection = camera->projectionMatrix(aspect);
+    const glm::mat4 viewProjection = projection * view;
     FrameLight light;
     light.viewProjection = viewProjection;
     light.eye = camera->object().position();
@@ -396,6 +397,7 @@ void SceneRenderer::draw(const engine::Scene* scene, const ScreenBox& box, float
                 camera->farPlane * 0.99f,
                 static_cast<float>(std::fmod(gameTime, 3600.0)),
                 light.haze,
+                2.0f / (std::max(std::abs(projection[1][1]), 1e-3f) * std::max(box.height, 1.0f)),
                 environment_.sea,
                 environment_.skyZenith,
                 environment_.skyHorizon,

@@ -27,6 +27,8 @@ const vec4 kSwell[4] = vec4[4](
     vec4(-0.45, 0.89, 33.0, 0.12),
     vec4(0.97, -0.24, 19.0, 0.06),
     vec4(0.20, 0.98, 11.0, 0.03));
+const float kCell = 0.4;         // metres: the glitter's finest cells
+const float kCellPixels = 48.0;  // a glitter cell's area on screen, at most
 float swellFade(float dist) { return 1.0 - smoothstep(120.0, 700.0, dist); }
 // Moves a point of the calm surface to where the swells carry it; `slope` gains the
 // surface's gradient there.
@@ -59,9 +61,10 @@ uniform vec3 uHorizon;
 uniform vec3 uTowardsSun;
 uniform vec3 uSunColor;
 uniform vec3 uAmbient;
+uniform float uPixelAngle;
 out vec3 vWorld;
-out vec3 vToEye;
-out vec2 vSlope;
+out vec2 vNeed;
+out float vStep;
 out vec3 vColour;
 out float vHaze;
 void main() {
@@ -82,19 +85,25 @@ void main() {
     float grazing = 1.0 - max(dot(n, v), 0.0);
     float g2 = grazing * grazing;
     vColour = mix(body, sky, 0.1 + 0.9 * (0.02 + 0.98 * g2 * g2 * grazing));
-    vToEye = toEye;
+    // The sun's path: the slope a wavelet would need to send the sun into the eye, against
+    // the swell's own. It changes slowly over the sea, as does the size of a pixel on it,
+    // from which the glitter's cells are chosen: cells of kCell metres at step 0, twice as
+    // wide each step, about kCellPixels pixels in area.
+    vec3 h = v + uTowardsSun;
+    vNeed = -h.xz / max(h.y, 0.05) - slope;
+    float pixel = dist * uPixelAngle / kCell;
+    vStep = 0.5 * log2(max(kCellPixels * pixel * pixel / max(v.y, 0.02), 1e-6));
     float far = dist / uHaze;
     vHaze = 1.0 - exp(-far * far);
     vWorld = world;
-    vSlope = slope;
     gl_Position = uViewProjection * vec4(world, 1.0);
 }
 )";
 
 constexpr const char* kSeaFragment = R"(
 in vec3 vWorld;
-in vec3 vToEye;
-in vec2 vSlope;
+in vec2 vNeed;
+in float vStep;
 in vec3 vColour;
 in float vHaze;
 out vec4 fragColor;
@@ -117,42 +126,33 @@ vec3 cellHash(vec2 c) {
 void main() {
     vec2 p = vWorld.xz;
     vec3 colour = vColour;
-    // The sun's path: the slope a wavelet would need to send the sun into the eye, against
-    // the swell's own; the choppier the sea, the wider the path. Straight lines across a
-    // triangle stay straight, so the way to the eye is blended unnormalised and exact.
-    vec3 h = normalize(vToEye) + uTowardsSun;
-    vec2 need = -h.xz / max(h.y, 0.05) - vSlope;
-    float path = max(1.0 - dot(need, need) * 3.0, 0.0);  // about exp(-|need|^2 / 0.04)
+    // The choppier the sea, the wider the sun's path.
+    float path = max(1.0 - dot(vNeed, vNeed) * 3.0, 0.0);  // about exp(-|need|^2 / 0.04)
     path *= path;
     path *= path;
     path *= path;
-    // Near the eye the path breaks into glints: each small cell of the sea holds one
-    // wavelet that flashes now and then, more often the nearer the middle of the path,
-    // and fades as it turns away. Cells are picked a few pixels wide wherever the sea is
-    // seen, in steps of two, and a glint is a speck of a pixel or two; farther out the
-    // glints give way to the path's even sheen, which brightens as the path narrows.
-    const float kCell = 0.4;            // metres, the finest cells' width at the first step
-    const float kCellPixels = 48.0;     // a cell's area on screen, at most
+    // Near the eye the path breaks into glints: each cell of the sea holds one wavelet that
+    // flashes now and then, more often the nearer the middle of the path, and fades as it
+    // turns away; a glint is a speck of a pixel or two. Farther out the glints give way to
+    // the path's even sheen, which brightens as the path narrows.
     vec2 q = p / kCell;
-    // How far the cells move from one pixel to the next, along and up the screen: the
-    // cells' size on screen, however slanted the sea is seen.
+    // How far the cells move from one pixel to the next, along and up the screen.
     vec2 across = dFdx(q);
     vec2 up = dFdy(q);
-    float cellsPerPixel = abs(across.x * up.y - up.x * across.y);  // a pixel's area in cells
-    float step = 0.5 * log2(max(kCellPixels * cellsPerPixel, 1e-6));
-    float far = smoothstep(2.0, 6.0, step);
+    float far = smoothstep(2.0, 6.0, vStep);
     float glitter = path * (0.14 + 0.5 * far);
-    if (path * far < path - 0.002) {
-        float coarse = floor(step);
+    if (path > 0.02 && far < 0.99) {
+        float coarse = floor(vStep);
         float scale = exp2(-coarse);
         vec3 r = cellHash(floor(q * scale) + coarse * 37.0);
         vec2 off = (fract(q * scale) - (0.25 + 0.5 * r.xy)) / scale;
         // The speck's offset in pixels, through the inverse of the pixel-to-cell mapping
         // (its sign is lost in the square).
-        vec2 pixels = vec2(up.y * off.x - up.x * off.y, across.x * off.y - across.y * off.x) / max(cellsPerPixel, 1e-9);
+        float det = max(abs(across.x * up.y - up.x * across.y), 1e-9);
+        vec2 pixels = vec2(up.y * off.x - up.x * off.y, across.x * off.y - across.y * off.x) / det;
         float spot = max(1.0 - dot(pixels, pixels) * 0.6, 0.0);
         float phase = fract(r.z * 11.0 + uTime * (0.6 + 0.8 * r.x));
-        float flash = max(1.0 - phase / (0.4 * path + 0.0001), 0.0);
+        float flash = max(1.0 - phase / (0.4 * path), 0.0);
         glitter += (1.0 - far) * 1.6 * spot * flash;
     }
     colour += uSunColor * glitter;
@@ -304,6 +304,7 @@ void SeaSurface::draw(const SeaView& view, DrawTally& tally) {
     s.set("uSunColor", view.sunColor);
     s.set("uAmbient", view.ambient);
     s.set("uHaze", view.haze);
+    s.set("uPixelAngle", view.pixelAngle);
     s.set("uHullCentre", view.hull.centre);
     s.set("uHullForward", view.hull.forward);
     s.set("uHullHalf", view.hull.halfSize);

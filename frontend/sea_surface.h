@@ -27,6 +27,7 @@ struct SeaView {
     float radius;  // how far out the sea reaches: the camera's far plane, near enough
     float time;
     float haze;
+    float pixelAngle;  // how wide a pixel is seen, in radians, near the middle of the screen
     glm::vec3 water;
     glm::vec3 zenith;
     glm::vec3 horizon;
