@@ -209,14 +209,20 @@ void SceneRenderer::applyLevelColours() {
     }
 }
 
-const GpuMesh& SceneRenderer::mesh(const std::string& name) {
-    auto it = meshes_.find(name);
+const GpuMesh& SceneRenderer::mesh(const std::string& name, uint32_t object) {
+    auto counted = variantCounts_.find(name);
+    if (counted == variantCounts_.end())
+        counted = variantCounts_.emplace(name, meshVariants(looks_ ? looks_(engine::AssetKind::Mesh, name) : nullptr)).first;
+    const unsigned variant = object % static_cast<uint32_t>(counted->second);
+    const std::string key = variant == 0 ? name : name + "#" + std::to_string(variant);
+    auto it = meshes_.find(key);
     if (it != meshes_.end()) return *it->second;
     std::string problem;
     const nlohmann::json* look = looks_ ? looks_(engine::AssetKind::Mesh, name) : nullptr;
-    const MeshData data = buildMesh(look, problem);
-    if (!problem.empty() && warn_) warn_("mesh \"" + name + "\" " + (look ? "look data: " : "") + problem);
-    return *meshes_.emplace(name, std::make_unique<GpuMesh>(gl_, data)).first->second;
+    const MeshData data = buildMesh(look, problem, variant);
+    if (!problem.empty() && warn_ && variant == 0)
+        warn_("mesh \"" + name + "\" " + (look ? "look data: " : "") + problem);
+    return *meshes_.emplace(key, std::make_unique<GpuMesh>(gl_, data)).first->second;
 }
 
 const MaterialLook& SceneRenderer::material(const std::string& name) {
@@ -248,7 +254,7 @@ void SceneRenderer::collect(const engine::Scene& scene, const glm::vec3& eye) {
         const glm::mat4 model = glm::translate(glm::mat4(1.0f), o.position()) * glm::mat4_cast(o.rotation()) *
                                 glm::scale(glm::mat4(1.0f), scale);
         const glm::mat3 normal = glm::transpose(glm::inverse(glm::mat3(model)));
-        const GpuMesh& m = mesh(renderer->mesh().name);
+        const GpuMesh& m = mesh(renderer->mesh().name, o.id().index);
         const float fade = options_.fadeProperty.empty() ? 0.0f : renderer->materialFloat(options_.fadeProperty, 0.0f);
         const float distance = glm::distance(eye, glm::vec3(model * glm::vec4(m.centre(), 1.0f)));
         for (std::size_t i = 0; i < m.parts().size(); ++i) {

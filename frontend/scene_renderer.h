@@ -79,7 +79,8 @@ private:
         bool flat = false;  // evenly lit, as a puff of smoke or spray is
     };
 
-    const GpuMesh& mesh(const std::string& name);
+    // `object` tells apart the objects that share a mesh with seeded variants.
+    const GpuMesh& mesh(const std::string& name, uint32_t object = 0);
     const MaterialLook& material(const std::string& name);
     void collect(const engine::Scene& scene, const glm::vec3& eye);
     void collectParticles(const engine::GameObject& object, const engine::MeshRenderer* look, const glm::vec3& eye);
@@ -103,6 +104,7 @@ private:
     std::unique_ptr<GpuMesh> puff_;
 
     std::map<std::string, std::unique_ptr<GpuMesh>> meshes_;
+    std::map<std::string, int> variantCounts_;
     std::map<std::string, MaterialLook> materials_;
     MaterialLook plain_;
     MaterialLook missing_;
