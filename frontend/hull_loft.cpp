@@ -97,13 +97,15 @@ std::vector<ShapePiece> loftHull(const HullLook& look) {
         deck.quad(a, b, c, d);
     }
 
-    // The ends: a fan from the middle of the section, facing out along the keel.
+    // The ends: a fan from the middle of the section, facing out along the keel. Its centre
+    // sits on the waterline, so the fan splits into the two colours along it.
     const auto closeEnd = [&](std::size_t i, bool bow, bool torn) {
-        ShapePiece& piece = torn ? inside : above;
         const HullSection& s = look.sections[i];
-        glm::vec3 centre{0.0f, (s.keel + s.deck) * 0.5f, s.z};
+        const float middle = look.waterline ? std::clamp(*look.waterline, s.keel, s.deck) : (s.keel + s.deck) * 0.5f;
+        glm::vec3 centre{0.0f, middle, s.z};
         if (torn) centre.z += (bow ? -0.5f : 0.5f) * look.tear;
         for (int j = 0; j < ringSize; ++j) {
+            ShapePiece& piece = torn ? inside : (j + 1 < ringSize && submerged(j) ? below : above);
             const glm::vec3 p = at(i, j), q = at(i, (j + 1) % ringSize);
             if (bow)
                 piece.facet(centre, p, q);
