@@ -18,6 +18,8 @@
 #include "engine/level_library.h"
 #include "engine/scene.h"
 #include "engine/ui.h"
+#include "frontend/telegraph_face.h"
+#include "liner/UserControl.h"
 #include "rescue/EnableDissable.h"
 #include "rescue/RESCUEmission.h"
 #include "support/game_registry.h"
@@ -40,7 +42,8 @@ std::string pathOf(const engine::GameObject& o) {
 }
 
 // What the interface draws: enabled buttons, fields, images and texts with something to
-// say, on active objects. A text field's hint is drawn inside its field and belongs to it.
+// say, on active objects, and the window's telegraph while a ship is steered. A text
+// field's hint is drawn inside its field and belongs to it.
 std::vector<Box> liveBoxes(const engine::Scene& scene) {
     std::set<const engine::GameObject*> hints;
     for (const auto& o : scene.objects()) {
@@ -67,6 +70,13 @@ std::vector<Box> liveBoxes(const engine::Scene& scene) {
         if (!shows) continue;
         const engine::Vec2 at = rect->anchor(), size = rect->size();
         boxes.push_back({pathOf(o), at.x, at.y, at.x + size.x, at.y + size.y});
+    }
+    for (const auto& o : scene.objects()) {
+        const auto* ship = o->getComponent<UserControl>();
+        if (!o->activeInHierarchy() || !ship || !ship->enabled() || !(ship->Valdora || ship->RescueBoat)) continue;
+        const engine::Vec2 at = frontend::kTelegraphPosition, size = frontend::kTelegraphSize;
+        boxes.push_back({"the telegraph", at.x, at.y, at.x + size.x, at.y + size.y});
+        break;
     }
     return boxes;
 }
