@@ -5,6 +5,7 @@
 
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <set>
 #include <sstream>
 #include <string>
@@ -13,6 +14,8 @@
 #include "app/game_setup.h"
 #include "app/headless_runner.h"
 #include "engine/application.h"
+#include "engine/camera.h"
+#include "engine/collider.h"
 #include "engine/game_object.h"
 #include "engine/input_script.h"
 #include "engine/level_library.h"
@@ -81,9 +84,30 @@ std::vector<Box> liveBoxes(const engine::Scene& scene) {
     return boxes;
 }
 
+// The steered ship's bow, middle and stern, wherever the main camera shows them, lie clear of
+// every button: a view that puts a button over the ship hides what the player steers.
+void expectShipClearOfButtons(const engine::Scene& scene, const std::vector<Box>& boxes) {
+    const engine::Camera* camera = engine::Camera::main(scene);
+    if (!camera) return;
+    for (const auto& o : scene.objects()) {
+        const auto* ship = o->getComponent<UserControl>();
+        if (!o->activeInHierarchy() || !ship || !ship->enabled() || !(ship->Valdora || ship->RescueBoat)) continue;
+        const float half = ship->Valdora ? 22.0f : 10.0f;
+        for (float along : {-half, 0.0f, half}) {
+            const engine::Vec3 point = o->position() + o->forward() * along + engine::Vec3(0.0f, 2.0f, 0.0f);
+            const auto p = camera->worldToScreen(point, {1280.0f, 720.0f});
+            if (!p || p->x < 0 || p->y < 0 || p->x > 1280 || p->y > 720) continue;
+            for (const Box& b : boxes)
+                EXPECT_FALSE(p->x > b.left && p->x < b.right && p->y > b.top && p->y < b.bottom)
+                    << b.name << " covers the ship " << along << " along its keel, at " << p->x << "," << p->y;
+        }
+    }
+}
+
 void expectClearLayout(const engine::Scene& scene, const std::string& state) {
     SCOPED_TRACE(scene.name() + ", " + state);
     const std::vector<Box> boxes = liveBoxes(scene);
+    expectShipClearOfButtons(scene, boxes);
     EXPECT_FALSE(boxes.empty());
     for (std::size_t i = 0; i < boxes.size(); ++i) {
         const Box& a = boxes[i];
@@ -111,13 +135,14 @@ public:
         for (int i = 0; i < n; ++i) app_.frame(1.0 / 60.0);
     }
     // Plays a shipped input until `done` holds after a frame (or the time is up).
+    // The runner stays with the session: the Application keeps calling its UI hook.
     bool playUntil(const std::string& demo, double seconds, const std::function<bool()>& done) {
         RunOptions options;
         options.input = engine::loadInputScript(kDemos + demo);
         options.fps = 60.0;
-        HeadlessRunner runner(app_, std::move(options));
-        while (runner.clock() < seconds) {
-            runner.playFrame();
+        runner_ = std::make_unique<HeadlessRunner>(app_, std::move(options));
+        while (runner_->clock() < seconds) {
+            runner_->playFrame();
             if (done()) return true;
         }
         return false;
@@ -138,6 +163,7 @@ private:
     std::ostringstream log_;
     engine::LevelLibrary library_;
     engine::Application app_;
+    std::unique_ptr<HeadlessRunner> runner_;
 };
 
 // Each sailing view, then each rescue view.
@@ -194,6 +220,34 @@ TEST(ScreenLayout, TheSinkingsButtonsFindRoomInEveryView) {
         return skip && skip->activeInHierarchy();
     }));
     everyView(s, "sinking");
+}
+
+// Wherever the liner strikes, the views it then offers look at the ice from outside it: no
+// camera of the liner's rigs stands within an iceberg (its box, and the carved ice round it).
+TEST(CameraViews, NoViewStandsInsideTheIceAfterTheStrike) {
+    for (const char* level : {"ICEBERG", "ICEBERG2"}) {
+        SCOPED_TRACE(level);
+        Session s(level);
+        ASSERT_TRUE(s.playUntil("crash.input", 130.0, [&] {
+            engine::GameObject* skip = s.scene().findByPath("Valdora/Hud/SKIP");
+            return skip && skip->activeInHierarchy();
+        }));
+        for (int second = 0; second < 30; ++second) {
+            for (const char* rig : {"Valdora/Views/Cam1", "Valdora/Views/Cam2", "Valdora/Views/Cam3/Eye",
+                                    "Valdora/Views/Cam4", "Valdora/Views/Cam5"}) {
+                const engine::Vec3 eye = s.scene().findByPath(rig)->position();
+                for (engine::GameObject* berg : s.scene().findAllByTag("IceBurg")) {
+                    const auto* box = berg->getComponent<engine::Collider>();
+                    ASSERT_NE(box, nullptr);
+                    const engine::Vec3 local = glm::inverse(berg->rotation()) * (eye - berg->position()) - box->center();
+                    const engine::Vec3 reach = box->size() * 0.5f + engine::Vec3(3.0f, 6.0f, 3.0f);
+                    EXPECT_FALSE(std::abs(local.x) < reach.x && std::abs(local.y) < reach.y && std::abs(local.z) < reach.z)
+                        << rig << " stands inside " << berg->name() << " " << second << " s after the strike";
+                }
+            }
+            s.frames(60);
+        }
+    }
 }
 
 }  // namespace
