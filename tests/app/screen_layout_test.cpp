@@ -250,5 +250,34 @@ TEST(CameraViews, NoViewStandsInsideTheIceAfterTheStrike) {
     }
 }
 
+bool inMiddle(const engine::Scene& scene, engine::Vec3 point, float margin) {
+    const engine::Camera* camera = engine::Camera::main(scene);
+    if (!camera) return false;
+    const auto p = camera->worldToScreen(point, {1280.0f, 720.0f});
+    return p && p->x > 1280 * margin && p->x < 1280 * (1 - margin) && p->y > 720 * margin && p->y < 720 * (1 - margin);
+}
+
+// The moving views keep what they are for in frame all the way round: the fly-by the ship,
+// Around the four pads a player steers with.
+TEST(CameraViews, TheFlyByFramesTheShipAndAroundKeepsThePadsInView) {
+    Session s("ICEBERG");
+    auto* views = s.script<EnableDissable>("OCEAN");
+    engine::GameObject* liner = s.scene().findByPath("Valdora");
+    s.frames(2);  // the views' own start shows the Top view first
+    views->CamFlyBy();
+    for (int second = 0; second <= 40; second += 2) {
+        s.frames(120);
+        EXPECT_TRUE(inMiddle(s.scene(), liner->position() + engine::Vec3(0.0f, 5.0f, 0.0f), 0.2f))
+            << "the fly-by has lost the ship " << second << " s in";
+    }
+    views->CamRotate();
+    for (int second = 0; second <= 300; second += 10) {
+        for (const char* pad : {"Forward", "Back", "Left", "Right"})
+            EXPECT_TRUE(inMiddle(s.scene(), s.scene().findByPath(std::string("Valdora/Controls/") + pad)->position(), 0.05f))
+                << pad << " is out of the Around view " << second << " s in";
+        s.frames(600);
+    }
+}
+
 }  // namespace
 }  // namespace valdora
