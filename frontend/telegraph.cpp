@@ -12,7 +12,7 @@ namespace frontend {
 
 namespace {
 
-constexpr ImU32 kFace = IM_COL32(14, 22, 34, 215);
+constexpr ImU32 kFace = IM_COL32(14, 22, 34, 225);
 constexpr ImU32 kBrass = IM_COL32(214, 172, 84, 255);
 constexpr ImU32 kDim = IM_COL32(150, 130, 90, 200);
 constexpr ImU32 kText = IM_COL32(246, 236, 210, 255);
@@ -25,9 +25,16 @@ ImVec2 onDial(ImVec2 centre, float radius, float angle) {
     return {centre.x + radius * std::cos(angle), centre.y + radius * std::sin(angle)};
 }
 
-void centredText(ImDrawList* draw, float pixels, ImVec2 centre, ImU32 colour, const char* text) {
+// `backing`: a plate behind the words, so the handle passing under them leaves them legible.
+void centredText(ImDrawList* draw, float pixels, ImVec2 centre, ImU32 colour, const char* text, bool backing = false) {
     const ImVec2 size = ImGui::GetFont()->CalcTextSizeA(pixels, FLT_MAX, 0.0f, text);
-    draw->AddText(ImGui::GetFont(), pixels, ImVec2(centre.x - size.x * 0.5f, centre.y - size.y * 0.5f), colour, text);
+    const ImVec2 at{centre.x - size.x * 0.5f, centre.y - size.y * 0.5f};
+    if (backing) {
+        const float pad = pixels * 0.25f;
+        draw->AddRectFilled(ImVec2(at.x - pad, at.y - pad * 0.5f), ImVec2(at.x + size.x + pad, at.y + size.y + pad * 0.5f),
+                            kFace, pixels * 0.3f);
+    }
+    draw->AddText(ImGui::GetFont(), pixels, at, colour, text);
 }
 
 }  // namespace
@@ -56,7 +63,7 @@ void Telegraph::draw(const ShipState& ship, const ScreenBox& box, engine::Vec2 r
     const float a = dialAngle(r.order);
     draw->AddLine(centre, onDial(centre, radius - 4.0f * s, a), kText, 4.0f * s);
     draw->AddCircleFilled(centre, 5.0f * s, kBrass);
-    centredText(draw, 15.0f * s, ImVec2(centre.x, centre.y - 17.0f * s), kText, r.label);
+    centredText(draw, 15.0f * s, ImVec2(centre.x, centre.y - 17.0f * s), kText, r.label, true);
 
     // Speed against what the ship is held to.
     char speed[32];
