@@ -1,6 +1,7 @@
 #include "sinking/sinking_scripts.h"
 
 #include "engine/component_registry.h"
+#include "sinking/CreatPeopleManRun.h"
 #include "sinking/DeleteObjecttimer.h"
 #include "sinking/EnableTimer.h"
 #include "sinking/Fanrotate.h"
@@ -11,6 +12,7 @@
 #include "sinking/SinkSpeed.h"
 #include "sinking/SinkSpeed2.h"
 #include "sinking/SmokeStack.h"
+#include "sinking/moveforward.h"
 
 namespace valdora {
 
@@ -25,6 +27,8 @@ void registerSinkingScripts(engine::ComponentRegistry& registry) {
     registry.add<DeleteObjecttimer>("DeleteObjecttimer", true);
     registry.add<PlaySoundAwake>("PlaySoundAwake", true);
     registry.add<PlaySoundAwake2>("PlaySoundAwake2", true);
+    registry.add<CreatPeopleManRun>("CreatPeopleManRun", true);
+    registry.add<moveforward>("moveforward", true);
 }
 
 }  // namespace valdora
