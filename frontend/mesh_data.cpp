@@ -16,6 +16,7 @@ constexpr int kMinSegments = 3;
 constexpr int kMaxSegments = 128;
 constexpr int kMaxCopies = 200;
 constexpr int kMaxVariants = 16;
+constexpr std::size_t kMaxIndices = 6'000'000;
 
 struct Placement {
     glm::mat4 matrix{1.0f};
@@ -55,8 +56,8 @@ public:
             else
                 note(where, "\"mirror\" must be \"x\"");
         }
-        for (int side = 0; side < (mirrored ? 2 : 1); ++side)
-            for (int i = 0; i < copies; ++i) {
+        for (int side = 0; side < (mirrored ? 2 : 1) && !full(where); ++side)
+            for (int i = 0; i < copies && !full(where); ++i) {
                 Placement copy = outer;
                 if (side == 1) {
                     const glm::mat3 flip{glm::vec3(-1, 0, 0), glm::vec3(0, 1, 0), glm::vec3(0, 0, 1)};
@@ -143,6 +144,15 @@ public:
             plane(place, size);
         }
         end();
+    }
+
+    // Repeats within repeats multiply: past a few million corners the look data is a
+    // mistake, and the rest of it is left out rather than the memory run out.
+    bool full(const std::string& where) {
+        if (mesh_.indices.size() < kMaxIndices) return false;
+        if (!tooLarge_) note(where, "the mesh has more than " + std::to_string(kMaxIndices / 3) + " triangles; the rest is left out");
+        tooLarge_ = true;
+        return true;
     }
 
     void fallbackBox(const Placement& place) {
@@ -435,6 +445,7 @@ private:
     MeshData& mesh_;
     std::string& problem_;
     unsigned variant_;
+    bool tooLarge_ = false;
 };
 
 }  // namespace

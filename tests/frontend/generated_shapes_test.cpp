@@ -191,6 +191,9 @@ TEST(GeneratedShapes, UnreadableShapeDataIsNamed) {
         {R"({"primitive": "iceberg", "sides": 3})", "\"sides\" must be a material name"},
         {R"({"primitive": "box", "repeat": 0})", "\"repeat\" must be a whole number"},
         {R"({"primitive": "box", "mirror": "y"})", "\"mirror\" must be \"x\""},
+        // A billion spheres asked for: cut short, not built.
+        {R"({"repeat": 200, "parts": [{"repeat": 200, "parts": [{"repeat": 200, "parts": [{"repeat": 200,
+            "primitive": "sphere", "segments": 128}]}]}]})", "triangles; the rest is left out"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.look);
