@@ -4,7 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <fstream>
 #include <map>
+#include <sstream>
 #include <nlohmann/json.hpp>
 
 #include "frontend/mesh_data.h"
@@ -202,6 +204,31 @@ TEST(GeneratedShapes, UnreadableShapeDataIsNamed) {
         const MeshData mesh = buildMesh(&look, problem);
         EXPECT_NE(problem.find(c.problem), std::string::npos) << problem;
         EXPECT_FALSE(mesh.indices.empty()) << "something must still be drawn";
+    }
+}
+
+// The shipped look data, every mesh and every variant of it, with the materials its parts
+// name: a slip in assets.json shows here rather than as a magenta shape mid-sinking.
+TEST(GeneratedShapes, EveryShippedMeshBuildsCleanly) {
+    std::ifstream in(VALDORA_SOURCE_DIR "/scenes/assets.json");
+    std::stringstream text;
+    text << in.rdbuf();
+    const json assets = json::parse(text.str(), nullptr, true, true);
+    ASSERT_TRUE(assets.contains("meshes"));
+    for (const auto& [name, look] : assets["meshes"].items()) {
+        for (int variant = 0; variant < frontend::meshVariants(&look); ++variant) {
+            SCOPED_TRACE(name + " variant " + std::to_string(variant));
+            std::string problem;
+            const MeshData mesh = buildMesh(&look, problem, unsigned(variant));
+            EXPECT_EQ(problem, "");
+            EXPECT_FALSE(mesh.indices.empty());
+            for (const auto& part : mesh.parts) {
+                EXPECT_FALSE(part.fallback);
+                if (!part.material.empty()) {
+                    EXPECT_TRUE(assets["materials"].contains(part.material)) << "no material " << part.material;
+                }
+            }
+        }
     }
 }
 
