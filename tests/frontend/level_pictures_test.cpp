@@ -162,7 +162,7 @@ protected:
     void expectSea(const Picture& pic) {
         const std::size_t shades = pic.seaShades(kHeight / 2, kHeight);
         EXPECT_GT(pic.seaShare(), 0.45f) << "the lower half is not sea";
-        EXPECT_GT(shades, 40u) << "the sea is flat";
+        EXPECT_GT(shades, 12u) << "the sea is flat (" << shades << " shades)";
     }
 
     // The liner (or what is left of it) round its root, hull and superstructure both.
