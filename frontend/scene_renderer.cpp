@@ -166,19 +166,26 @@ void SceneRenderer::applyLevelColours() {
 }
 
 const GpuMesh& SceneRenderer::mesh(const std::string& name, uint32_t object) {
-    auto counted = variantCounts_.find(name);
-    if (counted == variantCounts_.end())
-        counted = variantCounts_.emplace(name, meshVariants(looks_ ? looks_(engine::AssetKind::Mesh, name) : nullptr)).first;
-    const unsigned variant = object % static_cast<uint32_t>(counted->second);
-    const std::string key = variant == 0 ? name : name + "#" + std::to_string(variant);
-    auto it = meshes_.find(key);
-    if (it != meshes_.end()) return *it->second;
-    std::string problem;
-    const nlohmann::json* look = looks_ ? looks_(engine::AssetKind::Mesh, name) : nullptr;
-    const MeshData data = buildMesh(look, problem, variant);
-    if (!problem.empty() && warn_ && variant == 0)
-        warn_("mesh \"" + name + "\" " + (look ? "look data: " : "") + problem);
-    return *meshes_.emplace(key, std::make_unique<GpuMesh>(gl_, data)).first->second;
+    auto it = meshes_.find(name);
+    if (it == meshes_.end()) {
+        const nlohmann::json* look = looks_ ? looks_(engine::AssetKind::Mesh, name) : nullptr;
+        it = meshes_.emplace(name, std::vector<std::unique_ptr<GpuMesh>>(std::size_t(meshVariants(look)))).first;
+    }
+    // Each variant is built the first time an object shows it.
+    std::vector<std::unique_ptr<GpuMesh>>& slots = it->second;
+    std::unique_ptr<GpuMesh>& slot = slots[object % slots.size()];
+    if (!slot) {
+        // One warning a name, from whichever variant is built first.
+        const bool first = std::none_of(slots.begin(), slots.end(), [](const auto& m) { return m != nullptr; });
+        const unsigned variant = static_cast<unsigned>(object % slots.size());
+        std::string problem;
+        const nlohmann::json* look = looks_ ? looks_(engine::AssetKind::Mesh, name) : nullptr;
+        const MeshData data = buildMesh(look, problem, variant);
+        if (!problem.empty() && warn_ && first)
+            warn_("mesh \"" + name + "\" " + (look ? "look data: " : "") + problem);
+        slot = std::make_unique<GpuMesh>(gl_, data);
+    }
+    return *slot;
 }
 
 const MaterialLook& SceneRenderer::material(const std::string& name) {

@@ -131,8 +131,8 @@ private:
     const engine::GameObject* wakeShip_ = nullptr;  // compared, never followed
     DrawTally tally_;
 
-    std::map<std::string, std::unique_ptr<GpuMesh>> meshes_;
-    std::map<std::string, int> variantCounts_;
+    // By name, one slot per variant of the look data.
+    std::map<std::string, std::vector<std::unique_ptr<GpuMesh>>> meshes_;
     std::map<std::string, MaterialLook> materials_;
     MaterialLook plain_;
     MaterialLook missing_;
