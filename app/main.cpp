@@ -132,6 +132,12 @@ int main(int argc, char** argv) {
     playCmd->add_option("--prefs", playPrefs, "Preference store file (default: the user's data folder)");
     playCmd->add_option("--frames", playFrames, "Stop after this many frames of 1/60 s");
     playCmd->add_option("--screenshot", screenshot, "Write the last frame drawn to this PNG file");
+    valdora::WindowTuning tuning;
+    playCmd->add_flag("--stats", tuning.stats,
+                      "At exit, print frames per second, CPU time, draw calls and triangles per frame");
+    playCmd->add_option("--multisamples", tuning.multisamples,
+                        "Samples per pixel for smooth edges, 0 for none (default: 4 on a GPU, 0 in software)")
+        ->check(CLI::Range(0, 16));
 
     try {
         cli.parse(argc, argv);
@@ -157,7 +163,7 @@ int main(int argc, char** argv) {
     if (*playCmd) {
         return valdora::runDesktop(scenesDir, playScene,
                                    playPrefs.empty() ? engine::PrefsStore::defaultPath() : playPrefs, playFrames,
-                                   screenshot);
+                                   screenshot, tuning);
     }
     if (*demoCmd) {
         demo.scenesDir = scenesDir;
