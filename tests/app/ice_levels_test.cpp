@@ -19,6 +19,7 @@
 #include "app/game_setup.h"
 #include "app/headless_runner.h"
 #include "engine/application.h"
+#include "engine/camera.h"
 #include "engine/component_registry.h"
 #include "engine/game_object.h"
 #include "engine/input_script.h"
@@ -287,15 +288,23 @@ TEST(IceLevels, SecondLevelShipFeatures) {
         (e["template"] == "FireworkRocket" ? rockets : bursts).push_back(e);
     ASSERT_EQ(rockets.size(), 1u) << "the second press comes inside the cool-down";
     EXPECT_NEAR(rockets.front()["pos"][1].get<float>(), launch.y, 1e-3);
-    // It homes on the target high over the ship and bursts below it, its trails left behind.
+    // It homes on the target high over the ship and bursts short of it, its trails left
+    // behind, where the views that look up at the ship can see the burst.
     const engine::Vec3 target = s.object("Valdora/FireWorktarget").position();
     ASSERT_EQ(bursts.size(), 1u);
     const std::string burst = bursts.front()["template"];
     EXPECT_TRUE(burst == "FireworkBurstRed" || burst == "FireworkBurstGold") << burst;
-    const float burstY = bursts.front()["pos"][1].get<float>();
-    EXPECT_GT(burstY, launch.y + 30.0f);
-    EXPECT_LT(burstY, target.y);
-    EXPECT_NEAR(bursts.front()["pos"][0].get<float>(), target.x, 1.0f);
+    const auto& at = bursts.front()["pos"];
+    const engine::Vec3 burstAt{at[0].get<float>(), at[1].get<float>(), at[2].get<float>()};
+    EXPECT_GT(burstAt.y, launch.y + 20.0f) << "well clear of the funnels";
+    EXPECT_LT(burstAt.y, target.y);
+    EXPECT_GT(glm::distance(burstAt, target), 2.0f) << "bursts before reaching the target and turning about on it";
+    EXPECT_NEAR(burstAt.x, target.x, 1.0f);
+    for (const char* view : {"Valdora/Views/Cam1", "Valdora/Views/Cam2", "Valdora/Views/Cam3/Eye"}) {
+        const auto* camera = s.object(view).getComponent<engine::Camera>();
+        ASSERT_NE(camera, nullptr) << view;
+        EXPECT_TRUE(camera->worldToScreen(burstAt, s.app().config().screenSize)) << "the burst is out of sight in " << view;
+    }
     EXPECT_EQ(s.app().scene()->findByName("FireworkRocket"), nullptr) << "gone 0.1 s after its burst";
     EXPECT_NE(s.app().scene()->findByName("Trail2"), nullptr) << "the smoke trail still fades";
     EXPECT_TRUE(s.object("Valdora/MoveAll/hull/Spot").activeSelf());
