@@ -36,6 +36,9 @@ void declareLevelRules(engine::LevelLibrary& library) {
     library.require("CreatPeopleManRun", "RandomPeople", "building", "the gun's contact picks a person from it");
     library.require("CreatPeopleManRun", "RandomPeople", "truck", "the gun's contact picks a person from it");
     library.require("CreatPeopleManRun", "SPAW", "truck", "a truck's people leave from it");
+    library.requireNonEmpty("Splash", "Water1");
+    library.require("IceBurgTrigger", "BrakeWater", "", "the ship's arrival shows it");
+    library.require("warningbell", "warningbells", "onoff", "an armed bell rings it");
 }
 
 void prepareGame(engine::Application& app, const std::string& userSettings) {

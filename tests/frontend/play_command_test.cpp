@@ -119,6 +119,23 @@ TEST_F(PlayCommand, TheCombatRangeShowsTheCraftItsBarsAndItsControls) {
     EXPECT_GT(sky[0] + sky[1] + sky[2], sea[0] + sea[1] + sea[2]) << "sky";
 }
 
+TEST_F(PlayCommand, StatsTellTheFrameCostAtExit) {
+    const Result r = run(play("--scene ICEBERG --frames 40 --stats --multisamples 0 --prefs :memory:"));
+    ASSERT_EQ(r.code, 0) << r.output;
+    EXPECT_NE(r.output.find("stats: scene=ICEBERG renderer="), std::string::npos) << r.output;
+    EXPECT_NE(r.output.find("multisamples=0"), std::string::npos) << r.output;
+    // The first frames are warm-up; the rest are counted, each drawing the sea, the sky and the ship.
+    for (const char* line : {"stats: run frames=10 fps=", "stats: recent frames=10 fps="}) {
+        const auto at = r.output.find(line);
+        ASSERT_NE(at, std::string::npos) << r.output;
+        const std::string rest = r.output.substr(at, r.output.find('\n', at) - at);
+        for (const char* key : {" frame_ms=", " cpu_ms=", " cores=", " draws=", " triangles="})
+            EXPECT_NE(rest.find(key), std::string::npos) << rest;
+        const auto draws = std::stoi(rest.substr(rest.find(" draws=") + 7));
+        EXPECT_GT(draws, 10) << rest;
+    }
+}
+
 TEST_F(PlayCommand, RefusesWhatItCannotPlay) {
     struct Case {
         const char* what;
@@ -133,6 +150,8 @@ TEST_F(PlayCommand, RefusesWhatItCannotPlay) {
         // Where SDL would draw off screen instead, a player must still be told.
         {"only an off-screen display", "SDL_VIDEODRIVER=offscreen " + play("--scene Menu --prefs :memory:"), 5,
          "no display"},
+        {"multisamples out of range", play("--scene Menu --frames 1 --prefs :memory: --multisamples 17"), 2,
+         "--multisamples"},
         {"unwritable screenshot",
          play("--scene Menu --frames 1 --prefs :memory: --screenshot " + (dir_ / "missing" / "x.png").string()), 6,
          "screenshot"},
