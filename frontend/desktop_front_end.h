@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "frontend/frame_driver.h"
 #include "frontend/look_data.h"
 #include "frontend/scene_renderer.h"
 
@@ -35,7 +36,9 @@ struct FrontEndOptions {
 struct RunLimits {
     uint64_t frames = 0;       // 0: until the window closes or the game quits
     double fixedDelta = 0.0;   // seconds per frame; 0 measures the device's clock
+    double seconds = 0.0;      // > 0: until this many seconds of frame time were played
     bool captureLast = false;  // keep the pixels of the last frame played (see lastFrame)
+    FrameDriver* driver = nullptr;  // plays instead of the player (fixedDelta is then unused)
 };
 
 // RGBA pixels, rows from the top.
@@ -77,6 +80,7 @@ private:
     engine::Application& app_;
     std::unique_ptr<Impl> impl_;
     bool captureThisFrame_ = false;
+    bool drawThisFrame_ = true;
     Pixels captured_;
 };
 

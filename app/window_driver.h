@@ -1,0 +1,38 @@
+#pragma once
+#include <string>
+#include <vector>
+
+#include "app/frame_source.h"
+#include "frontend/frame_driver.h"
+
+namespace valdora {
+
+// A picture to take at a time of the runner's clock.
+struct TimedPicture {
+    double time = 0.0;
+    std::string file;
+};
+
+// Plays a frame source (an input script, a replay) in the window and takes the pictures
+// asked for: each in the first frame that starts at or after its time.
+class WindowDriver : public frontend::FrameDriver {
+public:
+    WindowDriver(FrameSource& source, std::vector<TimedPicture> pictures, bool paced);
+
+    std::optional<double> beginFrame() override;
+    bool wantsPicture() const override;
+    void endFrame(const frontend::Pixels& picture) override;
+    bool paced() const override { return paced_; }
+
+    // Pictures that could not be written.
+    const std::vector<std::string>& failed() const { return failed_; }
+
+private:
+    FrameSource& source_;
+    std::vector<TimedPicture> pictures_;  // by time
+    std::size_t next_ = 0;
+    bool paced_;
+    std::vector<std::string> failed_;
+};
+
+}  // namespace valdora
