@@ -101,7 +101,7 @@ int runDesktop(const PlayOptions& o) {
     if (replay) source = std::make_unique<ReplayFrames>(app, *replay, o.replayPath);
     if (o.script) source = std::make_unique<ScriptedFrames>(app, *o.script);
     std::unique_ptr<WindowDriver> driver;
-    if (source) driver = std::make_unique<WindowDriver>(*source, o.pictures, !o.fast);
+    if (source) driver = std::make_unique<WindowDriver>(*source, o.pictures, !o.fast, o.shrink);
 
     frontend::FrontEndOptions options;
     options.looks = [&library](engine::AssetKind kind, const std::string& name) { return library.asset(kind, name); };
@@ -119,7 +119,7 @@ int runDesktop(const PlayOptions& o) {
         limits.captureLast = !o.screenshot.empty();
         limits.driver = driver.get();
         window.run(limits);
-        if (!o.screenshot.empty() && !frontend::savePng(o.screenshot, window.lastFrame())) {
+        if (!o.screenshot.empty() && !frontend::savePng(o.screenshot, shrunk(window.lastFrame(), o.shrink))) {
             std::cerr << "valdora play: cannot write the screenshot to " << o.screenshot << "\n";
             code = kDesktopScreenshotFailed;
         }

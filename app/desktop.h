@@ -32,6 +32,7 @@ struct PlayOptions {
     std::optional<RunOptions> script;
     std::string replayPath;  // a recorded game plays instead of the player
     std::vector<TimedPicture> pictures;  // driven runs only
+    int shrink = 1;                      // pictures this many times smaller than the window
     bool fast = false;       // driven runs as fast as they draw, not at their own pace
     std::string tracePath;   // "-" for standard output
     std::string recordPath;

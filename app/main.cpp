@@ -199,6 +199,8 @@ int main(int argc, char** argv) {
     playCmd->add_option("--screenshot-at", playPictures,
                                        "T:FILE, a PNG of the frame at T seconds of the runner's clock (repeatable; with "
                                        "--input or --replay)");
+    playCmd->add_option("--screenshot-shrink", play.shrink, "Write pictures this many times smaller than the window")
+        ->check(CLI::Range(1, 8));
     playCmd->add_flag("--fast", play.fast, "With --input or --replay: as fast as frames draw");
     playCmd->add_option("--trace", play.tracePath, "Trace file, or - for standard output");
     playCmd->add_option("--record", play.recordPath, "Record the game to this replay file");

@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "app/frame_source.h"
+#include "frontend/desktop_front_end.h"
 #include "frontend/frame_driver.h"
 
 namespace valdora {
@@ -17,7 +18,9 @@ struct TimedPicture {
 // asked for: each in the first frame that starts at or after its time.
 class WindowDriver : public frontend::FrameDriver {
 public:
-    WindowDriver(FrameSource& source, std::vector<TimedPicture> pictures, bool paced);
+    // Pictures are written `shrink` times smaller than the window, each pixel the mean of
+    // its block.
+    WindowDriver(FrameSource& source, std::vector<TimedPicture> pictures, bool paced, int shrink = 1);
 
     std::optional<double> beginFrame() override;
     bool wantsPicture() const override;
@@ -32,7 +35,11 @@ private:
     std::vector<TimedPicture> pictures_;  // by time
     std::size_t next_ = 0;
     bool paced_;
+    int shrink_;
     std::vector<std::string> failed_;
 };
+
+// `picture` made `factor` times smaller, each pixel the mean of its factor x factor block.
+frontend::Pixels shrunk(const frontend::Pixels& picture, int factor);
 
 }  // namespace valdora
