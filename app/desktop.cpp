@@ -128,6 +128,11 @@ int runDesktop(const PlayOptions& o) {
                 std::cerr << "valdora play: cannot write the picture to " << file << "\n";
                 code = kDesktopScreenshotFailed;
             }
+            for (const TimedPicture& p : driver->missed()) {
+                std::cerr << "valdora play: no picture " << p.file << ": the run ended at " << source->clock()
+                          << " s of the runner's clock, before " << p.time << " s\n";
+                code = kDesktopScreenshotFailed;
+            }
         }
     } catch (const frontend::FrontEndError& e) {
         std::cerr << "valdora play: " << e.what() << "\n";

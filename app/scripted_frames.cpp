@@ -31,7 +31,7 @@ std::optional<double> ScriptedFrames::beginFrame() {
         reachedUntilScene_ = true;
         return std::nullopt;
     }
-    if (static_cast<double>(frame_) >= maxFrames_ || app_.quitRequested()) return std::nullopt;
+    if (!(static_cast<double>(frame_) < maxFrames_) || app_.quitRequested()) return std::nullopt;
     lastInUntilScene_ = untilScene_ && app_.scene() && app_.scene()->name() == *untilScene_;
     return feed();
 }
