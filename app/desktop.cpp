@@ -1,7 +1,6 @@
 #include "app/desktop.h"
 
 #include <algorithm>
-#include <fstream>
 #include <iostream>
 #include <memory>
 
@@ -11,6 +10,7 @@
 #include "app/game_setup.h"
 #include "app/replay_frames.h"
 #include "app/replay_recorder.h"
+#include "app/trace_output.h"
 #include "engine/application.h"
 #include "engine/component_registry.h"
 #include "engine/level_data_error.h"
@@ -52,17 +52,10 @@ int runDesktop(const PlayOptions& o) {
         }
     }
 
-    std::ofstream traceFile;
-    std::ostream* trace = nullptr;
-    if (o.tracePath == "-") {
-        trace = &std::cout;
-    } else if (!o.tracePath.empty()) {
-        traceFile.open(o.tracePath, std::ios::binary | std::ios::trunc);
-        if (!traceFile) {
-            std::cerr << "valdora play: cannot write the trace to " << o.tracePath << "\n";
-            return 2;
-        }
-        trace = &traceFile;
+    TraceOutput trace;
+    if (!trace.open(o.tracePath)) {
+        std::cerr << "valdora play: cannot write the trace to " << o.tracePath << "\n";
+        return kDesktopBadCommandLine;
     }
 
     engine::AppConfig config;
@@ -70,7 +63,7 @@ int runDesktop(const PlayOptions& o) {
     config.prefsPath = replay ? ":memory:" : o.prefsPath.empty() ? engine::PrefsStore::defaultPath() : o.prefsPath;
     config.seed = replay ? replay->header.seed : o.script ? o.script->seed : o.seed;
     config.openUrls = !replay && !o.script;
-    config.trace = trace;
+    config.trace = trace.stream();
     config.log = &std::cerr;
     engine::Application app(config, registry, &library);
     const std::string first = replay ? replay->header.scene : startingScene(library, o.script ? o.script->scene : o.scene);
@@ -87,7 +80,7 @@ int runDesktop(const PlayOptions& o) {
                                                         ReplayRecorder::headerFor(app, first, o.scenesDir));
         } catch (const ReplayError& e) {
             std::cerr << "valdora play: " << e.what() << "\n";
-            return 2;
+            return kDesktopBadCommandLine;
         }
     }
     try {
@@ -143,7 +136,7 @@ int runDesktop(const PlayOptions& o) {
     }
     if (recorder && !recorder->finish()) {
         std::cerr << "valdora play: cannot write the replay to " << o.recordPath << "\n";
-        code = 2;
+        code = kDesktopBadCommandLine;
     }
     return code;
 }

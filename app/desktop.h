@@ -12,6 +12,7 @@ namespace valdora {
 // What `valdora play` returns beyond success; the others share `run`'s codes.
 enum DesktopExit {
     kDesktopDone = 0,
+    kDesktopBadCommandLine = 2,  // a trace or replay file that cannot be written
     kDesktopBadLevelData = 3,
     kDesktopBadReplay = 4,       // a replay that is damaged, of another build, or went astray
     kDesktopNoWindow = 5,        // no display, no OpenGL 3.3, or a build without the front end

@@ -4,7 +4,6 @@
 
 #include <charconv>
 #include <cmath>
-#include <fstream>
 #include <iostream>
 #include <memory>
 #include <optional>
@@ -17,6 +16,7 @@
 #include "app/build_identity.h"
 #include "app/replay_file.h"
 #include "app/replay_frames.h"
+#include "app/trace_output.h"
 #include "engine/application.h"
 #include "engine/component_registry.h"
 #include "engine/input_script.h"
@@ -50,24 +50,17 @@ int runCommand(const std::string& scenesDir, valdora::RunOptions options, const 
         options.seed = replay->header.seed;
     }
 
-    std::ofstream traceFile;
-    std::ostream* trace = nullptr;
-    if (tracePath == "-") {
-        trace = &std::cout;
-    } else if (!tracePath.empty()) {
-        traceFile.open(tracePath, std::ios::binary | std::ios::trunc);
-        if (!traceFile) {
-            std::cerr << "valdora: cannot write the trace to " << tracePath << "\n";
-            return kBadCommandLine;
-        }
-        trace = &traceFile;
+    valdora::TraceOutput trace;
+    if (!trace.open(tracePath)) {
+        std::cerr << "valdora: cannot write the trace to " << tracePath << "\n";
+        return kBadCommandLine;
     }
 
     engine::AppConfig config;
     // A replay plays the recorded game from the store as it was, and keeps nothing.
     config.prefsPath = replay ? ":memory:" : prefsPath.empty() ? engine::PrefsStore::defaultPath() : prefsPath;
     config.seed = options.seed;
-    config.trace = trace;
+    config.trace = trace.stream();
     config.log = &std::cerr;
     engine::Application app(config, registry, &library);
     if (replay) {
@@ -95,7 +88,7 @@ int runCommand(const std::string& scenesDir, valdora::RunOptions options, const 
         valdora::HeadlessRunner runner(app, options);
         s = runner.run();
     }
-    if (trace != &std::cout) {
+    if (!trace.toStandardOutput()) {
         std::cerr << "valdora: played " << s.frames << " frames (" << s.runnerSeconds << " s of the runner's clock, "
                   << s.gameSeconds << " game seconds); last scene \"" << s.finalScene << "\"\n";
     }
