@@ -6,6 +6,7 @@
 #include <backends/imgui_impl_sdl.h>
 #include <stb_image_write.h>
 
+#include <algorithm>
 #include <chrono>
 #include <string>
 
@@ -20,8 +21,10 @@
 namespace frontend {
 
 namespace {
-// A driven run going as fast as it can still shows how far it has got this often.
+// A driven run going as fast as it can still shows how far it has got this often, and
+// spends at most about a tenth of its time drawing.
 constexpr double kFastRunRedraw = 0.25;
+constexpr double kFastRunDrawShare = 0.1;
 // Glyphs are baked once at this size and scaled for every text; large enough that the
 // menu's titles stay crisp.
 constexpr float kFontPixels = 64.0f;
@@ -205,7 +208,7 @@ uint64_t DesktopFrontEnd::run(const RunLimits& limits) {
     uint64_t played = 0;
     double clock = 0.0;
     auto last = Clock::now();
-    auto lastDrawn = last;
+    auto nextDraw = last;
     captureThisFrame_ = limits.captureLast;
     while (!app_.quitRequested() && (limits.frames == 0 || played < limits.frames) &&
            (limits.seconds <= 0.0 || clock < limits.seconds)) {
@@ -230,9 +233,7 @@ uint64_t DesktopFrontEnd::run(const RunLimits& limits) {
             captureThisFrame_ = driver->wantsPicture() || limits.captureLast;
             // Drawing only reads the game, so a fast run leaves out the frames nobody will
             // look at; a software-drawn window would otherwise take minutes per game minute.
-            drawThisFrame_ = driver->paced() || captureThisFrame_ ||
-                             std::chrono::duration<double>(Clock::now() - lastDrawn).count() >= kFastRunRedraw;
-            if (drawThisFrame_) lastDrawn = Clock::now();
+            drawThisFrame_ = driver->paced() || captureThisFrame_ || Clock::now() >= nextDraw;
             if (driver->paced()) {
                 const double spent = std::chrono::duration<double>(Clock::now() - last).count();
                 if (spent < dt) SDL_Delay(static_cast<Uint32>((dt - spent) * 1000.0));
@@ -250,6 +251,12 @@ uint64_t DesktopFrontEnd::run(const RunLimits& limits) {
         }
         last = Clock::now();
         app_.frame(dt);
+        if (driver && drawThisFrame_) {
+            const auto drawn = Clock::now();
+            const double cost = std::chrono::duration<double>(drawn - last).count();
+            nextDraw = drawn + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(
+                                   std::max(kFastRunRedraw, cost / kFastRunDrawShare)));
+        }
         if (driver) driver->endFrame(captured_);
         ++played;
         clock += dt;
