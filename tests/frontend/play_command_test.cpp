@@ -158,9 +158,10 @@ TEST_F(PlayCommand, AnInputScriptPlaysTheHeadlessGameInTheWindowAndTakesItsPictu
 TEST_F(PlayCommand, AGamePlayedInTheWindowIsRecordedAndReplaysHeadlessByteForByte) {
     if (run("command -v xdotool").code != 0) GTEST_SKIP() << "xdotool is not installed (tools/install-deps)";
     const fs::path replay = dir_ / "game.replay", recorded = dir_ / "recorded.trace", replayed = dir_ / "replayed.trace";
-    // The menu's name field, then the first level's button, then a press on the sea.
+    // The menu's name field, then the first level's button, a press on the sea, and Escape
+    // back to the menu and out of the game; the time limit only guards a slow machine.
     const std::string script =
-        "set -e; " + play("--scene Menu --seconds 10 --prefs " + (dir_ / "prefs.db").string() + " --record " +
+        "set -e; " + play("--scene Menu --seconds 50 --prefs " + (dir_ / "prefs.db").string() + " --record " +
                           replay.string() + " --trace " + recorded.string()) +
         " & game=$!; "
         "w=$(timeout 30 xdotool search --sync --onlyvisible --name Valdora | head -1); sleep 1; "
@@ -168,6 +169,7 @@ TEST_F(PlayCommand, AGamePlayedInTheWindowIsRecordedAndReplaysHeadlessByteForByt
         "xdotool type --delay 60 Bo; xdotool key Return; sleep 0.5; "
         "xdotool mousemove --window $w 640 289 click 1; sleep 2; "
         "xdotool mousemove --window $w 640 600 mousedown 1; sleep 1; xdotool mouseup 1; "
+        "xdotool key Escape; sleep 2; xdotool key Escape; "
         "wait $game";
     const Result game = run("bash -c '" + script + "'");
     ASSERT_EQ(game.code, 0) << game.output;
@@ -181,6 +183,7 @@ TEST_F(PlayCommand, AGamePlayedInTheWindowIsRecordedAndReplaysHeadlessByteForByt
     EXPECT_NE(trace.find(R"("key":"Player name","type":"string","value":"Bo")"), std::string::npos) << trace;
     EXPECT_NE(trace.find(R"("ev":"load","name":"ICEBERG")"), std::string::npos) << trace;
     EXPECT_NE(slurp(replay).find(R"("held":1)"), std::string::npos) << "the press on the sea";
+    EXPECT_NE(slurp(replay).find(R"("esc":1)"), std::string::npos);
 }
 
 }  // namespace
