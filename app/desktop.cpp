@@ -11,6 +11,7 @@
 #include "app/replay_frames.h"
 #include "app/replay_recorder.h"
 #include "app/trace_output.h"
+#include "app/window_driver.h"
 #include "engine/application.h"
 #include "engine/component_registry.h"
 #include "engine/level_data_error.h"

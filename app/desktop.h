@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "app/scripted_frames.h"
-#include "app/window_driver.h"
+#include "app/timed_picture.h"
 
 namespace valdora {
 

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "frontend/desktop_front_end.h"
+
 
 namespace valdora {
 

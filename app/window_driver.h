@@ -3,16 +3,14 @@
 #include <vector>
 
 #include "app/frame_source.h"
-#include "frontend/desktop_front_end.h"
+#include "app/timed_picture.h"
 #include "frontend/frame_driver.h"
 
-namespace valdora {
+namespace frontend {
+struct Pixels;
+}
 
-// A picture to take at a time of the runner's clock.
-struct TimedPicture {
-    double time = 0.0;
-    std::string file;
-};
+namespace valdora {
 
 // Plays a frame source (an input script, a replay) in the window and takes the pictures
 // asked for: each in the first frame that starts at or after its time.
