@@ -17,7 +17,9 @@
 #include "engine/level_data_error.h"
 #include "engine/level_library.h"
 #include "engine/prefs_store.h"
+#include "engine/scene.h"
 #include "frontend/desktop_front_end.h"
+#include "frontend/frame_stats.h"
 #include "menus/vocabulary.h"
 #endif
 
@@ -27,6 +29,8 @@ namespace valdora {
 
 namespace {
 constexpr double kScreenshotFrame = 1.0 / 60.0;
+// The mesh the ice levels lay out as their sea; the window draws its own sea in its place.
+constexpr const char* kSeaMesh = "Sea";
 
 std::string startingScene(const engine::LevelLibrary& library, const std::string& asked) {
     if (!asked.empty()) return asked;
@@ -102,6 +106,9 @@ int runDesktop(const PlayOptions& o) {
     options.clipDir = o.scenesDir;
     options.renderer.fadeProperty = material::Transparency;
     options.renderer.seaTag = tags::SeaSurface;
+    options.renderer.seaMesh = kSeaMesh;
+    options.multisamples =
+        o.tuning.multisamples < 0 ? frontend::FrontEndOptions::kAutoMultisamples : o.tuning.multisamples;
     options.offscreenOk = o.frames > 0 || (driver && o.fast);
     int code = kDesktopDone;
     try {
@@ -112,7 +119,14 @@ int runDesktop(const PlayOptions& o) {
         limits.seconds = o.seconds;
         limits.captureLast = !o.screenshot.empty();
         limits.driver = driver.get();
+        frontend::FrameStats stats;
+        if (o.tuning.stats) limits.stats = &stats;
         window.run(limits);
+        if (o.tuning.stats) {
+            std::cout << "stats: scene=" << (app.scene() ? app.scene()->name() : first) << " renderer=\""
+                      << window.rendererName() << "\" multisamples=" << window.multisamples() << "\n";
+            stats.report(std::cout);
+        }
         if (!o.screenshot.empty() && !frontend::savePng(o.screenshot, shrunk(window.lastFrame(), o.shrink))) {
             std::cerr << "valdora play: cannot write the screenshot to " << o.screenshot << "\n";
             code = kDesktopScreenshotFailed;

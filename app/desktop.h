@@ -19,6 +19,12 @@ enum DesktopExit {
     kDesktopScreenshotFailed = 6,
 };
 
+// How the window draws, and whether its frame cost is told at exit.
+struct WindowTuning {
+    bool stats = false;     // print frames per second, CPU time, draw calls and triangles at exit
+    int multisamples = -1;  // samples per pixel; -1 picks by renderer (none in software)
+};
+
 struct PlayOptions {
     std::string scenesDir;
     std::string scene;  // empty: the main menu, or the first ice level when there is no menu
@@ -37,6 +43,7 @@ struct PlayOptions {
     bool fast = false;       // driven runs as fast as they draw, not at their own pace
     std::string tracePath;   // "-" for standard output
     std::string recordPath;
+    WindowTuning tuning;
 };
 
 int runDesktop(const PlayOptions& options);

@@ -6,15 +6,20 @@
 namespace valdora {
 
 HeadlessRunner::HeadlessRunner(engine::Application& app, const RunOptions& options)
-    : app_(app), frames_(app, options) {}
+    : app_(app), frames_(app, options), watch_(options.watch) {}
 
 void HeadlessRunner::playFrame() {
     app_.frame(frames_.feed());
+    watch_.record(app_);
     frames_.endFrame();
 }
 
 RunSummary HeadlessRunner::run() {
-    playAll(app_, frames_);
+    while (const std::optional<double> dt = frames_.beginFrame()) {
+        app_.frame(*dt);
+        watch_.record(app_);
+        frames_.endFrame();
+    }
     RunSummary summary = summarise(app_, frames_.frames(), frames_.clock());
     summary.reachedUntilScene = frames_.reachedUntilScene();
     return summary;

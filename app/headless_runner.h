@@ -2,6 +2,7 @@
 #include <cstdint>
 #include <string>
 
+#include "app/pose_watch.h"
 #include "app/scripted_frames.h"
 
 namespace engine {
@@ -33,6 +34,7 @@ public:
 private:
     engine::Application& app_;
     ScriptedFrames frames_;
+    PoseWatch watch_;
 };
 
 // What a run did, from its source's clock and the game's state.

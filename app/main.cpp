@@ -13,6 +13,7 @@
 #include "app/game_registry.h"
 #include "app/game_setup.h"
 #include "app/headless_runner.h"
+#include "app/pose_watch.h"
 #include "app/build_identity.h"
 #include "app/replay_file.h"
 #include "app/replay_frames.h"
@@ -149,6 +150,10 @@ int main(int argc, char** argv) {
     auto* runSeed = runCmd->add_option("--seed", run.seed, "Seed of the game's random draws");
     auto* runPrefs = runCmd->add_option("--prefs", prefsPath, "Preference store file (default: the user's data folder)");
     runCmd->add_option("--trace", tracePath, "Trace file, or - for standard output");
+    std::string watch;
+    runCmd->add_option("--watch", watch, "Trace the pose of these objects every frame")
+        ->type_name("PATH[,PATH...]")
+        ->check(CLI::Validator(valdora::PoseWatch::problemWithPaths, "PATH[,PATH...]"));
     // A replay is the whole game: its scene, seed, frame times, input and store.
     runCmd->add_option("--replay", runReplay, "Replay a game recorded with `play --record` instead")
         ->excludes(runScene)
@@ -197,6 +202,11 @@ int main(int argc, char** argv) {
     playCmd->add_flag("--fast", play.fast, "With --input or --replay: as fast as frames draw");
     playCmd->add_option("--trace", play.tracePath, "Trace file, or - for standard output");
     playCmd->add_option("--record", play.recordPath, "Record the game to this replay file");
+    playCmd->add_flag("--stats", play.tuning.stats,
+                      "At exit, print frames per second, CPU time, draw calls and triangles per frame");
+    playCmd->add_option("--multisamples", play.tuning.multisamples,
+                        "Samples per pixel for smooth edges, 0 for none (default: 4 on a GPU, 0 in software)")
+        ->check(CLI::Range(0, 16));
     playCmd->add_option("--replay", play.replayPath, "Replay a recorded game in the window")
                            ->excludes(playScene)
                            ->excludes(playInputOpt)
@@ -230,6 +240,7 @@ int main(int argc, char** argv) {
             }
         }
         if (!untilScene.empty()) run.untilScene = untilScene;
+        run.watch = valdora::PoseWatch::splitPaths(watch);
         return runCommand(scenesDir, std::move(run), prefsPath, tracePath, runReplay);
     }
     if (*checkCmd) return checkCommand(scenesDir, checkFiles);

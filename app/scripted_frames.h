@@ -19,6 +19,7 @@ struct RunOptions {
     std::optional<std::string> untilScene;
     double fps = 60.0;
     uint64_t seed = 1;
+    std::vector<std::string> watch;  // object paths whose pose is traced every frame
 };
 
 class ScriptedFrames : public FrameSource {

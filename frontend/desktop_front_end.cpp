@@ -12,6 +12,7 @@
 
 #include "engine/application.h"
 #include "engine/scene.h"
+#include "frontend/frame_stats.h"
 #include "frontend/gl_functions.h"
 #include "frontend/pointer_feed.h"
 #include "frontend/screen_box.h"
@@ -21,14 +22,14 @@
 namespace frontend {
 
 namespace {
-// A driven run going as fast as it can still shows how far it has got this often, and
-// spends at most about a tenth of its time drawing.
-constexpr double kFastRunRedraw = 0.25;
-constexpr double kFastRunDrawShare = 0.1;
 // Glyphs are baked once at this size and scaled for every text; large enough that the
 // menu's titles stay crisp.
 constexpr float kFontPixels = 64.0f;
 constexpr double kPacedFrame = 1.0 / 60.0;
+// A driven run going as fast as it can still shows how far it has got this often, and
+// spends at most about a tenth of its time drawing.
+constexpr double kFastRunRedraw = 0.25;
+constexpr double kFastRunDrawShare = 0.1;
 }  // namespace
 
 bool savePng(const std::string& path, const Pixels& pixels) {
@@ -45,6 +46,9 @@ struct DesktopFrontEnd::Impl {
     bool imguiGl = false;
     bool vsync = false;
     bool screenSaverOff = false;
+    int multisamples = 0;
+    std::string rendererName;
+    std::string failure;
     GlFunctions gl;
     std::unique_ptr<SceneRenderer> renderer;
     std::unique_ptr<SoundPlayer> sound;
@@ -57,9 +61,53 @@ struct DesktopFrontEnd::Impl {
         if (imguiSdl) ImGui_ImplSDL2_Shutdown();
         if (imguiContext) ImGui::DestroyContext();
         sound.reset();
+        close();
+        if (sdlStarted) SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+    }
+
+    // Opens the window and its OpenGL 3.3 context, with `samples` per pixel when above 0.
+    bool open(const FrontEndOptions& options, int samples) {
+        SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+        SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
+        SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+        SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+        SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
+        SDL_GL_SetAttribute(SDL_GL_MULTISAMPLEBUFFERS, samples > 0 ? 1 : 0);
+        SDL_GL_SetAttribute(SDL_GL_MULTISAMPLESAMPLES, samples > 0 ? samples : 0);
+        const Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
+        window = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, options.width,
+                                  options.height, flags);
+        if (!window) {
+            failure = std::string("cannot open a window: ") + SDL_GetError();
+            return false;
+        }
+        context = SDL_GL_CreateContext(window);
+        if (!context) {
+            failure = std::string("the display offers no OpenGL 3.3 core context: ") + SDL_GetError();
+            close();
+            return false;
+        }
+        SDL_GL_MakeCurrent(window, context);
+        int got = 0;
+        if (SDL_GL_GetAttribute(SDL_GL_MULTISAMPLESAMPLES, &got) != 0) got = 0;
+        multisamples = samples > 0 ? got : 0;
+        return true;
+    }
+    void close() {
         if (context) SDL_GL_DeleteContext(context);
         if (window) SDL_DestroyWindow(window);
-        if (sdlStarted) SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+        context = nullptr;
+        window = nullptr;
+    }
+    [[noreturn]] void fail() const { throw FrontEndError(failure); }
+    void readRenderer() {
+        const auto* name = reinterpret_cast<const char*>(gl.GetString(GL_RENDERER));
+        rendererName = name ? name : "";
+    }
+    bool softwareRenderer() const {
+        for (const char* software : {"llvmpipe", "softpipe", "Software", "SWR"})
+            if (rendererName.find(software) != std::string::npos) return true;
+        return false;
     }
 
     engine::Vec2 windowSize() const {
@@ -81,32 +129,20 @@ DesktopFrontEnd::DesktopFrontEnd(engine::Application& app, FrontEndOptions optio
         throw FrontEndError("cannot open a window, no display is available; set DISPLAY, or play headless with "
                             "`valdora run`");
 
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
-    SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
-    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
-    const Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
-    // Smoothed edges where the display offers them; a plain window where it does not.
-    SDL_GL_SetAttribute(SDL_GL_MULTISAMPLEBUFFERS, 1);
-    SDL_GL_SetAttribute(SDL_GL_MULTISAMPLESAMPLES, 4);
-    m.window = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, options.width,
-                                options.height, flags);
-    if (m.window) m.context = SDL_GL_CreateContext(m.window);
-    if (!m.context) {
-        if (m.window) SDL_DestroyWindow(m.window);
-        SDL_GL_SetAttribute(SDL_GL_MULTISAMPLEBUFFERS, 0);
-        SDL_GL_SetAttribute(SDL_GL_MULTISAMPLESAMPLES, 0);
-        m.window = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                                    options.width, options.height, flags);
-        if (!m.window) throw FrontEndError(std::string("cannot open a window: ") + SDL_GetError());
-        m.context = SDL_GL_CreateContext(m.window);
-        if (!m.context)
-            throw FrontEndError(std::string("the display offers no OpenGL 3.3 core context: ") + SDL_GetError());
-    }
-    SDL_GL_MakeCurrent(m.window, m.context);
+    const int asked = options.multisamples;
+    const int wanted = asked == FrontEndOptions::kAutoMultisamples ? 0 : (asked <= 1 ? 0 : std::min(asked, 16));
+    if (!m.open(options, wanted) && (wanted == 0 || !m.open(options, 0))) m.fail();
     if (const char* missing = m.gl.load())
         throw FrontEndError(std::string("the OpenGL driver lacks ") + missing);
+    m.readRenderer();
+    // Smoothed edges cost a software renderer most of its frame; a real GPU hardly notices.
+    if (asked == FrontEndOptions::kAutoMultisamples && !m.softwareRenderer()) {
+        m.close();
+        if (!m.open(options, 4) && !m.open(options, 0)) m.fail();
+        if (const char* missing = m.gl.load())
+            throw FrontEndError(std::string("the OpenGL driver lacks ") + missing);
+        m.readRenderer();
+    }
 
     IMGUI_CHECKVERSION();
     ImGui::CreateContext();
@@ -138,6 +174,8 @@ DesktopFrontEnd::~DesktopFrontEnd() {
 }
 
 bool DesktopFrontEnd::soundOn() const { return impl_->sound->hasDevice(); }
+const std::string& DesktopFrontEnd::rendererName() const { return impl_->rendererName; }
+int DesktopFrontEnd::multisamples() const { return impl_->multisamples; }
 
 engine::Vec2 DesktopFrontEnd::drawableSize() const {
     int w = 0, h = 0;
@@ -191,9 +229,17 @@ void DesktopFrontEnd::drawFrame() {
     m.overlay->build(app_.scene(), letterbox(m.windowSize(), reference));
     ImGui::Render();
     gl.Viewport(0, 0, static_cast<GLsizei>(drawable.x), static_cast<GLsizei>(drawable.y));
+    const ImDrawData* ui = ImGui::GetDrawData();
     ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
 
-    if (captureThisFrame_) capture();
+    drawn_ = m.renderer->tally();
+    for (int i = 0; ui && i < ui->CmdListsCount; ++i)
+        for (const ImDrawCmd& cmd : ui->CmdLists[i]->CmdBuffer)
+            if (!cmd.UserCallback) drawn_.add(cmd.ElemCount / 3);
+
+    // Reading pixels back stalls the pipeline, so only the frame that is kept is read; a game
+    // that quits ends its run with the frame it quit in.
+    if (captureDriven_ || captureEveryFrame_ || lastFrameOfRun_ || (captureLast_ && app_.quitRequested())) capture();
     SDL_GL_SwapWindow(m.window);
 }
 
@@ -209,7 +255,10 @@ uint64_t DesktopFrontEnd::run(const RunLimits& limits) {
     double clock = 0.0;
     auto last = Clock::now();
     auto nextDraw = last;
-    captureThisFrame_ = limits.captureLast;
+    // Without a frame limit the last frame is not known ahead, so each is kept.
+    captureLast_ = limits.captureLast;
+    captureEveryFrame_ = limits.captureLast && limits.frames == 0;
+    if (limits.stats) limits.stats->start(FrameStats::wallClockSeconds(), FrameStats::processCpuSeconds());
     while (!app_.quitRequested() && (limits.frames == 0 || played < limits.frames) &&
            (limits.seconds <= 0.0 || clock < limits.seconds)) {
         bool open = true;
@@ -230,10 +279,10 @@ uint64_t DesktopFrontEnd::run(const RunLimits& limits) {
             const std::optional<double> next = driver->beginFrame();
             if (!next) break;
             dt = *next;
-            captureThisFrame_ = driver->wantsPicture() || limits.captureLast;
+            captureDriven_ = driver->wantsPicture();
             // Drawing only reads the game, so a fast run leaves out the frames nobody will
             // look at; a software-drawn window would otherwise take minutes per game minute.
-            drawThisFrame_ = driver->paced() || captureThisFrame_ || Clock::now() >= nextDraw;
+            drawThisFrame_ = driver->paced() || captureDriven_ || captureEveryFrame_ || Clock::now() >= nextDraw;
             if (driver->paced()) {
                 const double spent = std::chrono::duration<double>(Clock::now() - last).count();
                 if (spent < dt) SDL_Delay(static_cast<Uint32>((dt - spent) * 1000.0));
@@ -250,18 +299,22 @@ uint64_t DesktopFrontEnd::run(const RunLimits& limits) {
             }
         }
         last = Clock::now();
+        lastFrameOfRun_ = limits.captureLast && limits.frames > 0 && played + 1 == limits.frames;
         app_.frame(dt);
-        if (driver && drawThisFrame_) {
-            const auto drawn = Clock::now();
-            const double cost = std::chrono::duration<double>(drawn - last).count();
-            nextDraw = drawn + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(
-                                   std::max(kFastRunRedraw, cost / kFastRunDrawShare)));
+        if (driver) {
+            if (drawThisFrame_) {
+                const auto drawn = Clock::now();
+                const double cost = std::chrono::duration<double>(drawn - last).count();
+                nextDraw = drawn + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(
+                                       std::max(kFastRunRedraw, cost / kFastRunDrawShare)));
+            }
+            driver->endFrame(captured_);
         }
-        if (driver) driver->endFrame(captured_);
         ++played;
         clock += dt;
+        if (limits.stats) limits.stats->frame(FrameStats::wallClockSeconds(), FrameStats::processCpuSeconds(), drawn_);
     }
-    captureThisFrame_ = false;
+    captureLast_ = captureEveryFrame_ = lastFrameOfRun_ = captureDriven_ = false;
     drawThisFrame_ = true;
     return played;
 }
