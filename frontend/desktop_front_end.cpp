@@ -306,6 +306,12 @@ uint64_t DesktopFrontEnd::run(const RunLimits& limits) {
         last = Clock::now();
         lastFrameOfRun_ = limits.captureLast && limits.frames > 0 && played + 1 == limits.frames;
         app_.frame(dt);
+        // A frame left undrawn tells nothing about what drawing costs, nor does saving a
+        // driven run's pictures.
+        if (limits.stats && drawThisFrame_)
+            limits.stats->frame(FrameStats::wallClockSeconds(), FrameStats::processCpuSeconds(), drawn_);
+        else if (limits.stats)
+            limits.stats->skipped(FrameStats::wallClockSeconds(), FrameStats::processCpuSeconds());
         if (driver) {
             if (drawThisFrame_) {
                 const auto drawn = Clock::now();
@@ -314,10 +320,10 @@ uint64_t DesktopFrontEnd::run(const RunLimits& limits) {
                                        std::max(kFastRunRedraw, cost / kFastRunDrawShare)));
             }
             driver->endFrame(captured_);
+            if (limits.stats) limits.stats->skipped(FrameStats::wallClockSeconds(), FrameStats::processCpuSeconds());
         }
         ++played;
         clock += dt;
-        if (limits.stats) limits.stats->frame(FrameStats::wallClockSeconds(), FrameStats::processCpuSeconds(), drawn_);
     }
     captureLast_ = captureEveryFrame_ = lastFrameOfRun_ = captureDriven_ = false;
     drawThisFrame_ = true;

@@ -31,7 +31,7 @@ public:
         double trianglesPerFrame() const;
     };
 
-    explicit FrameStats(uint64_t warmUpFrames = 30, std::size_t recentFrames = 300)
+    explicit FrameStats(uint64_t warmUpFrames = 10, std::size_t recentFrames = 300)
         : warmUp_(warmUpFrames), recentFrames_(recentFrames) {}
 
     // Marks the start of the run; the clocks are read in seconds.

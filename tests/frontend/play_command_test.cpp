@@ -136,7 +136,7 @@ TEST_F(PlayCommand, StatsTellTheFrameCostAtExit) {
     EXPECT_NE(r.output.find("stats: scene=ICEBERG renderer="), std::string::npos) << r.output;
     EXPECT_NE(r.output.find("multisamples=0"), std::string::npos) << r.output;
     // The first frames are warm-up; the rest are counted, each drawing the sea, the sky and the ship.
-    for (const char* line : {"stats: run frames=10 fps=", "stats: recent frames=10 fps="}) {
+    for (const char* line : {"stats: run frames=30 fps=", "stats: recent frames=30 fps="}) {
         const auto at = r.output.find(line);
         ASSERT_NE(at, std::string::npos) << r.output;
         const std::string rest = r.output.substr(at, r.output.find('\n', at) - at);
