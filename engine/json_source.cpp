@@ -271,6 +271,9 @@ private:
       const char c = text_[i_];
       if (c == '{' || c == '[') {
         const bool isObject = c == '{';
+        if (stack_.size() >= kMaxDepth) {
+          error(i_, "arrays and objects nested more than " + std::to_string(kMaxDepth) + " deep", true);
+        }
         stack_.push_back(Frame{node, isObject, {}, 0});
         ++i_;
         skipSpace();
