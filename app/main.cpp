@@ -11,6 +11,7 @@
 #include "app/game_registry.h"
 #include "app/game_setup.h"
 #include "app/headless_runner.h"
+#include "app/option_checks.h"
 #include "engine/application.h"
 #include "engine/component_registry.h"
 #include "engine/input_script.h"
@@ -100,18 +101,20 @@ int main(int argc, char** argv) {
     std::string inputPath, prefsPath, tracePath, untilScene;
     auto* runCmd = cli.add_subcommand("run", "Play a scene headless and write its trace");
     runCmd->add_option("--scene", run.scene, "Scene to start in")->required();
-    runCmd->add_option("--input", inputPath, "Input script")->check(CLI::ExistingFile);
+    // Only existence is checked here: the loaders name a folder given for a file, with the
+    // exit code of what they read.
+    runCmd->add_option("--input", inputPath, "Input script")->check(CLI::ExistingPath);
     runCmd->add_option("--seconds", run.seconds, "Seconds of the runner's clock to play")
-        ->check(CLI::PositiveNumber);
+        ->check(valdora::finiteNumber(0.0, valdora::kMaxRunSeconds, true));
     runCmd->add_option("--until-scene", untilScene, "Stop after the first frame played in this scene");
-    runCmd->add_option("--fps", run.fps, "Frames per second of the runner's clock")->check(CLI::Range(1.0, 1000.0));
+    runCmd->add_option("--fps", run.fps, "Frames per second of the runner's clock")->check(valdora::finiteNumber(1.0, valdora::kMaxFps));
     runCmd->add_option("--seed", run.seed, "Seed of the game's random draws");
     runCmd->add_option("--prefs", prefsPath, "Preference store file (default: the user's data folder)");
     runCmd->add_option("--trace", tracePath, "Trace file, or - for standard output");
 
     std::vector<std::string> checkFiles;
     auto* checkCmd = cli.add_subcommand("check", "Validate level data (every scene when no file is named)");
-    checkCmd->add_option("files", checkFiles, "Level-data files")->check(CLI::ExistingFile);
+    checkCmd->add_option("files", checkFiles, "Level-data files")->check(CLI::ExistingPath);
 
     valdora::DemoOptions demo;
     auto* demoCmd = cli.add_subcommand("demo", "Play the whole story headless and tell what happened");
