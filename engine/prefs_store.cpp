@@ -21,6 +21,8 @@
 #include <pwd.h>
 #include <unistd.h>
 
+#include "engine/utf8.h"
+
 namespace fs = std::filesystem;
 
 namespace engine {
@@ -177,7 +179,9 @@ template <class Values>
 bool decodeRow(sqlite3_stmt* row, Values& values, std::string& why) {
     using Value = typename Values::mapped_type;
     const auto* keyText = reinterpret_cast<const char*>(sqlite3_column_text(row, 0));
-    std::string key(keyText ? keyText : "", static_cast<std::size_t>(sqlite3_column_bytes(row, 0)));
+    // SQLite keeps whatever bytes it is given; a hand-edited store may hold any.
+    std::string key =
+        validUtf8(std::string_view(keyText ? keyText : "", static_cast<std::size_t>(sqlite3_column_bytes(row, 0))));
     const auto* typeText = reinterpret_cast<const char*>(sqlite3_column_text(row, 1));
     const std::string type(typeText ? typeText : "", static_cast<std::size_t>(sqlite3_column_bytes(row, 1)));
     const int storage = sqlite3_column_type(row, 2);
@@ -197,8 +201,8 @@ bool decodeRow(sqlite3_stmt* row, Values& values, std::string& why) {
         value = Value(std::in_place_index<1>, std::bit_cast<float>(bits));
     } else if (type == "string" && storage == SQLITE_TEXT) {
         const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(row, 2));
-        value = Value(std::in_place_index<2>,
-                      std::string(text ? text : "", static_cast<std::size_t>(sqlite3_column_bytes(row, 2))));
+        value = Value(std::in_place_index<2>, validUtf8(std::string_view(
+                                                  text ? text : "", static_cast<std::size_t>(sqlite3_column_bytes(row, 2)))));
     }
     if (!value) {
         why = "holds an unreadable entry for the key \"" + key + "\" (type \"" + type + "\")";
