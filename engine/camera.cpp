@@ -21,7 +21,8 @@ Camera* Camera::main(const Scene& scene) {
         for (const auto& c : o->components()) {
             // Asked every physics step by the controls; an exact type check is far cheaper
             // than a cast and enough, since nothing derives from Camera.
-            if (typeid(*c) != typeid(Camera)) continue;
+            const Component& component = *c;
+            if (typeid(component) != typeid(Camera)) continue;
             auto* cam = static_cast<Camera*>(c.get());
             if (cam->enabled() && cam->isMain) return cam;
         }
