@@ -1,7 +1,7 @@
 // The soak: random input scripts (taps, holds, clicks, keys and edits on the scene's own
 // objects, tags, buttons and fields, and on random points, at random frame rates) over every
 // shipped scene. Each script is played twice with the same seed and must give byte-identical
-// traces whose every line is JSON. VALDORA_SOAK_RUNS scripts per scene (default 2) of up to
+// traces whose every line is JSON. VALDORA_SOAK_RUNS scripts per scene (default 4) of up to
 // VALDORA_SOAK_SECONDS (default 12) each; `make soak` asks for many more.
 #include <gtest/gtest.h>
 
@@ -169,7 +169,7 @@ class Soak : public testing::TestWithParam<std::string> {};
 TEST_P(Soak, RandomScriptsRepeatByteForByte) {
     const std::string scene = GetParam();
     const Vocabulary words = vocabularyOf(scene);
-    const int runs = envOr("VALDORA_SOAK_RUNS", 2);
+    const int runs = envOr("VALDORA_SOAK_RUNS", 4);
     const int maxSeconds = envOr("VALDORA_SOAK_SECONDS", 12);
     std::seed_seq base(scene.begin(), scene.end());
     std::mt19937_64 seeds(base);

@@ -28,7 +28,7 @@ namespace fs = std::filesystem;
 
 int killCount() {
     const char* env = std::getenv("VALDORA_STORE_KILLS");
-    return env ? std::max(1, std::atoi(env)) : 30;
+    return env ? std::max(1, std::atoi(env)) : 40;
 }
 
 // The writer: a real game frame loop with records set in every frame (committed at the end
