@@ -192,6 +192,21 @@ TEST_F(PrefsFileTest, KeysAndStringsRoundTripByteForByte) {
     for (const auto& [key, value] : cases) EXPECT_EQ(store->getString(key), value) << key;
 }
 
+// A store edited by hand may hold any bytes; what the game reads back is UTF-8.
+TEST_F(PrefsFileTest, StoredTextThatIsNotUtf8IsMendedOnReading) {
+    open().reset();
+    {
+        RawDb raw(path_);
+        raw.exec("INSERT INTO prefs (key, type, value) VALUES (CAST(X'57696E6E657231' AS TEXT), 'string', "
+                 "CAST(X'426FFF' AS TEXT))");
+        raw.exec("INSERT INTO prefs (key, type, value) VALUES (CAST(X'4BC3' AS TEXT), 'int', 7)");
+    }
+    auto store = open();
+    EXPECT_EQ(store->getString("Winner1"), "Bo\xEF\xBF\xBD");
+    EXPECT_EQ(store->getInt("K\xEF\xBF\xBD"), 7);
+    EXPECT_TRUE(warnings_.empty());
+}
+
 TEST_F(PrefsFileTest, FloatsComeBackBitForBit) {
     const std::vector<float> values = {
         0.1f, 2199.9f, -0.0f, 0.0f, 1e-45f /* smallest subnormal */, std::numeric_limits<float>::min(),
