@@ -11,7 +11,9 @@
 #include "engine/level_data_error.h"
 #include "engine/level_library.h"
 #include "engine/prefs_store.h"
+#include "engine/scene.h"
 #include "frontend/desktop_front_end.h"
+#include "frontend/frame_stats.h"
 #include "menus/vocabulary.h"
 #endif
 
@@ -21,6 +23,8 @@ namespace valdora {
 
 namespace {
 constexpr double kScreenshotFrame = 1.0 / 60.0;
+// The mesh the ice levels lay out as their sea; the window draws its own sea in its place.
+constexpr const char* kSeaMesh = "Sea";
 
 std::string startingScene(const engine::LevelLibrary& library, const std::string& asked) {
     if (!asked.empty()) return asked;
@@ -31,7 +35,7 @@ std::string startingScene(const engine::LevelLibrary& library, const std::string
 }  // namespace
 
 int runDesktop(const std::string& scenesDir, const std::string& scene, const std::string& prefsPath, uint64_t frames,
-               const std::string& screenshot) {
+               const std::string& screenshot, const WindowTuning& tuning) {
     engine::ComponentRegistry registry;
     registerGameComponents(registry);
     engine::LevelLibrary library(scenesDir, registry);
@@ -55,6 +59,8 @@ int runDesktop(const std::string& scenesDir, const std::string& scene, const std
     options.clipDir = scenesDir;
     options.renderer.fadeProperty = material::Transparency;
     options.renderer.seaTag = tags::SeaSurface;
+    options.renderer.seaMesh = kSeaMesh;
+    options.multisamples = tuning.multisamples < 0 ? frontend::FrontEndOptions::kAutoMultisamples : tuning.multisamples;
     options.offscreenOk = frames > 0;
     try {
         frontend::DesktopFrontEnd window(app, std::move(options));
@@ -62,7 +68,14 @@ int runDesktop(const std::string& scenesDir, const std::string& scene, const std
         limits.frames = frames;
         limits.fixedDelta = frames > 0 ? kScreenshotFrame : 0.0;
         limits.captureLast = !screenshot.empty();
+        frontend::FrameStats stats;
+        if (tuning.stats) limits.stats = &stats;
         window.run(limits);
+        if (tuning.stats) {
+            std::cout << "stats: scene=" << (app.scene() ? app.scene()->name() : first) << " renderer=\""
+                      << window.rendererName() << "\" multisamples=" << window.multisamples() << "\n";
+            stats.report(std::cout);
+        }
         if (!screenshot.empty() && !frontend::savePng(screenshot, window.lastFrame())) {
             std::cerr << "valdora play: cannot write the screenshot to " << screenshot << "\n";
             return kDesktopScreenshotFailed;
@@ -76,7 +89,8 @@ int runDesktop(const std::string& scenesDir, const std::string& scene, const std
 
 #else
 
-int runDesktop(const std::string&, const std::string&, const std::string&, uint64_t, const std::string&) {
+int runDesktop(const std::string&, const std::string&, const std::string&, uint64_t, const std::string&,
+               const WindowTuning&) {
     std::cerr << "valdora play: this build has no desktop front end (SDL2, OpenGL, OpenAL or Dear ImGui was "
                  "missing when it was configured); run tools/install-deps and configure again, or play headless "
                  "with `valdora run` or `valdora demo`\n";

@@ -1,5 +1,6 @@
 #include "app/game_registry.h"
 
+#include "combat/combat_scripts.h"
 #include "engine/component_registry.h"
 #include "liner/liner_scripts.h"
 #include "menus/menus_scripts.h"
@@ -13,6 +14,7 @@ void registerGameComponents(engine::ComponentRegistry& registry) {
     registerLinerScripts(registry);
     registerSinkingScripts(registry);
     registerRescueScripts(registry);
+    registerCombatScripts(registry);
     registerMenusScripts(registry);
 }
 

@@ -26,7 +26,19 @@ void declareLevelRules(engine::LevelLibrary& library) {
     library.requireNonEmpty("PlaySoundAwake", "playsoundclip");
     library.requireNonEmpty("PlaySoundAwake2", "playsoundclip");
     library.require("PlaySoundAwake", "playsoundclip2", "SecondSound", "it picks the second sound from it");
+    library.requireNonEmpty("Heathbar", "PlaneCrash");
+    library.requireNonEmpty("Heathbar", "playsoundclip");
+    library.requireNonEmpty("SAMrocket", "explosion");
+    library.requireNonEmpty("PlaySoundTrigger", "playsoundclip");
     library.require("lifeboat", "lifeboataway", "lifeboatdeploy", "a lowered lifeboat becomes one of them");
+    // Any blast can reach a spawner; only a building or a truck answers the gun.
+    library.requireNonEmpty("CreatPeopleManRun", "People");
+    library.require("CreatPeopleManRun", "RandomPeople", "building", "the gun's contact picks a person from it");
+    library.require("CreatPeopleManRun", "RandomPeople", "truck", "the gun's contact picks a person from it");
+    library.require("CreatPeopleManRun", "SPAW", "truck", "a truck's people leave from it");
+    library.requireNonEmpty("Splash", "Water1");
+    library.require("IceBurgTrigger", "BrakeWater", "", "the ship's arrival shows it");
+    library.require("warningbell", "warningbells", "onoff", "an armed bell rings it");
 }
 
 void prepareGame(engine::Application& app, const std::string& userSettings) {

@@ -17,7 +17,7 @@ constexpr double kClockEpsilon = 1e-9;
 }  // namespace
 
 HeadlessRunner::HeadlessRunner(engine::Application& app, RunOptions options)
-    : app_(app), options_(std::move(options)) {
+    : app_(app), options_(std::move(options)), watch_(options_.watch) {
     app_.uiEvents = [this] {
         engine::Scene* scene = app_.scene();
         for (const engine::InputAction& a : uiQueue_) {
@@ -105,6 +105,7 @@ void HeadlessRunner::playFrame() {
     fireDueActions();
     updatePointer();
     app_.frame(1.0 / options_.fps);
+    watch_.record(app_);
     ++frame_;
 }
 

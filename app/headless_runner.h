@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "app/pose_watch.h"
 #include "engine/input_script.h"
 #include "engine/math.h"
 
@@ -23,6 +24,7 @@ struct RunOptions {
     std::optional<std::string> untilScene;
     double fps = 60.0;
     uint64_t seed = 1;
+    std::vector<std::string> watch;  // object paths whose pose is traced every frame
 };
 
 struct RunSummary {
@@ -58,6 +60,7 @@ private:
     bool tapThisFrame_ = false;
     engine::Vec2 pointer_{0.0f};
     std::vector<engine::InputAction> uiQueue_;
+    PoseWatch watch_;
 };
 
 }  // namespace valdora

@@ -12,6 +12,7 @@
 #include "app/game_setup.h"
 #include "app/headless_runner.h"
 #include "app/option_checks.h"
+#include "app/pose_watch.h"
 #include "engine/application.h"
 #include "engine/component_registry.h"
 #include "engine/input_script.h"
@@ -107,10 +108,15 @@ int main(int argc, char** argv) {
     runCmd->add_option("--seconds", run.seconds, "Seconds of the runner's clock to play")
         ->check(valdora::finiteNumber(0.0, valdora::kMaxRunSeconds, true));
     runCmd->add_option("--until-scene", untilScene, "Stop after the first frame played in this scene");
-    runCmd->add_option("--fps", run.fps, "Frames per second of the runner's clock")->check(valdora::finiteNumber(1.0, valdora::kMaxFps));
+    runCmd->add_option("--fps", run.fps, "Frames per second of the runner's clock")
+        ->check(valdora::finiteNumber(1.0, valdora::kMaxFps));
     runCmd->add_option("--seed", run.seed, "Seed of the game's random draws");
     runCmd->add_option("--prefs", prefsPath, "Preference store file (default: the user's data folder)");
     runCmd->add_option("--trace", tracePath, "Trace file, or - for standard output");
+    std::string watch;
+    runCmd->add_option("--watch", watch, "Trace the pose of these objects every frame")
+        ->type_name("PATH[,PATH...]")
+        ->check(CLI::Validator(valdora::PoseWatch::problemWithPaths, "PATH[,PATH...]"));
 
     std::vector<std::string> checkFiles;
     auto* checkCmd = cli.add_subcommand("check", "Validate level data (every scene when no file is named)");
@@ -130,6 +136,12 @@ int main(int argc, char** argv) {
     playCmd->add_option("--prefs", playPrefs, "Preference store file (default: the user's data folder)");
     playCmd->add_option("--frames", playFrames, "Stop after this many frames of 1/60 s");
     playCmd->add_option("--screenshot", screenshot, "Write the last frame drawn to this PNG file");
+    valdora::WindowTuning tuning;
+    playCmd->add_flag("--stats", tuning.stats,
+                      "At exit, print frames per second, CPU time, draw calls and triangles per frame");
+    playCmd->add_option("--multisamples", tuning.multisamples,
+                        "Samples per pixel for smooth edges, 0 for none (default: 4 on a GPU, 0 in software)")
+        ->check(CLI::Range(0, 16));
 
     try {
         cli.parse(argc, argv);
@@ -148,13 +160,14 @@ int main(int argc, char** argv) {
             }
         }
         if (!untilScene.empty()) run.untilScene = untilScene;
+        run.watch = valdora::PoseWatch::splitPaths(watch);
         return runCommand(scenesDir, std::move(run), prefsPath, tracePath);
     }
     if (*checkCmd) return checkCommand(scenesDir, checkFiles);
     if (*playCmd) {
         return valdora::runDesktop(scenesDir, playScene,
                                    playPrefs.empty() ? engine::PrefsStore::defaultPath() : playPrefs, playFrames,
-                                   screenshot);
+                                   screenshot, tuning);
     }
     if (*demoCmd) {
         demo.scenesDir = scenesDir;

@@ -73,6 +73,9 @@ struct RawWorld {
         if (mass > 0) shape.calculateLocalInertia(mass, inertia);
         btRigidBody::btRigidBodyConstructionInfo info(mass, nullptr, &shape, inertia);
         info.m_friction = kFriction;
+        // The same bodies as the engine's: they come to rest at the same speeds.
+        info.m_linearSleepingThreshold = engine::PhysicsWorld::kRestLinearSpeed;
+        info.m_angularSleepingThreshold = engine::PhysicsWorld::kRestAngularSpeed;
         info.m_startWorldTransform.setIdentity();
         info.m_startWorldTransform.setOrigin(at);
         bodies.push_back(std::make_unique<btRigidBody>(info));

@@ -15,11 +15,13 @@ void Animation::describe(Fields& f) {
     f.field("positions", positions);
     f.field("rotations", rotations);
     f.field("loop", loop);
+    f.field("additive", additive);
 }
 
 void Animation::onLiveChanged(bool live) {
     if (!live) return;
     elapsed_ = 0.0;
+    sampled_ = false;
     apply();
 }
 
@@ -55,8 +57,8 @@ bool Animation::playable() {
     return false;
 }
 
-void Animation::apply() {
-    if (!attached() || !playable()) return;
+bool Animation::sample(Vec3& position, Quat& rotation) {
+    if (!attached() || !playable()) return false;
     const std::size_t n = times.size();
     double t = elapsed_;
     const double end = times.back();
@@ -71,10 +73,32 @@ void Animation::apply() {
         const double span = double(times[hi]) - double(times[lo]);
         s = span > 0.0 ? static_cast<float>((t - times[lo]) / span) : 1.0f;
     }
+    if (!positions.empty()) position = positions[lo] + (positions[hi] - positions[lo]) * s;
+    if (!rotations.empty()) rotation = eulerDegrees(rotations[lo] + (rotations[hi] - rotations[lo]) * s);
+    return true;
+}
 
+void Animation::apply() {
+    Vec3 position{0.0f};
+    Quat rotation{1.0f, 0.0f, 0.0f, 0.0f};
+    if (!sample(position, rotation)) return;
     GameObject& o = object();
-    if (!positions.empty()) o.setLocalPosition(positions[lo] + (positions[hi] - positions[lo]) * s);
-    if (!rotations.empty()) o.setLocalRotation(eulerDegrees(rotations[lo] + (rotations[hi] - rotations[lo]) * s));
+    if (!additive) {
+        if (!positions.empty()) o.setLocalPosition(position);
+        if (!rotations.empty()) o.setLocalRotation(rotation);
+        return;
+    }
+    if (sampled_) {
+        // The object's placement is that of an unseen parent (what everything else did)
+        // carrying the clip's last placement; the parent stays, the clip moves on.
+        const Quat parent = glm::normalize(o.localRotation() * glm::conjugate(lastRotation_));
+        if (!positions.empty() && position != lastPosition_)
+            o.setLocalPosition(o.localPosition() + parent * (position - lastPosition_));
+        if (!rotations.empty() && rotation != lastRotation_) o.setLocalRotation(glm::normalize(parent * rotation));
+    }
+    lastPosition_ = position;
+    lastRotation_ = rotation;
+    sampled_ = true;
 }
 
 }  // namespace engine

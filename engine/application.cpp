@@ -4,6 +4,7 @@
 #include <sys/wait.h>
 
 #include <algorithm>
+#include <cmath>
 #include <iostream>
 
 #include "engine/component_registry.h"
@@ -21,6 +22,9 @@ namespace engine {
 namespace {
 constexpr double kMaxFrameDelta = 0.1;
 constexpr double kStepEpsilon = 1e-9;
+// Whatever the time scale, a frame never runs more steps than this; with the frame's own
+// clamp it keeps a stalled machine from falling ever further behind.
+constexpr int kStepsPerFrameCeiling = 1000;
 }  // namespace
 
 Application::Application(AppConfig config, const ComponentRegistry& registry, SceneSource* scenes)
@@ -106,8 +110,9 @@ void Application::frame(double realDt) {
     if (scene) {
         // 3. Physics steps.
         accumulator_ += dt;
+        const int maxSteps = stepCap();
         int steps = 0;
-        while (accumulator_ + kStepEpsilon >= time_.fixedDelta && steps < config_.maxStepsPerFrame) {
+        while (accumulator_ + kStepEpsilon >= time_.fixedDelta && steps < maxSteps) {
             accumulator_ -= time_.fixedDelta;
             ++steps;
             time_.inFixedStep = true;
@@ -116,7 +121,7 @@ void Application::frame(double realDt) {
             scene->physics().step(time_.fixedDelta);
             time_.inFixedStep = false;
         }
-        if (steps == config_.maxStepsPerFrame) accumulator_ = std::min(accumulator_, double(time_.fixedDelta));
+        if (steps == maxSteps) accumulator_ = std::min(accumulator_, double(time_.fixedDelta));
         // 4. Update.
         scene->runStarts();
         scene->runUpdates();
@@ -132,6 +137,14 @@ void Application::frame(double realDt) {
     if (!children_.empty()) reapChildren();
     // 8. Drawing.
     if (afterFrame) afterFrame();
+}
+
+int Application::stepCap() const {
+    // The frame clamp grants up to kMaxFrameDelta * timeScale game seconds; the cap grows
+    // with the scale so that a slow frame at double speed drops none of them.
+    const double scale = time_.timeScale > 1.0f ? double(time_.timeScale) : 1.0;  // NaN too
+    const double cap = std::ceil(double(config_.maxStepsPerFrame) * scale);
+    return static_cast<int>(std::min(cap, double(kStepsPerFrameCeiling)));
 }
 
 void Application::quit() {

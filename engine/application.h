@@ -34,6 +34,8 @@ public:
 struct AppConfig {
     std::string prefsPath = ":memory:";
     float fixedStep = 0.02f;        // game seconds per physics step
+    // Physics steps a frame may run at time scale 1; a higher scale grants proportionally
+    // more, so every game second a frame grants is simulated.
     int maxStepsPerFrame = 8;
     uint64_t seed = 1;
     Vec2 screenSize{1280.0f, 720.0f};
@@ -100,6 +102,7 @@ public:
     std::function<void()> afterFrame;
 
 private:
+    int stepCap() const;
     void applyPendingLoad();
     void replaceScene(std::unique_ptr<Scene> next);
     void reapChildren();

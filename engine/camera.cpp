@@ -13,21 +13,33 @@ void Camera::describe(Fields& f) {
     f.field("nearPlane", nearPlane);
     f.field("farPlane", farPlane);
     f.field("main", isMain);
+    if (attached()) scene().forgetMainCamera();  // the visitor may have written "main"
+}
+
+void Camera::onLiveChanged(bool) {
+    if (attached()) scene().forgetMainCamera();
 }
 
 Camera* Camera::main(const Scene& scene) {
+    if (scene.mainCameraKnown()) return scene.knownMainCamera();
+    Camera* found = nullptr;
     for (const auto& o : scene.objects()) {
         if (!o->activeInHierarchy() || o->destroyed()) continue;
         for (const auto& c : o->components()) {
-            // Asked every physics step by the controls; an exact type check is far cheaper
-            // than a cast and enough, since nothing derives from Camera.
+            // An exact type check is far cheaper than a cast and enough, since nothing
+            // derives from Camera.
             const Component& component = *c;
             if (typeid(component) != typeid(Camera)) continue;
             auto* cam = static_cast<Camera*>(c.get());
-            if (cam->enabled() && cam->isMain) return cam;
+            if (cam->enabled() && cam->isMain) {
+                found = cam;
+                break;
+            }
         }
+        if (found) break;
     }
-    return nullptr;
+    scene.rememberMainCamera(found);
+    return found;
 }
 
 Camera::Ray Camera::screenPointToRay(const Vec2& screen, const Vec2& screenSize) const {

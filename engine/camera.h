@@ -19,9 +19,10 @@ public:
     float fieldOfView = 60.0f;  // vertical, degrees
     float nearPlane = 0.3f;
     float farPlane = 5000.0f;
-    bool isMain = true;  // a candidate for the main camera
+    bool isMain = true;  // a candidate for the main camera (level data: set it through describe)
 
-    // First active object (creation order) with an enabled main camera, or null.
+    // First active object (creation order) with an enabled main camera, or null. Asked every
+    // step and frame, so the scene keeps the answer until a camera comes, goes or changes.
     static Camera* main(const Scene& scene);
 
     struct Ray {
@@ -34,6 +35,9 @@ public:
     std::optional<Vec2> worldToScreen(const Vec3& world, const Vec2& screenSize) const;
     glm::mat4 viewMatrix() const;
     glm::mat4 projectionMatrix(float aspect) const;
+
+private:
+    void onLiveChanged(bool live) override;
 };
 
 }  // namespace engine

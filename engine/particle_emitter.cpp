@@ -25,6 +25,12 @@ void ParticleEmitter::stop() {
 
 void ParticleEmitter::removeWhenDone() { removeWhenDone_ = true; }
 
+void ParticleEmitter::cutLoose() {
+    detach();
+    stop();
+    removeWhenDone();
+}
+
 void ParticleEmitter::tick(float dt) {
     clock_ += dt;
     if (emitting && rate > 0.0f) {

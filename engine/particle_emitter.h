@@ -30,6 +30,9 @@ public:
     // once if none is alive). While it still emits, nothing is removed.
     void removeWhenDone();
     bool removingWhenDone() const { return removeWhenDone_; }
+    // All three at once: a trail or a smoke plume left behind by what made it, fading out on
+    // its own.
+    void cutLoose();
 
     // Birth times of the live particles, oldest first, on the emitter's own clock.
     const std::deque<double>& births() const { return births_; }

@@ -37,6 +37,41 @@ public:
     }
 };
 
+// No body here uses continuous collision (none sets a motion threshold), so Bullet would
+// never make a predictive contact; it would still predict every body's motion every step
+// to find that out.
+class DynamicsWorld final : public btDiscreteDynamicsWorld {
+public:
+    using btDiscreteDynamicsWorld::btDiscreteDynamicsWorld;
+
+    // Bullet would refresh the bounds of every awake object here. Static colliders, triggers
+    // and kinematic bodies move only when their objects do, and the sync refreshes them right
+    // then; only bodies the physics itself moves need it, and they need it now.
+    void updateAabbs() override {
+        for (int i = 0; i < m_nonStaticRigidBodies.size(); ++i) {
+            btRigidBody* body = m_nonStaticRigidBodies[i];
+            if (body->isActive() && !body->isStaticOrKinematicObject()) updateSingleAabb(body);
+        }
+    }
+
+protected:
+    // Drag is applied by integrate(); Bullet's own damping stays at zero, where it would
+    // only multiply every velocity by a power of one, twice per body and step.
+    void predictUnconstraintMotion(btScalar timeStep) override {
+        for (int i = 0; i < m_nonStaticRigidBodies.size(); ++i) {
+            btRigidBody* body = m_nonStaticRigidBodies[i];
+            if (body->isStaticOrKinematicObject()) continue;
+            if (body->getLinearDamping() != 0.0f || body->getAngularDamping() != 0.0f) body->applyDamping(timeStep);
+            body->predictIntegratedTransform(timeStep, body->getInterpolationWorldTransform());
+        }
+    }
+
+    void createPredictiveContacts(btScalar) override {
+        releasePredictiveContacts();
+        for (int i = 0; i < m_nonStaticRigidBodies.size(); ++i) m_nonStaticRigidBodies[i]->setHitFraction(1.0f);
+    }
+};
+
 struct PairFilter final : btOverlapFilterCallback {
     bool needBroadphaseCollision(btBroadphaseProxy* a, btBroadphaseProxy* b) const override {
         return pairMatters(static_cast<const btCollisionObject*>(a->m_clientObject),
@@ -135,7 +170,7 @@ struct PhysicsWorld::Impl {
     Dispatcher dispatcher{&config};
     btDbvtBroadphase broadphase;
     btSequentialImpulseConstraintSolver solver;
-    btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &config};
+    DynamicsWorld world{&dispatcher, &broadphase, &solver, &config};
     PairFilter filter;
     ContactTracker contacts;
 
@@ -157,7 +192,13 @@ struct PhysicsWorld::Impl {
     uint64_t seenStructure = 0;
     uint64_t layoutStamp = 1;
 
-    void prepare();
+    // Everything into Bullet before a step; before a query only the placements the query
+    // can see (the rest follow at the next step or query that can see them).
+    struct QueryScope {
+        LayerMask mask;
+        bool triggers = false;
+    };
+    void prepare(const QueryScope* scope = nullptr);
     void integrate(float dt);
     void writeBack();
 
@@ -166,7 +207,8 @@ struct PhysicsWorld::Impl {
     void createBody(RigidBody::Impl& b);
     void configureBody(RigidBody::Impl& b, bool kinematicChanged);
     void rebuildBody(RigidBody::Impl& b);
-    void syncBody(RigidBody::Impl& b);
+    // `stepping`: Bullet's step refreshes a dynamic body's bounds itself, right after.
+    void syncBody(RigidBody::Impl& b, bool stepping);
     btVector3 inertiaOf(const RigidBody::Impl& b) const;
     void detachBody(RigidBody::Impl& b);
 
@@ -187,7 +229,7 @@ struct PhysicsWorld::Impl {
 // ---------------------------------------------------------------------------------------
 // The step.
 
-void PhysicsWorld::Impl::prepare() {
+void PhysicsWorld::Impl::prepare(const QueryScope* scope) {
     const uint64_t structure = scene.structureVersion();
     if (bodiesChanged || structure != seenStructure) {
         if (bodiesChanged) indexBodyObjects();
@@ -214,9 +256,13 @@ void PhysicsWorld::Impl::prepare() {
     for (RigidBody::Impl* b : bodies)
         if (b->shapeDirty) rebuildBody(*b);
     staticMoved = false;
-    for (RigidBody::Impl* b : bodies) syncBody(*b);
+    const auto seen = [scope](const btCollisionObject* o) {
+        return !scope || queryMayHit(o, scope->mask, scope->triggers);
+    };
+    for (RigidBody::Impl* b : bodies)
+        if (seen(b->body.get())) syncBody(*b, scope == nullptr);
     for (Collider::Impl* c : colliders)
-        if (c->object) syncStandalone(*c);
+        if (c->object && seen(c->object.get())) syncStandalone(*c);
     if (staticMoved) wakeAroundMovedStatics();
 }
 
@@ -231,10 +277,13 @@ void PhysicsWorld::Impl::integrate(float dt) {
         b->force = b->torque = Vec3(0.0f);
         if (b->applied.isKinematic) continue;
         const bool pushed = force != Vec3(0.0f) || torque != Vec3(0.0f);
-        if (!rb.isActive()) {
-            if (!pushed) continue;
+        if (pushed) {
+            // A push restarts the rest clock as well as waking: a slow body under a steady
+            // push must build up speed, not be stopped dead every time the clock runs out.
             rb.activate(true);
             b->wasActive = true;
+        } else if (!rb.isActive()) {
+            continue;
         }
         const RigidBody& r = b->self;
         const float drag = std::isfinite(r.drag()) ? std::max(r.drag(), 0.0f) : 0.0f;
@@ -311,6 +360,8 @@ void PhysicsWorld::Impl::createBody(RigidBody::Impl& b) {
     btRigidBody::btRigidBodyConstructionInfo info(b.applied.mass, nullptr, b.compound.get(), btVector3(1, 1, 1));
     info.m_friction = kFriction;
     info.m_startWorldTransform = toBt(o.position(), o.rotation());
+    info.m_linearSleepingThreshold = PhysicsWorld::kRestLinearSpeed;
+    info.m_angularSleepingThreshold = PhysicsWorld::kRestAngularSpeed;
     b.body = std::make_unique<btRigidBody>(info);
     b.proxy = PhysicsProxy{&b, nullptr};
     b.body->setUserPointer(&b.proxy);
@@ -347,7 +398,10 @@ void PhysicsWorld::Impl::configureBody(RigidBody::Impl& b, bool kinematicChanged
         rb.setMassProps(0, btVector3(0, 0, 0));
         rb.setCollisionFlags((rb.getCollisionFlags() & ~btCollisionObject::CF_STATIC_OBJECT) |
                              btCollisionObject::CF_KINEMATIC_OBJECT);
-        rb.forceActivationState(DISABLE_DEACTIVATION);
+        // It moves only when its object is moved, and the sync wakes it then; left still, it
+        // rests like any other body and Bullet passes it by.
+        rb.forceActivationState(ACTIVE_TAG);
+        rb.activate(true);
         if (kinematicChanged) rb.setInterpolationWorldTransform(rb.getWorldTransform());
     } else {
         rb.setCollisionFlags(rb.getCollisionFlags() &
@@ -391,7 +445,7 @@ void PhysicsWorld::Impl::rebuildBody(RigidBody::Impl& b) {
     b.shapeDirty = false;
 }
 
-void PhysicsWorld::Impl::syncBody(RigidBody::Impl& b) {
+void PhysicsWorld::Impl::syncBody(RigidBody::Impl& b, bool stepping) {
     btRigidBody& rb = *b.body;
     const GameObject& o = b.self.object();
     // An unchanged placement version means the placement reads back bit for bit as when it
@@ -406,11 +460,12 @@ void PhysicsWorld::Impl::syncBody(RigidBody::Impl& b) {
             const btTransform t = toBt(pos, rot);
             if (b.applied.isKinematic) {
                 rb.setWorldTransform(t);
+                rb.activate(true);
             } else {
                 rb.setCenterOfMassTransform(t);
                 rb.activate(true);
             }
-            world.updateSingleAabb(&rb);
+            if (!stepping || b.applied.isKinematic) world.updateSingleAabb(&rb);
             b.syncedPos = pos;
             b.syncedRot = rot;
         }
@@ -440,7 +495,7 @@ void PhysicsWorld::Impl::syncBody(RigidBody::Impl& b) {
     }
     if (childMoved) {
         b.compound->recalculateLocalAabb();
-        world.updateSingleAabb(&rb);
+        if (!stepping || b.applied.isKinematic) world.updateSingleAabb(&rb);
         if (!b.applied.isKinematic) rb.activate(true);
     }
     if (b.depthStamp != layoutStamp) {
@@ -721,7 +776,8 @@ void PhysicsWorld::stepBulletOnly(float dt) {
 std::optional<RaycastHit> PhysicsWorld::raycast(const Vec3& origin, const Vec3& direction, LayerMask mask,
                                                 float maxDistance, bool hitTriggers) {
     Impl& w = *impl_;
-    w.prepare();
+    const Impl::QueryScope scope{mask, hitTriggers};
+    w.prepare(&scope);
     const float len = glm::length(direction);
     if (!(len > 0.0f) || !std::isfinite(len) || !finite(origin) || !(maxDistance > 0.0f)) return std::nullopt;
     const Vec3 dir = direction / len;
@@ -747,7 +803,8 @@ std::optional<RaycastHit> PhysicsWorld::raycast(const Vec3& origin, const Vec3& 
 std::vector<Collider*> PhysicsWorld::overlapSphere(const Vec3& center, float radius, LayerMask mask,
                                                    bool hitTriggers) {
     Impl& w = *impl_;
-    w.prepare();
+    const Impl::QueryScope scope{mask, hitTriggers};
+    w.prepare(&scope);
     std::vector<Collider*> out;
     if (!(radius >= 0.0f) || !std::isfinite(radius) || !finite(center)) return out;
 

@@ -45,6 +45,13 @@ struct RaycastHit {
 //   not, while that object is active and the other party exists.
 class PhysicsWorld {
 public:
+    // Below these speeds (units and radians per game second) for Bullet's two seconds a body
+    // that nothing pushes counts as at rest and may sleep, which zeroes its velocity. Bullet's
+    // own defaults (0.8 and 1.0) stopped a liner getting under way and lifeboats drifting at
+    // a few centimetres a second; these stay well under anything the game moves on purpose.
+    static constexpr float kRestLinearSpeed = 0.005f;
+    static constexpr float kRestAngularSpeed = 0.005f;
+
     explicit PhysicsWorld(Scene& scene);
     ~PhysicsWorld();
     PhysicsWorld(const PhysicsWorld&) = delete;

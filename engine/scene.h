@@ -15,6 +15,7 @@ class Application;
 class PhysicsWorld;
 class Script;
 class Ticking;
+class Camera;
 
 // One loaded scene: its objects in creation order, its scripts, sequences, physics world
 // and the queue of pending destroys. Lists never change while they are iterated: spawned
@@ -56,6 +57,15 @@ public:
     SequenceRunner& sequences() { return sequences_; }
     PhysicsWorld& physics() { return *physics_; }
 
+    // Camera::main's memo of the camera it found, kept until a camera comes, goes or changes.
+    bool mainCameraKnown() const { return mainCameraKnown_; }
+    Camera* knownMainCamera() const { return mainCamera_; }
+    void rememberMainCamera(Camera* camera) const {
+        mainCamera_ = camera;
+        mainCameraKnown_ = true;
+    }
+    void forgetMainCamera() { mainCameraKnown_ = false; }
+
     // The frame's script passes; see Script for the order of hooks.
     void runStarts();
     void runFixedUpdates();
@@ -95,6 +105,8 @@ private:
         Ticking* ticking;
     };
     std::vector<TickingEntry> ticking_;
+    mutable Camera* mainCamera_ = nullptr;
+    mutable bool mainCameraKnown_ = false;
     struct PendingDestroy {
         ObjectRef object;
         double due;

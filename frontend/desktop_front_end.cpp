@@ -6,11 +6,13 @@
 #include <backends/imgui_impl_sdl.h>
 #include <stb_image_write.h>
 
+#include <algorithm>
 #include <chrono>
 #include <string>
 
 #include "engine/application.h"
 #include "engine/scene.h"
+#include "frontend/frame_stats.h"
 #include "frontend/gl_functions.h"
 #include "frontend/pointer_feed.h"
 #include "frontend/screen_box.h"
@@ -40,6 +42,9 @@ struct DesktopFrontEnd::Impl {
     bool imguiGl = false;
     bool vsync = false;
     bool screenSaverOff = false;
+    int multisamples = 0;
+    std::string rendererName;
+    std::string failure;
     GlFunctions gl;
     std::unique_ptr<SceneRenderer> renderer;
     std::unique_ptr<SoundPlayer> sound;
@@ -52,9 +57,53 @@ struct DesktopFrontEnd::Impl {
         if (imguiSdl) ImGui_ImplSDL2_Shutdown();
         if (imguiContext) ImGui::DestroyContext();
         sound.reset();
+        close();
+        if (sdlStarted) SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+    }
+
+    // Opens the window and its OpenGL 3.3 context, with `samples` per pixel when above 0.
+    bool open(const FrontEndOptions& options, int samples) {
+        SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+        SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
+        SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+        SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+        SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
+        SDL_GL_SetAttribute(SDL_GL_MULTISAMPLEBUFFERS, samples > 0 ? 1 : 0);
+        SDL_GL_SetAttribute(SDL_GL_MULTISAMPLESAMPLES, samples > 0 ? samples : 0);
+        const Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
+        window = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, options.width,
+                                  options.height, flags);
+        if (!window) {
+            failure = std::string("cannot open a window: ") + SDL_GetError();
+            return false;
+        }
+        context = SDL_GL_CreateContext(window);
+        if (!context) {
+            failure = std::string("the display offers no OpenGL 3.3 core context: ") + SDL_GetError();
+            close();
+            return false;
+        }
+        SDL_GL_MakeCurrent(window, context);
+        int got = 0;
+        if (SDL_GL_GetAttribute(SDL_GL_MULTISAMPLESAMPLES, &got) != 0) got = 0;
+        multisamples = samples > 0 ? got : 0;
+        return true;
+    }
+    void close() {
         if (context) SDL_GL_DeleteContext(context);
         if (window) SDL_DestroyWindow(window);
-        if (sdlStarted) SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+        context = nullptr;
+        window = nullptr;
+    }
+    [[noreturn]] void fail() const { throw FrontEndError(failure); }
+    void readRenderer() {
+        const auto* name = reinterpret_cast<const char*>(gl.GetString(GL_RENDERER));
+        rendererName = name ? name : "";
+    }
+    bool softwareRenderer() const {
+        for (const char* software : {"llvmpipe", "softpipe", "Software", "SWR"})
+            if (rendererName.find(software) != std::string::npos) return true;
+        return false;
     }
 
     engine::Vec2 windowSize() const {
@@ -76,32 +125,20 @@ DesktopFrontEnd::DesktopFrontEnd(engine::Application& app, FrontEndOptions optio
         throw FrontEndError("cannot open a window, no display is available; set DISPLAY, or play headless with "
                             "`valdora run`");
 
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
-    SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
-    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
-    const Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
-    // Smoothed edges where the display offers them; a plain window where it does not.
-    SDL_GL_SetAttribute(SDL_GL_MULTISAMPLEBUFFERS, 1);
-    SDL_GL_SetAttribute(SDL_GL_MULTISAMPLESAMPLES, 4);
-    m.window = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, options.width,
-                                options.height, flags);
-    if (m.window) m.context = SDL_GL_CreateContext(m.window);
-    if (!m.context) {
-        if (m.window) SDL_DestroyWindow(m.window);
-        SDL_GL_SetAttribute(SDL_GL_MULTISAMPLEBUFFERS, 0);
-        SDL_GL_SetAttribute(SDL_GL_MULTISAMPLESAMPLES, 0);
-        m.window = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                                    options.width, options.height, flags);
-        if (!m.window) throw FrontEndError(std::string("cannot open a window: ") + SDL_GetError());
-        m.context = SDL_GL_CreateContext(m.window);
-        if (!m.context)
-            throw FrontEndError(std::string("the display offers no OpenGL 3.3 core context: ") + SDL_GetError());
-    }
-    SDL_GL_MakeCurrent(m.window, m.context);
+    const int asked = options.multisamples;
+    const int wanted = asked == FrontEndOptions::kAutoMultisamples ? 0 : (asked <= 1 ? 0 : std::min(asked, 16));
+    if (!m.open(options, wanted) && (wanted == 0 || !m.open(options, 0))) m.fail();
     if (const char* missing = m.gl.load())
         throw FrontEndError(std::string("the OpenGL driver lacks ") + missing);
+    m.readRenderer();
+    // Smoothed edges cost a software renderer most of its frame; a real GPU hardly notices.
+    if (asked == FrontEndOptions::kAutoMultisamples && !m.softwareRenderer()) {
+        m.close();
+        if (!m.open(options, 4) && !m.open(options, 0)) m.fail();
+        if (const char* missing = m.gl.load())
+            throw FrontEndError(std::string("the OpenGL driver lacks ") + missing);
+        m.readRenderer();
+    }
 
     IMGUI_CHECKVERSION();
     ImGui::CreateContext();
@@ -135,6 +172,8 @@ DesktopFrontEnd::~DesktopFrontEnd() {
 }
 
 bool DesktopFrontEnd::soundOn() const { return impl_->sound->hasDevice(); }
+const std::string& DesktopFrontEnd::rendererName() const { return impl_->rendererName; }
+int DesktopFrontEnd::multisamples() const { return impl_->multisamples; }
 
 engine::Vec2 DesktopFrontEnd::drawableSize() const {
     int w = 0, h = 0;
@@ -187,9 +226,17 @@ void DesktopFrontEnd::drawFrame() {
     m.overlay->build(app_.scene(), letterbox(m.windowSize(), reference));
     ImGui::Render();
     gl.Viewport(0, 0, static_cast<GLsizei>(drawable.x), static_cast<GLsizei>(drawable.y));
+    const ImDrawData* ui = ImGui::GetDrawData();
     ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
 
-    if (captureThisFrame_) capture();
+    drawn_ = m.renderer->tally();
+    for (int i = 0; ui && i < ui->CmdListsCount; ++i)
+        for (const ImDrawCmd& cmd : ui->CmdLists[i]->CmdBuffer)
+            if (!cmd.UserCallback) drawn_.add(cmd.ElemCount / 3);
+
+    // Reading pixels back stalls the pipeline, so only the frame that is kept is read; a game
+    // that quits ends its run with the frame it quit in.
+    if (captureEveryFrame_ || lastFrameOfRun_ || (captureLast_ && app_.quitRequested())) capture();
     SDL_GL_SwapWindow(m.window);
 }
 
@@ -201,7 +248,10 @@ uint64_t DesktopFrontEnd::run(const RunLimits& limits) {
     const engine::Vec2 reference = app_.config().screenSize;
     uint64_t played = 0;
     auto last = Clock::now();
-    captureThisFrame_ = limits.captureLast;
+    // Without a frame limit the last frame is not known ahead, so each is kept.
+    captureLast_ = limits.captureLast;
+    captureEveryFrame_ = limits.captureLast && limits.frames == 0;
+    if (limits.stats) limits.stats->start(FrameStats::wallClockSeconds(), FrameStats::processCpuSeconds());
     while (!app_.quitRequested() && (limits.frames == 0 || played < limits.frames)) {
         bool open = true;
         const engine::Vec2 window = m.windowSize();
@@ -225,10 +275,12 @@ uint64_t DesktopFrontEnd::run(const RunLimits& limits) {
             dt = std::chrono::duration<double>(Clock::now() - last).count();
         }
         last = Clock::now();
+        lastFrameOfRun_ = limits.captureLast && limits.frames > 0 && played + 1 == limits.frames;
         app_.frame(dt);
         ++played;
+        if (limits.stats) limits.stats->frame(FrameStats::wallClockSeconds(), FrameStats::processCpuSeconds(), drawn_);
     }
-    captureThisFrame_ = false;
+    captureLast_ = captureEveryFrame_ = lastFrameOfRun_ = false;
     return played;
 }
 

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "frontend/draw_tally.h"
 #include "frontend/look_data.h"
 #include "frontend/scene_renderer.h"
 
@@ -13,6 +14,8 @@ class Application;
 }
 
 namespace frontend {
+
+class FrameStats;
 
 // No window could be opened: no display, or no OpenGL 3.3.
 class FrontEndError : public std::runtime_error {
@@ -30,12 +33,17 @@ struct FrontEndOptions {
     // Without a display SDL falls back to drawing off screen. That is refused for play,
     // where nobody would see the window, and welcome for a bounded screenshot run.
     bool offscreenOk = false;
+    // Samples per pixel for smoothed edges: 0 or 1 off, 2 to 16 on; kAutoMultisamples picks
+    // 4 on a real GPU and none on a software renderer, where they would cost most of a frame.
+    int multisamples = kAutoMultisamples;
+    static constexpr int kAutoMultisamples = -1;
 };
 
 struct RunLimits {
     uint64_t frames = 0;       // 0: until the window closes or the game quits
     double fixedDelta = 0.0;   // seconds per frame; 0 measures the device's clock
     bool captureLast = false;  // keep the pixels of the last frame played (see lastFrame)
+    FrameStats* stats = nullptr;  // when set, gains every frame played
 };
 
 // RGBA pixels, rows from the top.
@@ -68,6 +76,9 @@ public:
     bool soundOn() const;
     // The window's drawable size in pixels.
     engine::Vec2 drawableSize() const;
+    // The GL driver's name for the renderer, and the samples per pixel the window got.
+    const std::string& rendererName() const;
+    int multisamples() const;
 
 private:
     struct Impl;
@@ -76,8 +87,11 @@ private:
 
     engine::Application& app_;
     std::unique_ptr<Impl> impl_;
-    bool captureThisFrame_ = false;
+    bool captureLast_ = false;
+    bool captureEveryFrame_ = false;
+    bool lastFrameOfRun_ = false;
     Pixels captured_;
+    DrawTally drawn_;  // by the last frame
 };
 
 }  // namespace frontend

@@ -49,6 +49,10 @@ namespace frontend {
     X(PFNGLVERTEXATTRIBPOINTERPROC, VertexAttribPointer, glVertexAttribPointer) \
     X(PFNGLDRAWELEMENTSPROC, DrawElements, glDrawElements)          \
     X(PFNGLDRAWARRAYSPROC, DrawArrays, glDrawArrays)                \
+    X(PFNGLDRAWARRAYSINSTANCEDPROC, DrawArraysInstanced, glDrawArraysInstanced) \
+    X(PFNGLVERTEXATTRIBDIVISORPROC, VertexAttribDivisor, glVertexAttribDivisor) \
+    X(PFNGLUNIFORM2FVPROC, Uniform2fv, glUniform2fv)                \
+    X(PFNGLUNIFORM1IPROC, Uniform1i, glUniform1i)                   \
     X(PFNGLPIXELSTOREIPROC, PixelStorei, glPixelStorei)             \
     X(PFNGLREADPIXELSPROC, ReadPixels, glReadPixels)
 

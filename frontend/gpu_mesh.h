@@ -19,6 +19,8 @@ public:
     const std::vector<MeshPart>& parts() const { return parts_; }
     // The mesh's centre in its own space, for ordering see-through objects by distance.
     const glm::vec3& centre() const { return centre_; }
+    // The extent of its bounding box in its own space.
+    const glm::vec3& size() const { return size_; }
 
 private:
     const GlFunctions& gl_;
@@ -27,6 +29,7 @@ private:
     GLsizei indexCount_ = 0;
     std::vector<MeshPart> parts_;
     glm::vec3 centre_{0.0f};
+    glm::vec3 size_{0.0f};
 };
 
 }  // namespace frontend

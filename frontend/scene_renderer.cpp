@@ -8,7 +8,11 @@
 #include "engine/particle_emitter.h"
 #include "engine/renderer.h"
 #include "engine/scene.h"
+#include "engine/collider.h"
 #include "frontend/gpu_mesh.h"
+#include "frontend/particle_batch.h"
+#include "frontend/sea_surface.h"
+#include "frontend/ship_state.h"
 #include "frontend/shader_program.h"
 
 namespace frontend {
@@ -17,83 +21,46 @@ namespace {
 
 constexpr std::size_t kWholeMesh = static_cast<std::size_t>(-1);
 
-// A triangle that covers the screen, made from the vertex number alone.
+// A triangle that covers the screen, made from the vertex number alone. It lies on the far
+// plane and is drawn after everything solid, so it is shaded only where nothing else is.
 constexpr const char* kSkyVertex = R"(
-out vec2 vNdc;
+uniform mat4 uInverseViewProjection;
+uniform vec3 uEye;
+out vec3 vDirection;
 void main() {
     vec2 p = vec2(float((gl_VertexID << 1) & 2), float(gl_VertexID & 2)) * 2.0 - 1.0;
-    vNdc = p;
+    // On the far plane the way out from the eye is linear across the screen, so it is
+    // worked out at the corners and blended rather than once a pixel.
+    vec4 far = uInverseViewProjection * vec4(p, 1.0, 1.0);
+    vDirection = far.xyz / far.w - uEye;
     gl_Position = vec4(p, 1.0, 1.0);
 }
 )";
 
 constexpr const char* kSkyFragment = R"(
 precision highp float;
-in vec2 vNdc;
+in vec3 vDirection;
 out vec4 fragColor;
-uniform mat4 uInverseViewProjection;
-uniform vec3 uEye;
 uniform vec3 uZenith;
 uniform vec3 uHorizon;
 uniform vec3 uTowardsSun;
 uniform vec3 uSunColor;
 void main() {
-    vec4 far = uInverseViewProjection * vec4(vNdc, 1.0, 1.0);
-    vec3 dir = normalize(far.xyz / far.w - uEye);
+    vec3 dir = normalize(vDirection);
     float up = clamp(dir.y, 0.0, 1.0);
     vec3 colour = mix(uHorizon, uZenith, sqrt(up));
+    // The sun's disc and its glow, as powers by squaring.
     float sun = max(dot(dir, uTowardsSun), 0.0);
-    colour += uSunColor * (0.9 * pow(sun, 400.0) + 0.18 * pow(sun, 12.0));
+    float s4 = sun * sun;
+    s4 *= s4;
+    float s12 = s4 * s4 * s4;
+    float s48 = s12 * s12;
+    s48 *= s48;
+    float s384 = s48 * s48;
+    s384 *= s384;
+    s384 *= s384;
+    colour += uSunColor * (0.9 * s384 + 0.18 * s12);
     fragColor = vec4(colour, 1.0);
-}
-)";
-
-constexpr const char* kSeaVertex = R"(
-layout(location = 0) in vec2 aCorner;
-uniform mat4 uViewProjection;
-uniform vec3 uCentre;
-uniform float uRadius;
-out vec3 vWorld;
-void main() {
-    vWorld = uCentre + vec3(aCorner.x * uRadius, 0.0, aCorner.y * uRadius);
-    gl_Position = uViewProjection * vec4(vWorld, 1.0);
-}
-)";
-
-constexpr const char* kSeaFragment = R"(
-precision highp float;
-in vec3 vWorld;
-out vec4 fragColor;
-uniform vec3 uEye;
-uniform vec3 uSea;
-uniform vec3 uZenith;
-uniform vec3 uHorizon;
-uniform vec3 uTowardsSun;
-uniform vec3 uSunColor;
-uniform vec3 uAmbient;
-uniform float uTime;
-uniform float uHaze;
-void main() {
-    // A few crossing swells tilt the surface; no geometry moves.
-    vec2 p = vWorld.xz;
-    // Ripples on top of them break the sun's reflection into glitter.
-    vec3 n = normalize(vec3(
-        0.05 * sin(p.x * 0.31 + uTime * 1.1) + 0.035 * sin((p.x + p.y) * 0.77 + uTime * 1.7)
-            + 0.03 * sin(p.x * 3.1 + p.y * 1.3 + uTime * 3.3),
-        1.0,
-        0.05 * cos(p.y * 0.27 + uTime * 0.9) + 0.035 * cos((p.x - p.y) * 0.69 + uTime * 1.3)
-            + 0.03 * cos(p.y * 2.7 - p.x * 1.1 + uTime * 2.9)));
-    vec3 toEye = uEye - vWorld;
-    float dist = length(toEye);
-    vec3 v = toEye / max(dist, 0.001);
-    vec3 r = reflect(-v, n);
-    float fresnel = pow(1.0 - max(dot(n, v), 0.0), 4.0);
-    vec3 sky = mix(uHorizon, uZenith, sqrt(clamp(r.y, 0.0, 1.0)));
-    vec3 body = uSea * (uAmbient + uSunColor * max(dot(n, uTowardsSun), 0.0) * 0.6);
-    vec3 colour = mix(body, sky, 0.15 + 0.6 * fresnel);
-    colour += uSunColor * pow(max(dot(r, uTowardsSun), 0.0), 200.0) * 0.5;
-    float haze = 1.0 - exp(-pow(dist / uHaze, 2.0));
-    fragColor = vec4(mix(colour, uHorizon, haze), 1.0);
 }
 )";
 
@@ -126,7 +93,6 @@ uniform vec3 uSunColor;
 uniform vec3 uAmbient;
 uniform vec3 uHorizon;
 uniform float uHaze;
-uniform float uFlat;
 void main() {
     vec3 toEye = uEye - vWorld;
     float dist = length(toEye);
@@ -134,10 +100,16 @@ void main() {
     // Lit from the side that faces the eye, so open shapes and mirrored objects shade alike.
     vec3 n = normalize(vNormal);
     if (dot(n, v) < 0.0) n = -n;
-    float diffuse = mix(max(dot(n, uTowardsSun), 0.0), 0.5, uFlat);
-    float shine = pow(max(dot(reflect(-uTowardsSun, n), v), 0.0), 24.0) * 0.15 * (1.0 - uFlat);
+    float diffuse = max(dot(n, uTowardsSun), 0.0);
+    // Powers by squaring: a software renderer's pow() costs far more.
+    float s = max(dot(reflect(-uTowardsSun, n), v), 0.0);
+    float s8 = s * s;
+    s8 *= s8;
+    s8 *= s8;
+    float shine = s8 * s8 * s8 * 0.15;
     vec3 colour = uColor.rgb * (uAmbient + uSunColor * diffuse) + uSunColor * shine + uEmission;
-    float haze = 1.0 - exp(-pow(dist / uHaze, 2.0));
+    float far = dist / uHaze;
+    float haze = 1.0 - exp(-far * far);
     fragColor = vec4(mix(colour, uHorizon, haze), uColor.a);
 }
 )";
@@ -165,23 +137,10 @@ SceneRenderer::SceneRenderer(const GlFunctions& gl, LookData looks, RendererOpti
                              std::function<void(const std::string&)> warn)
     : gl_(gl), looks_(std::move(looks)), options_(std::move(options)), warn_(std::move(warn)) {
     skyShader_ = std::make_unique<ShaderProgram>(gl, "sky", kSkyVertex, kSkyFragment);
-    seaShader_ = std::make_unique<ShaderProgram>(gl, "sea", kSeaVertex, kSeaFragment);
     meshShader_ = std::make_unique<ShaderProgram>(gl, "mesh", kMeshVertex, kMeshFragment);
-
+    sea_ = std::make_unique<SeaSurface>(gl);
+    particles_ = std::make_unique<ParticleBatch>(gl);
     gl.GenVertexArrays(1, &emptyVao_);
-    const float corners[] = {-1, -1, 1, -1, 1, 1, -1, -1, 1, 1, -1, 1};
-    gl.GenVertexArrays(1, &seaVao_);
-    gl.GenBuffers(1, &seaBuffer_);
-    gl.BindVertexArray(seaVao_);
-    gl.BindBuffer(GL_ARRAY_BUFFER, seaBuffer_);
-    gl.BufferData(GL_ARRAY_BUFFER, sizeof(corners), corners, GL_STATIC_DRAW);
-    gl.EnableVertexAttribArray(0);
-    gl.VertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, 2 * sizeof(float), nullptr);
-    gl.BindVertexArray(0);
-
-    std::string problem;
-    const nlohmann::json puff = {{"primitive", "sphere"}, {"radius", 0.5}, {"segments", 10}};
-    puff_ = std::make_unique<GpuMesh>(gl, buildMesh(&puff, problem));
 
     missing_.color = kMissingLookColor;
     missing_.emission = kMissingLookGlow;
@@ -190,9 +149,6 @@ SceneRenderer::SceneRenderer(const GlFunctions& gl, LookData looks, RendererOpti
 
 SceneRenderer::~SceneRenderer() {
     meshes_.clear();
-    puff_.reset();
-    gl_.DeleteBuffers(1, &seaBuffer_);
-    gl_.DeleteVertexArrays(1, &seaVao_);
     gl_.DeleteVertexArrays(1, &emptyVao_);
 }
 
@@ -233,6 +189,7 @@ const MaterialLook& SceneRenderer::material(const std::string& name) {
 void SceneRenderer::collect(const engine::Scene& scene, const glm::vec3& eye) {
     solid_.clear();
     clear_.clear();
+    batches_.clear();
     for (const auto& owned : scene.objects()) {
         const engine::GameObject& o = *owned;
         if (!o.activeInHierarchy() || o.destroyed()) continue;
@@ -243,6 +200,8 @@ void SceneRenderer::collect(const engine::Scene& scene, const glm::vec3& eye) {
             continue;
         }
         if (!looks) continue;
+        // The level's own sea plane stands for the sea, which is drawn once, with its waves.
+        if (!options_.seaMesh.empty() && renderer->mesh().name == options_.seaMesh) continue;
         const glm::vec3 scale = lossyScale(o);
         if (scale.x == 0.0f || scale.y == 0.0f || scale.z == 0.0f) continue;
         const glm::mat4 model = glm::translate(glm::mat4(1.0f), o.position()) * glm::mat4_cast(o.rotation()) *
@@ -269,12 +228,22 @@ void SceneRenderer::collectParticles(const engine::GameObject& o, const engine::
     const float lifetime = std::max(emitter->lifetime, 0.01f);
     const glm::vec3 origin = o.position();
     const glm::vec3 scale = glm::max(glm::abs(lossyScale(o)), glm::vec3(0.05f));
-    const GpuMesh* shape = look ? &mesh(look->mesh().name) : puff_.get();
+    // A particle is as big as its emitter's own look, when it has one.
+    float diameter = 1.0f;
+    if (look) {
+        const GpuMesh& shape = mesh(look->mesh().name);
+        const glm::vec3 extent = shape.size();
+        diameter = std::max({extent.x, extent.y, extent.z, 0.05f});
+    }
     MaterialLook plainPuff;
     plainPuff.color = glm::vec4(0.72f, 0.72f, 0.74f, 0.45f);
     const MaterialLook& m = look ? material(look->material().name) : plainPuff;
+    const float baseSize = diameter * std::max({scale.x, scale.y, scale.z});
     // Sparks and spray live a moment; smoke and steam linger.
     const bool flying = lifetime < 2.0f;
+    Batch batch;
+    batch.emission = m.emission;
+    glm::vec3 sum(0.0f);
     for (double birth : emitter->births()) {
         const float age = static_cast<float>(emitter->clock() - birth);
         const float t = std::clamp(age / lifetime, 0.0f, 1.0f);
@@ -293,40 +262,94 @@ void SceneRenderer::collectParticles(const engine::GameObject& o, const engine::
             alpha = m.color.a * (1.0f - t);
         }
         if (alpha <= 0.002f) continue;
-        const glm::mat4 model = glm::scale(glm::translate(glm::mat4(1.0f), at), scale * size);
         const float shade = 1.0f + 0.08f * jitter(birth, 4);
-        Item item{shape, kWholeMesh, model, glm::mat3(1.0f), glm::vec4(glm::vec3(m.color) * shade, alpha),
-                  m.emission, glm::distance(eye, at)};
-        item.flat = true;
-        (alpha < 0.999f || m.transparent ? clear_ : solid_).push_back(item);
+        // The soft edge thins a sprite; a little more of it than a sphere's size keeps the cloud's size.
+        batch.sprites.push_back({at, baseSize * size * 1.3f, glm::vec4(glm::vec3(m.color) * shade, alpha)});
+        sum += at;
     }
+    if (batch.sprites.empty()) return;
+    sortFarToNear(batch.sprites, eye);
+    const glm::vec3 centre = sum / static_cast<float>(batch.sprites.size());
+    Item item{nullptr, kWholeMesh, glm::mat4(1.0f), glm::mat3(1.0f), glm::vec4(1.0f), glm::vec3(0.0f),
+              glm::distance(eye, centre)};
+    item.batch = batches_.size();
+    batches_.push_back(std::move(batch));
+    clear_.push_back(item);
 }
 
-void SceneRenderer::drawItems(const std::vector<Item>& items, const glm::mat4& viewProjection, const glm::vec3& eye,
-                              float hazeDistance) {
+void SceneRenderer::useMeshShader(const FrameLight& light) {
     ShaderProgram& s = *meshShader_;
     s.use();
-    s.set("uViewProjection", viewProjection);
-    s.set("uEye", eye);
+    s.set("uViewProjection", light.viewProjection);
+    s.set("uEye", light.eye);
     s.set("uTowardsSun", environment_.towardsSun);
     s.set("uSunColor", environment_.sunColor);
     s.set("uAmbient", environment_.ambient);
     s.set("uHorizon", environment_.skyHorizon);
-    s.set("uHaze", hazeDistance);
+    s.set("uHaze", light.haze);
+}
+
+void SceneRenderer::drawItems(const std::vector<Item>& items, const FrameLight& light) {
+    useMeshShader(light);
+    bool meshShaderOn = true;
     for (const Item& item : items) {
+        if (item.batch != kNoBatch) {
+            const Batch& batch = batches_[item.batch];
+            particles_->begin({light.viewProjection, light.eye, light.cameraRight, light.cameraUp,
+                               environment_.ambient, environment_.sunColor, environment_.skyHorizon, light.haze});
+            particles_->draw(batch.sprites, batch.emission, tally_);
+            meshShaderOn = false;
+            continue;
+        }
+        if (!meshShaderOn) {
+            meshShader_->use();
+            meshShaderOn = true;
+        }
+        ShaderProgram& s = *meshShader_;
         s.set("uModel", item.model);
         s.set("uNormalMatrix", item.normal);
         s.set("uColor", item.color);
         s.set("uEmission", item.emission);
-        s.set("uFlat", item.flat ? 1.0f : 0.0f);
-        if (item.part == kWholeMesh)
-            item.mesh->drawAll();
-        else
-            item.mesh->draw(item.mesh->parts()[item.part]);
+        const MeshPart& part = item.mesh->parts()[item.part];
+        item.mesh->draw(part);
+        tally_.add(part.indexCount / 3);
     }
 }
 
+HullFoam SceneRenderer::followShip(const engine::Scene& scene, double gameTime) {
+    HullFoam foam;
+    const std::optional<ShipState> ship = readShipState(scene);
+    if (!ship || !ship->object) {
+        wake_.clear();
+        wakeShip_ = nullptr;
+        return foam;
+    }
+    // Another ship, or the same level started again: the old wake is not this ship's.
+    if (ship->object != wakeShip_) wake_.clear();
+    wakeShip_ = ship->object;
+    // The hull's footprint is its box collider; a ship without one gets a modest one.
+    glm::vec3 centre = ship->position;
+    glm::vec2 halfSize{2.5f, 10.0f};
+    if (const auto* box = ship->object->getComponent<engine::Collider>();
+        box && box->shape() == engine::Collider::Shape::Box) {
+        const glm::vec3 scale = glm::abs(lossyScale(*ship->object));
+        centre = ship->object->position() + ship->object->rotation() * (box->center() * scale);
+        halfSize = glm::vec2(box->size().x * scale.x, box->size().z * scale.z) * 0.5f;
+    }
+    glm::vec2 forward{ship->forward.x, ship->forward.z};
+    const float length = glm::length(forward);
+    forward = length > 1e-4f ? forward / length : glm::vec2(0.0f, 1.0f);
+    const float speed = glm::length(glm::vec2(ship->velocity.x, ship->velocity.z));
+    foam.centre = {centre.x, centre.z};
+    foam.forward = forward;
+    foam.halfSize = halfSize;
+    foam.strength = std::sqrt(std::clamp(speed / std::max(ship->speedCap, 0.1f), 0.0f, 1.0f));
+    wake_.update(gameTime, foam.centre - forward * halfSize.y, speed, ship->speedCap, 2.0f * halfSize.x);
+    return foam;
+}
+
 void SceneRenderer::draw(const engine::Scene* scene, const ScreenBox& box, float aspect, double gameTime) {
+    tally_ = {};
     if (!levelColoursRead_) applyLevelColours();
     gl_.Viewport(static_cast<GLint>(box.x), static_cast<GLint>(box.y), static_cast<GLsizei>(box.width),
                  static_cast<GLsizei>(box.height));
@@ -335,30 +358,18 @@ void SceneRenderer::draw(const engine::Scene* scene, const ScreenBox& box, float
         // Nothing looks at the world: only the sky's colour.
         gl_.ClearColor(environment_.skyHorizon.r, environment_.skyHorizon.g, environment_.skyHorizon.b, 1.0f);
         gl_.Clear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        wake_.clear();
+        wakeShip_ = nullptr;
         return;
     }
-    const glm::vec3 eye = camera->object().position();
-    const glm::mat4 viewProjection = camera->projectionMatrix(aspect) * camera->viewMatrix();
-    const float hazeDistance = std::max(camera->farPlane * environment_.hazeShare, 1.0f);
-
-    gl_.Clear(GL_DEPTH_BUFFER_BIT);
-    gl_.Disable(GL_CULL_FACE);
-    gl_.Disable(GL_BLEND);
-    gl_.Disable(GL_DEPTH_TEST);
-    gl_.DepthMask(GL_FALSE);
-    skyShader_->use();
-    skyShader_->set("uInverseViewProjection", glm::inverse(viewProjection));
-    skyShader_->set("uEye", eye);
-    skyShader_->set("uZenith", environment_.skyZenith);
-    skyShader_->set("uHorizon", environment_.skyHorizon);
-    skyShader_->set("uTowardsSun", environment_.towardsSun);
-    skyShader_->set("uSunColor", environment_.sunColor);
-    gl_.BindVertexArray(emptyVao_);
-    gl_.DrawArrays(GL_TRIANGLES, 0, 3);
-
-    gl_.Enable(GL_DEPTH_TEST);
-    gl_.DepthFunc(GL_LEQUAL);
-    gl_.DepthMask(GL_TRUE);
+    const glm::mat4 view = camera->viewMatrix();
+    const glm::mat4 viewProjection = camera->projectionMatrix(aspect) * view;
+    FrameLight light;
+    light.viewProjection = viewProjection;
+    light.eye = camera->object().position();
+    light.cameraRight = glm::vec3(view[0][0], view[1][0], view[2][0]);
+    light.cameraUp = glm::vec3(view[0][1], view[1][1], view[2][1]);
+    light.haze = std::max(camera->farPlane * environment_.hazeShare, 1.0f);
 
     float seaLevel = environment_.seaLevel;
     if (!options_.seaTag.empty())
@@ -366,36 +377,51 @@ void SceneRenderer::draw(const engine::Scene* scene, const ScreenBox& box, float
             seaLevel = o->position().y;
             break;
         }
-    // The sea is solid: what sinks below it is gone from view. It sits a hair behind its own
-    // depth, so a sea surface the level data draws at the same height lies over it cleanly.
-    gl_.Enable(GL_POLYGON_OFFSET_FILL);
-    gl_.PolygonOffset(1.0f, 4.0f);
-    ShaderProgram& sea = *seaShader_;
-    sea.use();
-    sea.set("uViewProjection", viewProjection);
-    sea.set("uCentre", glm::vec3(eye.x, seaLevel, eye.z));
-    sea.set("uRadius", camera->farPlane * 0.99f);
-    sea.set("uEye", eye);
-    sea.set("uSea", environment_.sea);
-    sea.set("uZenith", environment_.skyZenith);
-    sea.set("uHorizon", environment_.skyHorizon);
-    sea.set("uTowardsSun", environment_.towardsSun);
-    sea.set("uSunColor", environment_.sunColor);
-    sea.set("uAmbient", environment_.ambient);
-    sea.set("uTime", static_cast<float>(std::fmod(gameTime, 3600.0)));
-    sea.set("uHaze", hazeDistance);
-    gl_.BindVertexArray(seaVao_);
-    gl_.DrawArrays(GL_TRIANGLES, 0, 6);
-    gl_.Disable(GL_POLYGON_OFFSET_FILL);
 
-    collect(*scene, eye);
-    drawItems(solid_, viewProjection, eye, hazeDistance);
+    gl_.Clear(GL_DEPTH_BUFFER_BIT);
+    gl_.Disable(GL_CULL_FACE);
+    gl_.Disable(GL_BLEND);
+    gl_.Enable(GL_DEPTH_TEST);
+    gl_.DepthFunc(GL_LEQUAL);
+    gl_.DepthMask(GL_TRUE);
 
-    std::stable_sort(clear_.begin(), clear_.end(), [](const Item& a, const Item& b) { return a.distance > b.distance; });
+    // Near to far, so the sea and the sky behind the ship are not shaded at all.
+    collect(*scene, light.eye);
+    std::stable_sort(solid_.begin(), solid_.end(), [](const Item& a, const Item& b) { return a.distance < b.distance; });
+    drawItems(solid_, light);
+
+    SeaView sea{viewProjection,
+                light.eye,
+                seaLevel,
+                camera->farPlane * 0.99f,
+                static_cast<float>(std::fmod(gameTime, 3600.0)),
+                light.haze,
+                environment_.sea,
+                environment_.skyZenith,
+                environment_.skyHorizon,
+                environment_.towardsSun,
+                environment_.sunColor,
+                environment_.ambient,
+                followShip(*scene, gameTime)};
+    sea_->draw(sea, tally_);
+
+    gl_.DepthMask(GL_FALSE);
+    skyShader_->use();
+    skyShader_->set("uInverseViewProjection", glm::inverse(viewProjection));
+    skyShader_->set("uEye", light.eye);
+    skyShader_->set("uZenith", environment_.skyZenith);
+    skyShader_->set("uHorizon", environment_.skyHorizon);
+    skyShader_->set("uTowardsSun", environment_.towardsSun);
+    skyShader_->set("uSunColor", environment_.sunColor);
+    gl_.BindVertexArray(emptyVao_);
+    gl_.DrawArrays(GL_TRIANGLES, 0, 3);
+    tally_.add(1);
+
     gl_.Enable(GL_BLEND);
     gl_.BlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-    gl_.DepthMask(GL_FALSE);
-    drawItems(clear_, viewProjection, eye, hazeDistance);
+    sea_->drawWake(sea, wake_.sections(gameTime), tally_);
+    std::stable_sort(clear_.begin(), clear_.end(), [](const Item& a, const Item& b) { return a.distance > b.distance; });
+    drawItems(clear_, light);
     gl_.DepthMask(GL_TRUE);
     gl_.Disable(GL_BLEND);
     gl_.BindVertexArray(0);

@@ -7,10 +7,13 @@
 #include <vector>
 
 #include "engine/math.h"
+#include "frontend/draw_tally.h"
 #include "frontend/gl_functions.h"
 #include "frontend/look_data.h"
 #include "frontend/material_look.h"
+#include "frontend/particle_batch.h"
 #include "frontend/screen_box.h"
+#include "frontend/wake_trail.h"
 
 namespace engine {
 class Camera;
@@ -22,7 +25,10 @@ class Scene;
 namespace frontend {
 
 class GpuMesh;
+class ParticleBatch;
+class SeaSurface;
 class ShaderProgram;
+struct HullFoam;
 
 // The world around the scene: an evening sky, the open sea and the haze between them.
 // Level data may recolour the sky and the sea through materials named "Sky" and "Sea" in
@@ -45,14 +51,19 @@ struct RendererOptions {
     std::string fadeProperty;
     // Objects with this tag mark the sea surface: the first one sets the sea's height.
     std::string seaTag;
+    // Objects drawn with this mesh are the level's stand-in for the sea; the renderer's own
+    // sea, with its waves, takes their place.
+    std::string seaMesh;
 };
 
-// Draws a scene as its main camera sees it: sky, sea, the meshes of live MeshRenderers with
-// their materials (see-through ones after the solid, far to near), and the particles of live
-// emitters. An emitter's own MeshRenderer is the look of each particle rather than of the
-// emitter; short-lived particles fly out and fall like sparks and spray, long-lived ones rise,
-// spread and thin out like smoke. Look data is read once per asset name; problems are
-// reported once per name and the asset shown in the warning colour.
+// Draws a scene as its main camera sees it: the meshes of live MeshRenderers with their
+// materials (solid ones near to far, then the sea and the sky only where nothing hides them,
+// then see-through ones far to near), the wake and bow foam of the ship the player steers,
+// and the particles of live emitters as soft sprites, one draw call per emitter. An emitter's
+// own MeshRenderer gives each particle its colour and size rather than being drawn itself;
+// short-lived particles fly out and fall like sparks and spray, long-lived ones rise, spread
+// and thin out like smoke. Look data is read once per asset name; problems are reported once
+// per name and the asset shown in the warning colour.
 class SceneRenderer {
 public:
     SceneRenderer(const GlFunctions& gl, LookData looks, RendererOptions options,
@@ -66,6 +77,8 @@ public:
     void draw(const engine::Scene* scene, const ScreenBox& box, float aspect, double gameTime);
 
     Environment& environment() { return environment_; }
+    // What the last draw asked of the GPU.
+    const DrawTally& tally() const { return tally_; }
 
 private:
     struct Item {
@@ -76,15 +89,29 @@ private:
         glm::vec4 color;
         glm::vec3 emission;
         float distance;
-        bool flat = false;  // evenly lit, as a puff of smoke or spray is
+        std::size_t batch = static_cast<std::size_t>(-1);  // an emitter's sprites instead of a mesh
+    };
+    static constexpr std::size_t kNoBatch = static_cast<std::size_t>(-1);
+    struct Batch {
+        std::vector<Sprite> sprites;
+        glm::vec3 emission{0.0f};
+    };
+    struct FrameLight {
+        glm::mat4 viewProjection{1.0f};
+        glm::vec3 eye{0.0f};
+        glm::vec3 cameraRight{1.0f, 0.0f, 0.0f};
+        glm::vec3 cameraUp{0.0f, 1.0f, 0.0f};
+        float haze = 1.0f;
     };
 
     const GpuMesh& mesh(const std::string& name);
     const MaterialLook& material(const std::string& name);
     void collect(const engine::Scene& scene, const glm::vec3& eye);
     void collectParticles(const engine::GameObject& object, const engine::MeshRenderer* look, const glm::vec3& eye);
-    void drawItems(const std::vector<Item>& items, const glm::mat4& viewProjection, const glm::vec3& eye,
-                   float hazeDistance);
+    void useMeshShader(const FrameLight& light);
+    void drawItems(const std::vector<Item>& items, const FrameLight& light);
+    // Follows the steered ship for its foam and wake; no foam when there is none.
+    HullFoam followShip(const engine::Scene& scene, double gameTime);
     void applyLevelColours();
 
     const GlFunctions& gl_;
@@ -95,12 +122,13 @@ private:
     bool levelColoursRead_ = false;
 
     std::unique_ptr<ShaderProgram> skyShader_;
-    std::unique_ptr<ShaderProgram> seaShader_;
     std::unique_ptr<ShaderProgram> meshShader_;
+    std::unique_ptr<SeaSurface> sea_;
+    std::unique_ptr<ParticleBatch> particles_;
     GLuint emptyVao_ = 0;
-    GLuint seaVao_ = 0;
-    GLuint seaBuffer_ = 0;
-    std::unique_ptr<GpuMesh> puff_;
+    WakeTrail wake_;
+    const engine::GameObject* wakeShip_ = nullptr;  // compared, never followed
+    DrawTally tally_;
 
     std::map<std::string, std::unique_ptr<GpuMesh>> meshes_;
     std::map<std::string, MaterialLook> materials_;
@@ -108,6 +136,7 @@ private:
     MaterialLook missing_;
     std::vector<Item> solid_;
     std::vector<Item> clear_;
+    std::vector<Batch> batches_;
 };
 
 }  // namespace frontend

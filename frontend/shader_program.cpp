@@ -66,6 +66,7 @@ GLint ShaderProgram::location(const char* uniform) {
 }
 
 void ShaderProgram::set(const char* u, float v) { gl_.Uniform1f(location(u), v); }
+void ShaderProgram::set(const char* u, const glm::vec2& v) { gl_.Uniform2fv(location(u), 1, glm::value_ptr(v)); }
 void ShaderProgram::set(const char* u, const glm::vec3& v) { gl_.Uniform3fv(location(u), 1, glm::value_ptr(v)); }
 void ShaderProgram::set(const char* u, const glm::vec4& v) { gl_.Uniform4fv(location(u), 1, glm::value_ptr(v)); }
 void ShaderProgram::set(const char* u, const glm::mat3& v) {

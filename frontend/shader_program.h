@@ -19,6 +19,7 @@ public:
 
     void use() const { gl_.UseProgram(program_); }
     void set(const char* uniform, float value);
+    void set(const char* uniform, const glm::vec2& value);
     void set(const char* uniform, const glm::vec3& value);
     void set(const char* uniform, const glm::vec4& value);
     void set(const char* uniform, const glm::mat3& value);

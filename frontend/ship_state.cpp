@@ -42,6 +42,7 @@ std::optional<ShipState> readShipState(const engine::Scene& scene) {
             state.liner = fields.liner;
             state.position = object->position();
             state.forward = object->forward();
+            state.object = object.get();
             if (const auto* body = object->getComponent<engine::RigidBody>()) state.velocity = body->velocity();
             return state;
         }

@@ -4,6 +4,7 @@
 #include "engine/math.h"
 
 namespace engine {
+class GameObject;
 class Scene;
 }
 
@@ -21,6 +22,7 @@ struct ShipState {
     engine::Vec3 position{};   // world position of the ship's root
     engine::Vec3 forward{};    // world direction of its bow
     engine::Vec3 velocity{};   // of its rigid body, when it has one
+    const engine::GameObject* object = nullptr;  // the ship's root, valid until the frame's end
 };
 
 // The first active ship controller of `scene` with its liner or rescue-ship flag set and

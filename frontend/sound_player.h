@@ -1,6 +1,7 @@
 #pragma once
 #include <AL/alc.h>
 
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -8,9 +9,12 @@
 #include <vector>
 
 #include "engine/audio.h"
+#include "engine/math.h"
 #include "engine/ref.h"
+#include "frontend/engine_hum.h"
 #include "frontend/look_data.h"
-
+#include "frontend/sound_mix.h"
+#include "frontend/sound_recipe.h"
 
 namespace engine {
 class Scene;
@@ -21,9 +25,11 @@ namespace frontend {
 // Plays what the game asks to hear through OpenAL: the one-shots drained from Audio at
 // their points in the world, and the scene's live AudioSource components (looping ones for
 // as long as they stay live, the others once each time they come on). The listener is the
-// main camera. A clip's look data may name a WAV or Ogg Vorbis file ({"file":
-// "sounds/x.ogg"}, relative to `clipDir`); a clip without a file gets a made-up tone (see
-// Tone), so every sound the game makes is heard.
+// main camera. Each clip is synthesised from its recipe in the look data (see SoundRecipe)
+// once, when the first scene that names it loads; a look that names a WAV or Ogg Vorbis
+// file ({"file": "sounds/x.ogg"}, relative to `clipDir`) plays that file instead.
+// An engine hum follows the steered ship's throttle and runs down when its source goes off.
+// A mix bus turns everything down together when the voices heard at once would clip.
 //
 // With no sound device the player says so once and stays silent; the game plays on.
 class SoundPlayer {
@@ -36,37 +42,64 @@ public:
     bool hasDevice() const { return context_ != nullptr; }
 
     void play(const std::vector<engine::Audio::Play>& plays);
-    // Moves the listener to the main camera and follows the scene's AudioSources.
+    // Moves the listener to the main camera, follows the scene's AudioSources and sets the mix.
     void update(const engine::Scene* scene);
 
-    // Clips made up so far (no device: none), for a look at what lacked a file.
-    std::size_t toneCount() const { return tones_; }
+    // Clips made ready so far (no device: none), and how many of them were synthesised.
+    std::size_t clipCount() const { return clips_.size(); }
+    std::size_t synthesisedCount() const { return synthesised_; }
+    float masterGain() const { return bus_.gain(); }
 
 private:
+    struct Clip {
+        unsigned buffer = 0;
+        SoundRecipe recipe;
+        PeakEnvelope envelope;
+    };
     struct Voice {
         unsigned source = 0;
         uint64_t order = 0;  // older one-shots give way first when every voice is busy
+        const Clip* clip = nullptr;
+        float gain = 0.0f;
+        engine::Vec3 position{};
     };
     struct Follower {
         unsigned source = 0;  // 0 once a one-shot source has been started and left
         bool seen = false;
+        const Clip* clip = nullptr;
+        float volume = 0.0f;
+        engine::Vec3 position{};
+        bool engine = false;  // an engine hum, which follows the steered ship's throttle
+        EngineHum hum;
     };
 
-    unsigned buffer(const std::string& clip, bool looping);
-    unsigned freeVoice();
+    const Clip& clip(const std::string& name, bool looping);
+    void prepare(const engine::Scene& scene);
+    // Makes every clip of the list (name, looped) that is not yet made.
+    void prepare(const std::vector<std::pair<std::string, bool>>& clips);
+    Voice* freeVoice();
     void stopFollower(Follower& f);
+    void steerEngines(const engine::Scene* scene, float dt);
+    void mix(float dt);
+    float heard(unsigned source, const Clip* clip, float gain, const engine::Vec3& position, bool looping) const;
 
     LookData looks_;
     std::string clipDir_;
     std::function<void(const std::string&)> warn_;
     ALCdevice* device_ = nullptr;
     ALCcontext* context_ = nullptr;
-    std::map<std::string, unsigned> buffers_;  // by clip name and "~loop" for the hum
+    std::map<std::string, Clip> clips_;  // by clip name, and "~loop" after it for a looped one
+    std::size_t synthesised_ = 0;
     std::vector<Voice> voices_;
     uint64_t played_ = 0;
-    std::size_t tones_ = 0;
     // AudioSources by object handle and place in the object's component list.
     std::map<std::pair<uint64_t, std::size_t>, Follower> followers_;
+    std::vector<Follower> dying_;  // engine hums running down after their source went off
+    const engine::Scene* scene_ = nullptr;
+    std::string sceneName_;
+    engine::Vec3 listener_{};
+    MixBus bus_;
+    std::chrono::steady_clock::time_point last_ = std::chrono::steady_clock::now();
 };
 
 }  // namespace frontend

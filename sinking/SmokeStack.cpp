@@ -62,9 +62,7 @@ void SmokeStack::Detachparticals() {
                    ", which has no ParticleEmitter, so no smoke is cut loose");
         return;
     }
-    smoke->detach();
-    smoke->stop();
-    smoke->removeWhenDone();
+    smoke->cutLoose();
 }
 
 void SmokeStack::onTriggerEnter(engine::GameObject& other) {

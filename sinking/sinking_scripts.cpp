@@ -1,16 +1,24 @@
 #include "sinking/sinking_scripts.h"
 
 #include "engine/component_registry.h"
+#include "sinking/CreatPeopleManRun.h"
 #include "sinking/DeleteObjecttimer.h"
 #include "sinking/EnableTimer.h"
+#include "sinking/FadeOut.h"
 #include "sinking/Fanrotate.h"
 #include "sinking/Fanrotate2.h"
+#include "sinking/IceBurgTrigger.h"
 #include "sinking/OnTriggerEnable.h"
 #include "sinking/PlaySoundAwake.h"
 #include "sinking/PlaySoundAwake2.h"
 #include "sinking/SinkSpeed.h"
 #include "sinking/SinkSpeed2.h"
 #include "sinking/SmokeStack.h"
+#include "sinking/Splash.h"
+#include "sinking/hitseadel.h"
+#include "sinking/moveforward.h"
+#include "sinking/peopleinwater.h"
+#include "sinking/warningbell.h"
 
 namespace valdora {
 
@@ -25,6 +33,14 @@ void registerSinkingScripts(engine::ComponentRegistry& registry) {
     registry.add<DeleteObjecttimer>("DeleteObjecttimer", true);
     registry.add<PlaySoundAwake>("PlaySoundAwake", true);
     registry.add<PlaySoundAwake2>("PlaySoundAwake2", true);
+    registry.add<CreatPeopleManRun>("CreatPeopleManRun", true);
+    registry.add<moveforward>("moveforward", true);
+    registry.add<peopleinwater>("peopleinwater", true);
+    registry.add<IceBurgTrigger>("IceBurgTrigger", true);
+    registry.add<warningbell>("warningbell", true);
+    registry.add<Splash>("Splash", true);
+    registry.add<hitseadel>("hitseadel", true);
+    registry.add<FadeOut>("FadeOut", true);
 }
 
 }  // namespace valdora

@@ -282,14 +282,22 @@ TEST(IceLevels, SecondLevelShipFeatures) {
     EXPECT_TRUE(horn.front()["clip"] == "ShipHorn1" || horn.front()["clip"] == "ShipHorn2") << horn.front();
     EXPECT_NEAR(horn.front()["pos"][1].get<float>(), spot.y, 1e-3);
 
-    const auto spawns = s.events("spawn");
-    ASSERT_EQ(spawns.size(), 1u) << "the second press comes inside the cool-down";
-    EXPECT_EQ(spawns.front()["template"], "Firework");
-    EXPECT_NEAR(spawns.front()["pos"][1].get<float>(), launch.y, 1e-3);
-    engine::GameObject* rocket = s.app().scene()->findByName("Firework");
-    ASSERT_NE(rocket, nullptr);
-    ASSERT_NE(rocket->getComponent<engine::RigidBody>(), nullptr);
-    EXPECT_GT(rocket->position().y, launch.y + 5.0f) << "fireworks leave straight up";
+    std::vector<json> rockets, bursts;
+    for (const auto& e : s.events("spawn"))
+        (e["template"] == "FireworkRocket" ? rockets : bursts).push_back(e);
+    ASSERT_EQ(rockets.size(), 1u) << "the second press comes inside the cool-down";
+    EXPECT_NEAR(rockets.front()["pos"][1].get<float>(), launch.y, 1e-3);
+    // It homes on the target high over the ship and bursts below it, its trails left behind.
+    const engine::Vec3 target = s.object("Valdora/FireWorktarget").position();
+    ASSERT_EQ(bursts.size(), 1u);
+    const std::string burst = bursts.front()["template"];
+    EXPECT_TRUE(burst == "FireworkBurstRed" || burst == "FireworkBurstGold") << burst;
+    const float burstY = bursts.front()["pos"][1].get<float>();
+    EXPECT_GT(burstY, launch.y + 30.0f);
+    EXPECT_LT(burstY, target.y);
+    EXPECT_NEAR(bursts.front()["pos"][0].get<float>(), target.x, 1.0f);
+    EXPECT_EQ(s.app().scene()->findByName("FireworkRocket"), nullptr) << "gone 0.1 s after its burst";
+    EXPECT_NE(s.app().scene()->findByName("Trail2"), nullptr) << "the smoke trail still fades";
     EXPECT_TRUE(s.object("Valdora/MoveAll/hull/Spot").activeSelf());
 
     ASSERT_TRUE(s.play(typed("0.5 click MenuBut"), scenes::Menu, 3.0));

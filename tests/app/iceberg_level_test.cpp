@@ -372,19 +372,89 @@ TEST(IcebergLevel, PadsAndViewsOfTheSailingPhase) {
 // ---------------------------------------------------------------------------------------
 // demos/crash.input: into the ice and the whole sinking, watched to the rescue's start.
 
+// Where the people walking the liner (the strollers and the panic crowds) stand, in the
+// deck's frame, every frame until the hull breaks: on the boat deck (the roof of the upper
+// deck, clear of the bridge house) or on the open foredeck, never in the air beside it.
+class DeckWatch {
+public:
+    explicit DeckWatch(Game& g)
+        : g_(g),
+          deck_(&g.object("Valdora/MoveAll/hull/deck")),
+          stern_(&g.object("Valdora/MoveAll/backend")),
+          roof_(bounds("Valdora/MoveAll/hull/deck/UpperDeckroof")),
+          bridge_(bounds("Valdora/MoveAll/hull/deck/BridgeHouse")),
+          planks_(bounds("Valdora/MoveAll/hull/deck/DeckWood")) {
+        for (const auto& o : g.scene().objects())
+            if (o->componentByType("moveforward") && o->path().rfind("Valdora/MoveAll/hull/", 0) == 0 &&
+                o->path().find("/PeopleFall/") == std::string::npos)
+                walkers_.emplace_back(o.get());
+    }
+    template <typename Played>
+    void look(Played& played) {
+        if (!deck_ || stern_->activeSelf()) return;
+        const engine::Quat toDeck = glm::inverse(deck_->rotation());
+        for (const engine::ObjectRef& ref : walkers_) {
+            engine::GameObject* w = ref.get();
+            if (!w || !w->activeInHierarchy()) continue;
+            ++played.walkerSamples;
+            const engine::Vec3 at = toDeck * (w->position() - deck_->position());
+            const bool onRoof = at.y > roof_.lo.y && within(at, roof_) && !within(at, bridge_);
+            const bool onForedeck = at.y < roof_.lo.y && within(at, planks_) && at.z > roof_.hi.z;
+            if (!onRoof && !onForedeck &&
+                std::find(played.offDeck.begin(), played.offDeck.end(), w->path()) == played.offDeck.end())
+                played.offDeck.push_back(w->path());
+        }
+    }
+
+private:
+    struct Box {
+        engine::Vec3 lo{std::numeric_limits<float>::max()}, hi{std::numeric_limits<float>::lowest()};
+    };
+    // A person's shoulders keep it this far inside an edge.
+    static constexpr float kReach = 0.28f;
+    static bool within(const engine::Vec3& p, const Box& b) {
+        return p.x >= b.lo.x + kReach && p.x <= b.hi.x - kReach && p.z >= b.lo.z + kReach && p.z <= b.hi.z - kReach;
+    }
+    Box bounds(const std::string& path) const {
+        Box b;
+        engine::GameObject& o = g_.object(path);
+        auto* r = o.getComponent<engine::MeshRenderer>();
+        const json* look = r ? g_.library().asset(engine::AssetKind::Mesh, r->mesh().name) : nullptr;
+        if (!look) throw std::runtime_error("no look for " + path);
+        for (const engine::Vec3& c : meshCorners(*look)) {
+            const engine::Vec3 p = o.localPosition() + o.localRotation() * c;
+            b.lo = glm::min(b.lo, p);
+            b.hi = glm::max(b.hi, p);
+        }
+        return b;
+    }
+
+    Game& g_;
+    engine::GameObject* deck_;
+    engine::GameObject* stern_;
+    Box roof_, bridge_, planks_;
+    std::vector<engine::ObjectRef> walkers_;
+};
+
 class CrashGame : public ::testing::Test {
 protected:
     struct Played {
         Game game;
         double impact = -1.0;
         float highestWreck = std::numeric_limits<float>::lowest();  // as step 157 runs
+        std::vector<std::string> offDeck;  // walkers seen off the deck before the break
+        int walkerSamples = 0;
     };
     static inline std::unique_ptr<Played> played;
 
     static void SetUpTestSuite() {
         played = std::make_unique<Played>();
         Game& g = played->game;
-        g.play("crash.input", 500.0, [&g] { return rescueEnabled(g); });
+        DeckWatch deck(g);
+        g.play("crash.input", 500.0, [&g, &deck] {
+            deck.look(*played);
+            return rescueEnabled(g);
+        });
         // Whatever is left of the ship as the last step runs (the hull goes at the end of
         // this frame; the stern section and the rest ride on MoveAll).
         for (const auto& o : g.scene().objects()) {
@@ -459,6 +529,76 @@ TEST_F(CrashGame, TheShipGoesDownAndTheRescueTakesOver) {
     EXPECT_GE(tappableLifeboats(g), 10);
     EXPECT_EQ(expectUsablePads(g, *g.object("RescueShip").getComponent<UserControl>()).size(), 4u)
         << "the rescue ship steers with pads of its own";
+}
+
+// The lookout, the ice and the people, told by events rather than seconds: the bell before
+// the strike, breaking water at it, the falling passengers' splashes once step 67 has shown
+// them, the swimmers once the stern is under, and nobody left in the sea for the rescue.
+TEST_F(CrashGame, TheBellTheBreakingWaterAndThePeopleInTheSea) {
+    Game& g = played->game;
+    ASSERT_GE(played->impact, 0.0) << "the liner never struck the ice";
+    const auto at = [](const json& e) { return e["t"].get<double>(); };
+    const auto activated = [&g](const std::string& path) {
+        return g.firstTime("active", [&](const json& e) { return e["obj"] == path && e["value"] == true; });
+    };
+
+    std::vector<double> bells;
+    for (const json& e : g.events("sound"))
+        if (e["clip"] == "WarningBell") bells.push_back(at(e));
+    ASSERT_EQ(bells.size(), 1u) << "one bell from the armed lookout, none from the other";
+    EXPECT_LT(bells[0], played->impact);
+
+    std::vector<std::string> breaking;
+    for (const json& e : g.events("active")) {
+        const std::string obj = e["obj"];
+        if (e["value"] != true || obj.size() < 11 || obj.substr(obj.size() - 11) != "/BrakeWater") continue;
+        breaking.push_back(obj);
+        EXPECT_NEAR(at(e), played->impact, 0.5) << obj;
+    }
+    EXPECT_EQ(breaking.size(), 1u) << "only the struck iceberg breaks the water";
+    int stillBreaking = 0;
+    for (const auto& o : g.scene().objects())
+        if (o->name() == "BrakeWater" && o->activeInHierarchy()) ++stillBreaking;
+    EXPECT_EQ(stillBreaking, 1) << "the water goes on breaking round the ice";
+
+    const auto fall = activated("Valdora/MoveAll/hull/PeopleFall");
+    ASSERT_TRUE(fall) << "step 67 never showed the falling passengers";
+    int splashes = 0;
+    for (const json& e : g.events("spawn")) {
+        if (e["template"].get<std::string>().rfind("PeopleSplash", 0) != 0) continue;
+        ++splashes;
+        EXPECT_GT(at(e), *fall);
+        EXPECT_NEAR(e["pos"][1].get<float>(), 0.0f, 1.0f) << "a splash at the sea surface";
+    }
+    int fallersGone = 0;
+    for (const json& e : g.events("destroy"))
+        if (e["obj"].get<std::string>().rfind("Valdora/MoveAll/hull/PeopleFall/", 0) == 0) ++fallersGone;
+    EXPECT_GE(splashes, 10) << "a few dozen people, not a handful";
+    EXPECT_EQ(fallersGone, splashes) << "each faller splashes once and goes";
+
+    const auto sternShown = activated("Valdora/MoveAll/backend");
+    const auto swimmers = activated("Valdora/PeopleInWater");
+    ASSERT_TRUE(sternShown && swimmers) << "the swimmers wait for the stern to go under";
+    EXPECT_GT(*swimmers, *sternShown);
+
+    EXPECT_GT(played->walkerSamples, 100000) << "people pace the decks and crowd them in the panic";
+    EXPECT_TRUE(played->offDeck.empty()) << played->offDeck.size() << " walked off the deck, the first "
+                                         << (played->offDeck.empty() ? "" : played->offDeck.front());
+
+    // At the rescue's first frame nobody who went into the sea is left in it: fallers and
+    // debris are removed, those on deck went with the hull, the swimmers with the liner.
+    for (const auto& o : g.scene().objects()) {
+        if (o->destroyed()) continue;
+        if (o->componentByType("peopleinwater")) {
+            EXPECT_FALSE(o->activeInHierarchy()) << o->path() << " still swims";
+            continue;
+        }
+        for (const char* kind : {"moveforward", "Splash", "FadeOut", "hitseadel"}) {
+            if (o->componentByType(kind)) {
+                EXPECT_GT(o->position().y, 0.0f) << o->path() << " is still in the sea";
+            }
+        }
+    }
 }
 
 // ---------------------------------------------------------------------------------------

@@ -139,6 +139,56 @@ TEST_F(PhysicsTest, DragDividesVelocityEveryStep) {
     EXPECT_NEAR(b.angularVelocity().y, 3.0f / std::pow(1.0f + 1.0f * kStep, 5.0f), 1e-4f);
 }
 
+// Slow bodies the game pushes or sets moving must not be put to rest mid-motion: resting
+// zeroes the velocity, so a steady push would build speed only in fits and a drifting
+// boat would stop dead. Each body is pushed along x every step (or only set moving) for
+// three minutes; its speed must never drop from one step to the next and must end where
+// drag and push balance.
+TEST_F(PhysicsTest, PushedAndDriftingBodiesNeverLoseSpeedToResting) {
+    struct Case {
+        const char* what;
+        float mass, drag, force, startSpeed;
+    };
+    const Case cases[] = {
+        {"liner on cruise alone", 20.0f, 0.1f, 1.0f, 0.0f},
+        {"lifeboat on the water", 1.0f, 1.0f, 0.05f, 0.0f},
+        {"rescue ship pulling away", 5.0f, 0.3f, 0.5f, 0.0f},
+        {"feather push without drag", 1.0f, 0.0f, 0.001f, 0.0f},
+        {"raft coasting, no push", 0.5f, 0.0f, 0.0f, 0.05f},
+    };
+    constexpr int kSteps = 3 * 60 * 50;
+    std::vector<RigidBody*> bodies;
+    for (std::size_t i = 0; i < std::size(cases); ++i) {
+        GameObject& o = box(cases[i].what, Vec3(0, 0, float(i) * 100.0f));
+        RigidBody& b = body(o, false, false);
+        b.setMass(cases[i].mass);
+        b.setDrag(cases[i].drag);
+        b.setVelocity(Vec3(cases[i].startSpeed, 0, 0));
+        bodies.push_back(&b);
+    }
+    std::vector<float> last(std::size(cases), -1.0f);
+    std::vector<int> drops(std::size(cases), 0);
+    for (int n = 0; n < kSteps; ++n) {
+        for (std::size_t i = 0; i < std::size(cases); ++i)
+            if (cases[i].force > 0.0f) bodies[i]->addForce(Vec3(cases[i].force, 0, 0));
+        steps(1);
+        for (std::size_t i = 0; i < std::size(cases); ++i) {
+            const float v = bodies[i]->velocity().x;
+            if (v < last[i] * (1.0f - 1e-5f)) ++drops[i];
+            last[i] = v;
+        }
+    }
+    for (std::size_t i = 0; i < std::size(cases); ++i) {
+        const Case& c = cases[i];
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(drops[i], 0);
+        const float seconds = kSteps * kStep;
+        const float expected =
+            c.drag > 0.0f ? c.force / (c.mass * c.drag) : c.startSpeed + c.force / c.mass * seconds;
+        EXPECT_NEAR(last[i], expected, expected * 0.01f);
+    }
+}
+
 TEST_F(PhysicsTest, ConstraintsFreezeWorldAxes) {
     GameObject& o = box("Sled", Vec3(0.0f));
     RigidBody& b = body(o);

@@ -12,7 +12,10 @@
 #include "engine/camera.h"
 #include "engine/particle_emitter.h"
 #include "engine/renderer.h"
+#include "engine/collider.h"
+#include "engine/rigid_body.h"
 #include "frontend/desktop_front_end.h"
+#include "frontend/frame_stats.h"
 #include "frontend/screen_box.h"
 #include "frontend_fixtures.h"
 
@@ -34,7 +37,8 @@ const nlohmann::json kLooks = nlohmann::json::parse(R"({
     },
     "meshes": {
         "Block": {"primitive": "box", "size": [2, 2, 2]},
-        "Painted block": {"parts": [{"primitive": "box", "size": [2, 2, 2], "material": "Paint"}]}
+        "Painted block": {"parts": [{"primitive": "box", "size": [2, 2, 2], "material": "Paint"}]},
+        "Sea plane": {"primitive": "plane", "size": [400, 400]}
     },
     "clips": {"Horn": {"file": "no/such/file.wav"}}
 })");
@@ -53,6 +57,7 @@ protected:
         options.height = 360;
         options.looks = frontend_testing::looksFrom(kLooks);
         options.renderer.fadeProperty = "_Transparency";
+        options.renderer.seaMesh = "Sea plane";
         options.offscreenOk = true;
         try {
             window = std::make_unique<frontend::DesktopFrontEnd>(world.app(), options);
@@ -71,12 +76,18 @@ protected:
         return r;
     }
 
-    void play(uint64_t frames) {
+    void play(uint64_t frames, frontend::FrameStats* stats = nullptr) {
         frontend::RunLimits limits;
         limits.frames = frames;
         limits.fixedDelta = 1.0 / 60.0;
         limits.captureLast = true;
+        limits.stats = stats;
         window->run(limits);
+    }
+    // Looks straight down on the sea from `height` above `over`.
+    void lookDown(Vec3 over, float height) {
+        camera->object().setPosition(over + Vec3(0.0f, height, 0.0f));
+        camera->object().setRotation(engine::eulerDegrees({90.0f, 0.0f, 0.0f}));
     }
 
     // The pixel of the last frame under a point of the reference screen.
@@ -272,6 +283,101 @@ TEST_F(WindowTest, SoundsWithoutADeviceWarnOnceAndDoNotPileUp) {
     }
     EXPECT_TRUE(world.app().audio().drain().empty());
     EXPECT_EQ(world.logLines("sound device"), window->soundOn() ? 0 : 1) << world.log();
+}
+
+TEST_F(WindowTest, TheSeaHidesWhatIsBelowTheWaterlineAndTakesThePlaceOfTheLevelsPlane) {
+    // A red block half under water, and the level's red stand-in for the sea just above the
+    // real one: the sea is drawn once, as the sea, so the stand-in never shows.
+    block("Half sunk", {0.0f, 0.0f, 0.0f}, "Block", "Lit red");
+    block("Level sea", {0.0f, 0.05f, 0.0f}, "Sea plane", "Lit red");
+    play(3);
+    EXPECT_TRUE(isRed(at(onScreen({0.0f, 0.9f, -1.0f})))) << "above the waterline";
+    const Rgb below = at(onScreen({0.0f, -0.9f, -1.0f}));
+    EXPECT_FALSE(isRed(below)) << below.r << "," << below.g << "," << below.b;
+    EXPECT_GT(below.b, below.r) << "sea, not the block";
+    const Rgb wide = at(onScreen({-8.0f, 0.0f, 10.0f}));
+    EXPECT_FALSE(isRed(wide)) << wide.r << "," << wide.g << "," << wide.b;
+}
+
+TEST_F(WindowTest, TheSeaMovesAndIsNotOneFlatColour) {
+    // As a deck camera sees it, toward the horizon.
+    camera->object().setPosition({0.0f, 12.0f, 0.0f});
+    camera->object().setRotation(engine::eulerDegrees({20.0f, 0.0f, 0.0f}));
+    auto seaRow = [this] {
+        std::vector<int> row;
+        for (float x = 40.0f; x < 1280.0f; x += 40.0f) row.push_back(at({x, 560.0f}).luma());
+        return row;
+    };
+    play(2);
+    const std::vector<int> before = seaRow();
+    play(90);
+    const std::vector<int> after = seaRow();
+    int changed = 0;
+    for (std::size_t i = 0; i < before.size(); ++i) changed += std::abs(before[i] - after[i]) > 2 ? 1 : 0;
+    EXPECT_GT(changed, int(before.size()) / 3) << "the waves stand still";
+    const auto [low, high] = std::minmax_element(after.begin(), after.end());
+    EXPECT_GT(*high - *low, 6) << "a flat sea";
+}
+
+TEST_F(WindowTest, EachEmitterDrawsAllItsParticlesInOneCall) {
+    frontend::FrameStats without(0, 10);
+    play(10, &without);
+    for (float x : {-3.0f, 3.0f}) {
+        engine::MeshRenderer& r = block("Funnel", {x, 2.0f, 0.0f}, "Block", "Lit red");
+        auto& e = r.object().addComponent<engine::ParticleEmitter>();
+        e.rate = 60.0f;
+        e.lifetime = 8.0f;
+    }
+    play(60);
+    frontend::FrameStats with(0, 10);
+    play(10, &with);
+    EXPECT_DOUBLE_EQ(with.recent().drawCallsPerFrame(), without.recent().drawCallsPerFrame() + 2.0);
+    // Two triangles a particle; about 70 live in each emitter by now.
+    const double added = with.recent().trianglesPerFrame() - without.recent().trianglesPerFrame();
+    EXPECT_GT(added, 2 * 2 * 60.0);
+    EXPECT_LT(added, 2 * 2 * 80.0);
+}
+
+// The steered ship as the front end knows it: a controller by its level-data field names.
+class ShipController : public engine::Script {
+public:
+    const char* typeName() const override { return "UserControl"; }
+    void describe(engine::Fields& f) override {
+        f.field("Valdora", liner);
+        f.field("MaxSpeed", maxSpeed);
+    }
+    bool liner = true;
+    float maxSpeed = 10.0f;
+};
+
+TEST_F(WindowTest, AShipUnderWayLeavesAWakeAndFoamsAtTheBowAndOneAtRestDoesNot) {
+    engine::GameObject& ship = world.object("Liner");
+    auto& body = ship.addComponent<engine::RigidBody>();
+    body.setUseGravity(false);
+    body.setDrag(0.0f);
+    ship.addComponent<engine::BoxCollider>().setBox({0.0f, 1.0f, 0.0f}, {4.0f, 2.0f, 20.0f});
+    ship.addComponent<ShipController>();
+    world.wake(ship);
+
+    // Seen from above after one more frame: the sea just astern of the stern and just ahead
+    // of the bow.
+    auto foamAround = [this, &ship] {
+        lookDown(ship.position(), 60.0f);
+        play(1);
+        const Vec3 now = ship.position();
+        return std::pair{at(onScreen(now + Vec3(0.0f, 0.0f, -13.0f))).luma(),
+                         at(onScreen(now + Vec3(0.0f, 0.0f, 11.0f))).luma()};
+    };
+    play(30);
+    const auto [sternAtRest, bowAtRest] = foamAround();
+    body.setVelocity({0.0f, 0.0f, 10.0f});
+    play(120);
+    ASSERT_GT(ship.position().z, 15.0f) << "the ship did not sail";
+    const auto [sternUnderWay, bowUnderWay] = foamAround();
+    EXPECT_LT(sternAtRest, 120);
+    EXPECT_LT(bowAtRest, 120);
+    EXPECT_GT(sternUnderWay, sternAtRest + 60) << "no wake";
+    EXPECT_GT(bowUnderWay, bowAtRest + 40) << "no bow foam";
 }
 
 }  // namespace

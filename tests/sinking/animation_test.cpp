@@ -6,6 +6,7 @@
 
 #include "engine/animation.h"
 #include "engine/game_object.h"
+#include "sinking/Fanrotate.h"
 #include "sinking_support.h"
 
 namespace valdora {
@@ -82,6 +83,34 @@ TEST(AnimationTest, LoopingWrapsAndReenablingRestarts) {
     EXPECT_EQ(a.anim->elapsed(), 0.0);
     a.w.frames(60);
     EXPECT_NEAR(glm::distance(a.hull.localPosition(), engine::Vec3(0, -2, 0)), 0.0f, 1e-4f);
+}
+
+// An additive clip on an object that a script also turns: both turns show, and the clip's
+// first key does not snap the object anywhere.
+TEST(AnimationTest, AdditiveClipAddsItsChangesToWhatScriptsDo) {
+    Animated a;
+    a.anim->additive = true;
+    a.anim->positions.clear();
+    a.anim->rotations = {{0, 0, 0}, {30, 0, 0}, {45, 0, 0}};
+    auto& propeller = a.hull.addComponent<Fanrotate>();
+    propeller.Propella = true;
+    propeller.turnspeed = 10.0f;  // degrees per game second about the own right axis
+    a.w.wake(a.hull);
+    a.anim->setEnabled(true);
+    EXPECT_TRUE(sameRotation(a.hull.localRotation(), engine::Quat(1, 0, 0, 0)));
+    a.w.frames(240);  // 4 s: the whole clip, and 200 physics steps of the script
+    EXPECT_TRUE(sameRotation(a.hull.localRotation(), engine::eulerDegrees({45.0f + 40.0f, 0, 0})))
+        << engine::toEulerDegrees(a.hull.localRotation()).x;
+
+    // Moves go along the object's own axes and start from where it stands.
+    Animated b;
+    b.anim->additive = true;
+    b.anim->rotations.clear();
+    b.hull.setLocalRotation(engine::eulerDegrees({0, 90, 0}));
+    b.anim->setEnabled(true);
+    EXPECT_EQ(b.hull.localPosition(), engine::Vec3(5.0f));
+    b.w.frames(240);
+    EXPECT_NEAR(glm::distance(b.hull.localPosition(), engine::Vec3(9, 3, 5)), 0.0f, 1e-4f);
 }
 
 TEST(AnimationTest, UnplayableKeysAreReportedOnceAndLeaveTheObjectAlone) {

@@ -1,0 +1,32 @@
+#include "combat/FORCEcolin.h"
+
+#include "engine/collider.h"
+#include "engine/fields.h"
+#include "engine/game_object.h"
+#include "engine/physics_world.h"
+#include "engine/rigid_body.h"
+#include "engine/scene.h"
+
+namespace valdora {
+
+namespace {
+constexpr float kAfterFirstContact = 0.5f;
+constexpr engine::LayerMask kEveryLayer{0xFFFFFFFFu};
+}  // namespace
+
+void FORCEcolin::describe(engine::Fields& f) {
+    f.field("radius", radius);
+    f.field("power", power);
+}
+
+void FORCEcolin::fixedUpdate() {
+    const engine::Vec3 centre = object().position();
+    // Trigger volumes count as colliders near the blast too; they have no body to push.
+    for (engine::Collider* near : scene().physics().overlapSphere(centre, radius, kEveryLayer, true)) {
+        if (engine::RigidBody* body = near->attachedBody()) body->addExplosionForce(power, centre, radius);
+        // Only the first request counts: the earliest removal wins.
+        destroy(&object(), kAfterFirstContact);
+    }
+}
+
+}  // namespace valdora

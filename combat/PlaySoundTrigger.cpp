@@ -1,0 +1,39 @@
+#include "combat/PlaySoundTrigger.h"
+
+#include "combat/pick_one.h"
+#include "engine/application.h"
+#include "engine/collider.h"
+#include "engine/fields.h"
+#include "engine/game_object.h"
+#include "menus/vocabulary.h"
+
+namespace valdora {
+
+void PlaySoundTrigger::describe(engine::Fields& f) {
+    f.field("playsoundclip", playsoundclip);
+    f.field("Nuke", Nuke);
+}
+
+// The three tests are independent: one contact may pass more than one.
+void PlaySoundTrigger::onCollisionEnter(engine::GameObject& other) {
+    if (onoffsound && other.tag() == tags::IceBurg) {
+        play();
+        setEnabled(object().getComponent<engine::Collider>(), false);
+        onoffsound = false;
+    }
+    if (Nuke && other.tag() == tags::Ground) {
+        play();
+        onoffsound = false;
+    }
+    if (other.name() == names::AAA) {
+        play();
+        onoffsound = false;
+    }
+}
+
+void PlaySoundTrigger::play() {
+    if (const engine::ClipRef* clip = pickOne(app(), object(), typeName(), "playsoundclip", playsoundclip))
+        playClip(*clip, object().position(), 1.0f);
+}
+
+}  // namespace valdora

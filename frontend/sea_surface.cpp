@@ -1,0 +1,319 @@
+#include "frontend/sea_surface.h"
+
+#include <cmath>
+#include <string>
+
+#include "frontend/shader_program.h"
+
+namespace frontend {
+
+namespace {
+
+// Rings of the sea's disc: the first this close to the eye, each a fixed share wider than
+// the last, so vertices are dense where waves are seen and sparse at the horizon.
+constexpr int kRings = 64;
+constexpr int kSegments = 64;
+constexpr float kInnerRing = 0.75f;
+// The swells' heights added up (see kSwell): how far the calm surface lies below the level.
+constexpr float kHighestCrest = 0.41f;
+
+// The swells, shared by the sea and the wake so the foam rides the same surface. Each:
+// direction (x, z), wavelength, height. Deep-water speed follows from the wavelength.
+// Far out the swells flatten, where a vertex would be wider than a wave. The highest crest
+// (all four at once) just reaches the sea's level, so land and decks laid at it stay dry.
+constexpr const char* kWaves = R"(
+const vec4 kSwell[4] = vec4[4](
+    vec4(0.80, 0.60, 61.0, 0.20),
+    vec4(-0.45, 0.89, 33.0, 0.12),
+    vec4(0.97, -0.24, 19.0, 0.06),
+    vec4(0.20, 0.98, 11.0, 0.03));
+float swellFade(float dist) { return 1.0 - smoothstep(120.0, 700.0, dist); }
+// Moves a point of the calm surface to where the swells carry it; `slope` gains the
+// surface's gradient there.
+vec3 swell(vec2 p, float t, float fade, inout vec2 slope) {
+    vec3 offset = vec3(0.0);
+    for (int i = 0; i < 4; ++i) {
+        vec2 dir = normalize(kSwell[i].xy);
+        float k = 6.2831853 / kSwell[i].z;
+        float a = kSwell[i].w * fade;
+        float phase = k * (dot(dir, p) - sqrt(9.8 / k) * t);
+        float c = cos(phase);
+        offset.xz += dir * (0.6 * a * c);
+        offset.y += a * sin(phase);
+        slope += dir * (a * k * c);
+    }
+    return offset;
+}
+)";
+
+constexpr const char* kSeaVertex = R"(
+layout(location = 0) in vec2 aOffset;  // from the disc's centre, world units
+uniform mat4 uViewProjection;
+uniform vec3 uCentre;
+uniform vec3 uEye;
+uniform float uTime;
+uniform float uHaze;
+uniform vec3 uSea;
+uniform vec3 uZenith;
+uniform vec3 uHorizon;
+uniform vec3 uTowardsSun;
+uniform vec3 uSunColor;
+uniform vec3 uAmbient;
+out vec3 vWorld;
+out vec3 vView;
+out vec2 vSlope;
+out vec3 vColour;
+out float vHaze;
+out float vNear;
+void main() {
+    vec2 calm = uCentre.xz + aOffset;
+    vec2 slope = vec2(0.0);
+    float reach = length(calm - uEye.xz);
+    vec3 world = vec3(calm.x, uCentre.y, calm.y) + swell(calm, uTime, swellFade(reach), slope);
+    // What changes slowly over the surface is worked out here, once a vertex, and blended:
+    // each pixel is left only the ripples, the sky's share and the sun's glitter.
+    vec3 n = normalize(vec3(-slope.x, 1.0, -slope.y));
+    vec3 toEye = uEye - world;
+    float dist = length(toEye);
+    vec3 v = toEye / max(dist, 0.001);
+    vec3 r = reflect(-v, n);
+    vec3 sky = mix(uHorizon, uZenith, sqrt(clamp(abs(r.y), 0.0, 1.0)));
+    vec3 body = uSea * (uAmbient + uSunColor * max(dot(n, uTowardsSun), 0.0) * 0.5);
+    // More sky and less sea toward grazing angles.
+    float grazing = 1.0 - max(dot(n, v), 0.0);
+    float g2 = grazing * grazing;
+    vColour = mix(body, sky, 0.1 + 0.9 * (0.02 + 0.98 * g2 * g2 * grazing));
+    vView = v;
+    float far = dist / uHaze;
+    vHaze = 1.0 - exp(-far * far);
+    // Ripples fade before they would alias.
+    vNear = 1.0 - smoothstep(80.0, 600.0, dist);
+    vWorld = world;
+    vSlope = slope;
+    gl_Position = uViewProjection * vec4(world, 1.0);
+}
+)";
+
+constexpr const char* kSeaFragment = R"(
+in vec3 vWorld;
+in vec3 vView;
+in vec2 vSlope;
+in vec3 vColour;
+in float vHaze;
+in float vNear;
+out vec4 fragColor;
+uniform vec3 uEye;
+uniform vec3 uHorizon;
+uniform vec3 uTowardsSun;
+uniform vec3 uSunColor;
+uniform vec3 uAmbient;
+uniform float uTime;
+uniform vec2 uHullCentre;
+uniform vec2 uHullForward;
+uniform vec2 uHullHalf;
+uniform float uHullFoam;
+// A sine's shape in a handful of operations, one period per unit: the ripples need its
+// look, not its accuracy, and a software renderer pays dearly for the real one.
+vec2 roughSine(vec2 x) {
+    vec2 t = fract(x) * 2.0 - 1.0;
+    return 4.0 * t * (1.0 - abs(t));
+}
+void main() {
+    vec2 p = vWorld.xz;
+    // Crossing ripples break the sun's reflection into glitter.
+    vec2 a = roughSine(vec2(p.x * 0.113 + p.y * 0.048 + uTime * 0.33, (p.x + p.y) * 0.218 + uTime * 0.46));
+    vec2 b = roughSine(vec2(p.y * 0.107 - p.x * 0.032 + uTime * 0.30, (p.x - p.y) * 0.189 + uTime * 0.37) + 0.25);
+    vec2 ripple = vec2(0.05 * a.x + 0.04 * a.y, 0.05 * b.x + 0.04 * b.y);
+    // The slopes are gentle, so neither the normal nor the blended view direction is worth
+    // normalising for a glint.
+    vec2 slope = vSlope + ripple * vNear;
+    vec3 n = vec3(-slope.x, 1.0, -slope.y);
+    vec3 colour = vColour;
+    float sun = max(dot(reflect(-vView, n), uTowardsSun), 0.0);
+    float s8 = sun * sun;
+    s8 *= s8;
+    s8 *= s8;
+    float s32 = s8 * s8;
+    s32 *= s32;
+    float s128 = s32 * s32;
+    s128 *= s128;
+    colour += uSunColor * (s128 * 0.9 * vNear + s32 * 0.1);
+
+    // Foam along the hull, heaped at the bow and growing with the ship's speed.
+    if (uHullFoam > 0.0) {
+        vec2 d = p - uHullCentre;
+        vec2 side = vec2(uHullForward.y, -uHullForward.x);
+        vec2 local = vec2(dot(d, side), dot(d, uHullForward));
+        vec2 q = abs(local) - uHullHalf;
+        float outside = length(max(q, 0.0)) + min(max(q.x, q.y), 0.0);
+        float bow = smoothstep(-0.6 * uHullHalf.y, uHullHalf.y, local.y);
+        float band = 0.8 + uHullFoam * (1.5 + 3.0 * bow);
+        float broken = 0.65 + 0.35 * sin(p.x * 2.3 + uTime * 3.0) * sin(p.y * 2.9 - uTime * 2.0);
+        float foam = uHullFoam * (0.6 + 0.4 * bow) * (1.0 - smoothstep(0.0, band, outside)) * broken;
+        colour = mix(colour, vec3(0.92, 0.95, 0.97) * (uAmbient + uSunColor * 0.5), clamp(foam, 0.0, 1.0));
+    }
+    fragColor = vec4(mix(colour, uHorizon, vHaze), 1.0);
+}
+)";
+
+constexpr const char* kWakeVertex = R"(
+layout(location = 0) in vec2 aCalm;      // world x, z
+layout(location = 1) in vec2 aFoam;      // across the trail (-1 to 1), strength
+uniform mat4 uViewProjection;
+uniform vec3 uEye;
+uniform float uLevel;
+uniform float uTime;
+out vec2 vFoam;
+out vec2 vCalm;
+out float vDistance;
+void main() {
+    vec2 slope = vec2(0.0);
+    vec3 world = vec3(aCalm.x, uLevel, aCalm.y) + swell(aCalm, uTime, swellFade(length(aCalm - uEye.xz)), slope);
+    // The sea's own triangles are coarser than the wake's and cut the swells' crests short;
+    // lifted this much the foam stays on top of them, and from above nobody sees the gap.
+    world.y += 0.35;
+    vFoam = aFoam;
+    vCalm = aCalm;
+    vDistance = length(world - uEye);
+    gl_Position = uViewProjection * vec4(world, 1.0);
+}
+)";
+
+constexpr const char* kWakeFragment = R"(
+in vec2 vFoam;
+in vec2 vCalm;
+in float vDistance;
+out vec4 fragColor;
+uniform vec3 uSunColor;
+uniform vec3 uAmbient;
+uniform vec3 uHorizon;
+uniform float uTime;
+uniform float uHaze;
+void main() {
+    float across = abs(vFoam.x);
+    // Churned white down the middle, thinner streaks toward the edges.
+    float streaks = 0.55 + 0.45 * sin(vCalm.x * 1.7 + vCalm.y * 1.3 + uTime) * sin(vCalm.y * 2.3 - vCalm.x * 0.9);
+    float foam = vFoam.y * (1.0 - smoothstep(0.5, 1.0, across)) * (0.7 + 0.3 * streaks);
+    vec3 colour = vec3(0.9, 0.94, 0.96) * (uAmbient + uSunColor * 0.5);
+    float far = vDistance / uHaze;
+    float haze = 1.0 - exp(-far * far);
+    fragColor = vec4(mix(colour, uHorizon, haze), clamp(foam * 1.2, 0.0, 1.0) * (1.0 - haze));
+}
+)";
+
+std::string withWaves(const char* source) { return std::string("precision highp float;\n") + kWaves + source; }
+
+}  // namespace
+
+SeaSurface::SeaSurface(const GlFunctions& gl) : gl_(gl) {
+    seaShader_ = std::make_unique<ShaderProgram>(gl, "sea", withWaves(kSeaVertex).c_str(), withWaves(kSeaFragment).c_str());
+    wakeShader_ =
+        std::make_unique<ShaderProgram>(gl, "wake", withWaves(kWakeVertex).c_str(), withWaves(kWakeFragment).c_str());
+    gl.GenVertexArrays(1, &gridVao_);
+    gl.GenBuffers(2, gridBuffers_);
+    gl.GenVertexArrays(1, &wakeVao_);
+    gl.GenBuffers(1, &wakeBuffer_);
+    gl.BindVertexArray(wakeVao_);
+    gl.BindBuffer(GL_ARRAY_BUFFER, wakeBuffer_);
+    gl.EnableVertexAttribArray(0);
+    gl.VertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, 4 * sizeof(float), nullptr);
+    gl.EnableVertexAttribArray(1);
+    gl.VertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, 4 * sizeof(float), reinterpret_cast<const void*>(2 * sizeof(float)));
+    gl.BindVertexArray(0);
+}
+
+SeaSurface::~SeaSurface() {
+    gl_.DeleteBuffers(1, &wakeBuffer_);
+    gl_.DeleteVertexArrays(1, &wakeVao_);
+    gl_.DeleteBuffers(2, gridBuffers_);
+    gl_.DeleteVertexArrays(1, &gridVao_);
+}
+
+void SeaSurface::buildGrid(float radius) {
+    gridRadius_ = radius;
+    const float growth = std::pow(radius / kInnerRing, 1.0f / static_cast<float>(kRings - 1));
+    std::vector<float> offsets{0.0f, 0.0f};
+    for (int ring = 0; ring < kRings; ++ring) {
+        const float r = kInnerRing * std::pow(growth, static_cast<float>(ring));
+        for (int s = 0; s < kSegments; ++s) {
+            const float a = 6.2831853f * static_cast<float>(s) / static_cast<float>(kSegments);
+            offsets.push_back(r * std::cos(a));
+            offsets.push_back(r * std::sin(a));
+        }
+    }
+    std::vector<uint32_t> indices;
+    auto at = [](int ring, int s) { return static_cast<uint32_t>(1 + ring * kSegments + (s % kSegments)); };
+    for (int s = 0; s < kSegments; ++s) indices.insert(indices.end(), {0u, at(0, s + 1), at(0, s)});
+    for (int ring = 0; ring + 1 < kRings; ++ring)
+        for (int s = 0; s < kSegments; ++s)
+            indices.insert(indices.end(), {at(ring, s), at(ring, s + 1), at(ring + 1, s + 1), at(ring, s),
+                                           at(ring + 1, s + 1), at(ring + 1, s)});
+    gridIndices_ = static_cast<GLsizei>(indices.size());
+    gl_.BindVertexArray(gridVao_);
+    gl_.BindBuffer(GL_ARRAY_BUFFER, gridBuffers_[0]);
+    gl_.BufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(offsets.size() * sizeof(float)), offsets.data(),
+                   GL_STATIC_DRAW);
+    gl_.BindBuffer(GL_ELEMENT_ARRAY_BUFFER, gridBuffers_[1]);
+    gl_.BufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(indices.size() * sizeof(uint32_t)),
+                   indices.data(), GL_STATIC_DRAW);
+    gl_.EnableVertexAttribArray(0);
+    gl_.VertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, 2 * sizeof(float), nullptr);
+    gl_.BindVertexArray(0);
+}
+
+void SeaSurface::draw(const SeaView& view, DrawTally& tally) {
+    if (view.radius != gridRadius_) buildGrid(view.radius);
+    // The disc moves with the eye in whole steps, so the swells do not crawl over it.
+    constexpr float kStep = 4.0f;
+    const glm::vec3 centre{std::round(view.eye.x / kStep) * kStep, view.level - kHighestCrest,
+                           std::round(view.eye.z / kStep) * kStep};
+    ShaderProgram& s = *seaShader_;
+    s.use();
+    s.set("uViewProjection", view.viewProjection);
+    s.set("uCentre", centre);
+    s.set("uEye", view.eye);
+    s.set("uTime", view.time);
+    s.set("uSea", view.water);
+    s.set("uZenith", view.zenith);
+    s.set("uHorizon", view.horizon);
+    s.set("uTowardsSun", view.towardsSun);
+    s.set("uSunColor", view.sunColor);
+    s.set("uAmbient", view.ambient);
+    s.set("uHaze", view.haze);
+    s.set("uHullCentre", view.hull.centre);
+    s.set("uHullForward", view.hull.forward);
+    s.set("uHullHalf", view.hull.halfSize);
+    s.set("uHullFoam", view.hull.strength);
+    gl_.BindVertexArray(gridVao_);
+    gl_.DrawElements(GL_TRIANGLES, gridIndices_, GL_UNSIGNED_INT, nullptr);
+    tally.add(static_cast<uint64_t>(gridIndices_) / 3);
+}
+
+void SeaSurface::drawWake(const SeaView& view, const std::vector<WakeSection>& wake, DrawTally& tally) {
+    if (wake.size() < 2) return;
+    wakeVertices_.clear();
+    for (const WakeSection& w : wake)
+        for (float side : {-1.0f, 1.0f}) {
+            const glm::vec2 p = w.centre + w.across * (side * w.halfWidth);
+            wakeVertices_.insert(wakeVertices_.end(), {p.x, p.y, side, w.strength});
+        }
+    ShaderProgram& s = *wakeShader_;
+    s.use();
+    s.set("uViewProjection", view.viewProjection);
+    s.set("uEye", view.eye);
+    s.set("uLevel", view.level - kHighestCrest);
+    s.set("uTime", view.time);
+    s.set("uSunColor", view.sunColor);
+    s.set("uAmbient", view.ambient);
+    s.set("uHorizon", view.horizon);
+    s.set("uHaze", view.haze);
+    gl_.BindVertexArray(wakeVao_);
+    gl_.BindBuffer(GL_ARRAY_BUFFER, wakeBuffer_);
+    gl_.BufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(wakeVertices_.size() * sizeof(float)),
+                   wakeVertices_.data(), GL_STREAM_DRAW);
+    const auto vertices = static_cast<GLsizei>(wakeVertices_.size() / 4);
+    gl_.DrawArrays(GL_TRIANGLE_STRIP, 0, vertices);
+    tally.add(static_cast<uint64_t>(vertices - 2));
+}
+
+}  // namespace frontend

@@ -1,0 +1,71 @@
+#pragma once
+#include <memory>
+#include <vector>
+
+#include "engine/math.h"
+#include "frontend/draw_tally.h"
+#include "frontend/gl_functions.h"
+#include "frontend/wake_trail.h"
+
+namespace frontend {
+
+class ShaderProgram;
+
+// The ship the sea foams around: its hull's footprint on the water and how hard it drives.
+struct HullFoam {
+    glm::vec2 centre{0.0f};
+    glm::vec2 forward{0.0f, 1.0f};
+    glm::vec2 halfSize{0.0f};  // half the beam, half the length
+    float strength = 0.0f;     // 0 at rest (or no ship), 1 at top speed
+};
+
+// Everything the sea needs from the frame.
+struct SeaView {
+    glm::mat4 viewProjection;
+    glm::vec3 eye;
+    float level;
+    float radius;  // how far out the sea reaches: the camera's far plane, near enough
+    float time;
+    float haze;
+    glm::vec3 water;
+    glm::vec3 zenith;
+    glm::vec3 horizon;
+    glm::vec3 towardsSun;
+    glm::vec3 sunColor;
+    glm::vec3 ambient;
+    HullFoam hull;
+};
+
+// The open sea, drawn once per frame as a disc of rings around the eye, fine near it and
+// coarse far out: long swells move the surface itself, short ripples only its shading; the
+// sky is reflected more at grazing angles, the sun glitters on the ripples and the haze
+// swallows it all toward the horizon. The sea is solid, so what sinks below it is gone from
+// view. Foam rings the hull, heaped at the bow, and the wake behind it rides the same waves.
+class SeaSurface {
+public:
+    explicit SeaSurface(const GlFunctions& gl);
+    ~SeaSurface();
+    SeaSurface(const SeaSurface&) = delete;
+    SeaSurface& operator=(const SeaSurface&) = delete;
+
+    // Depth test on and writing: the caller has set that up.
+    void draw(const SeaView& view, DrawTally& tally);
+    // Blended over the sea, after it.
+    void drawWake(const SeaView& view, const std::vector<WakeSection>& wake, DrawTally& tally);
+
+private:
+    void buildGrid(float radius);
+
+    const GlFunctions& gl_;
+    std::unique_ptr<ShaderProgram> seaShader_;
+    std::unique_ptr<ShaderProgram> wakeShader_;
+    GLuint gridVao_ = 0;
+    GLuint gridBuffers_[2] = {0, 0};
+    GLsizei gridIndices_ = 0;
+    float gridRadius_ = 0.0f;
+    GLuint wakeVao_ = 0;
+    GLuint wakeBuffer_ = 0;
+    std::vector<float> wakeVertices_;
+};
+
+}  // namespace frontend

@@ -1,0 +1,23 @@
+#pragma once
+#include "engine/ref.h"
+#include "engine/script.h"
+
+namespace valdora {
+
+// On an iceberg's trigger volume: the liner ploughing into it shows the breaking water,
+// once.
+class IceBurgTrigger : public engine::Script {
+public:
+    const char* typeName() const override { return "IceBurgTrigger"; }
+    void describe(engine::Fields& f) override;
+
+    // After a physics step, enabled or not, for each volume entry.
+    void onTriggerEnter(engine::GameObject& other) override;
+
+    engine::ObjectRef BrakeWater;  // inactive in the level data
+
+private:
+    bool onoff = true;  // not yet set off
+};
+
+}  // namespace valdora

@@ -1,0 +1,22 @@
+#include "sinking/peopleinwater.h"
+
+#include "engine/fields.h"
+#include "engine/game_object.h"
+
+namespace valdora {
+
+namespace {
+// Per physics step, whatever its length: the drift's speed follows the step rate.
+constexpr engine::Vec3 kDriftPerStep{0.0004f, 0.0f, 0.0f};
+// Degrees per game second, about the person's own down axis.
+constexpr float kTurnRate = 0.03f;
+}  // namespace
+
+void peopleinwater::describe(engine::Fields&) {}
+
+void peopleinwater::fixedUpdate() {
+    object().translateOwn(kDriftPerStep);
+    object().rotateOwn(-engine::kUp, kTurnRate * deltaTime());
+}
+
+}  // namespace valdora

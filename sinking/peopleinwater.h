@@ -1,0 +1,16 @@
+#pragma once
+#include "engine/script.h"
+
+namespace valdora {
+
+// A person in the water by the wreck: drifts a fixed distance each physics step and turns
+// slowly.
+class peopleinwater : public engine::Script {
+public:
+    const char* typeName() const override { return "peopleinwater"; }
+    void describe(engine::Fields& f) override;
+
+    void fixedUpdate() override;
+};
+
+}  // namespace valdora
