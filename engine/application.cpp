@@ -12,6 +12,7 @@
 #include "engine/physics_world.h"
 #include "engine/prefs_store.h"
 #include "engine/scene.h"
+#include "engine/ui.h"
 #include "engine/utf8.h"
 #include "engine/web_address.h"
 
@@ -105,7 +106,8 @@ void Application::frame(double realDt) {
     Scene* scene = scene_.get();
     // 2. Input.
     input_.latch();
-    if (uiEvents) uiEvents();
+    if (inputLatched) inputLatched(realDt, input_);
+    for (const UiEvent& e : input_.uiEvents()) deliverUiEvent(e);
 
     if (scene) {
         // 3. Physics steps.

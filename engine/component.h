@@ -50,6 +50,8 @@ private:
     GameObject* object_ = nullptr;
     Script* script_ = nullptr;
     bool enabled_ = true;
+    // isLive() as of the last change of enabled, active or destroyed, which the scene is told
+    // of every time; its per-step and per-frame passes read this instead of the object.
     bool wasLive_ = false;
 };
 

@@ -31,15 +31,14 @@ public:
 
     bool needsCollision(const btCollisionObject* a, const btCollisionObject* b) override {
         if (!pairMatters(a, b)) return false;
-        // Two resting parties keep the contacts they had, as Bullet does; triggers and
-        // kinematic bodies never rest, so they are always looked at.
+        // Two resting parties keep the contacts they had, as Bullet does; triggers never
+        // rest, so they are always looked at.
         return a->isActive() || b->isActive();
     }
 };
 
-// No body here uses continuous collision (none sets a motion threshold), so Bullet would
-// never make a predictive contact; it would still predict every body's motion every step
-// to find that out.
+// Bullet's world, spared the work whose result this game never uses; each override leaves
+// every result exactly as the stock world would give it.
 class DynamicsWorld final : public btDiscreteDynamicsWorld {
 public:
     using btDiscreteDynamicsWorld::btDiscreteDynamicsWorld;
@@ -66,6 +65,8 @@ protected:
         }
     }
 
+    // No body here uses continuous collision (none sets a motion threshold), so no predictive
+    // contact would ever be made; Bullet would still predict every body's motion to find out.
     void createPredictiveContacts(btScalar) override {
         releasePredictiveContacts();
         for (int i = 0; i < m_nonStaticRigidBodies.size(); ++i) m_nonStaticRigidBodies[i]->setHitFraction(1.0f);

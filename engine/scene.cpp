@@ -17,10 +17,7 @@ void collectSubtree(GameObject& root, std::vector<GameObject*>& out) {
     for (GameObject* c : root.children()) collectSubtree(*c, out);
 }
 
-// Component::isLive, spelled out where every script is asked twice a step.
-bool liveNow(const Component& c) {
-    return c.enabled() && c.attached() && c.object().activeInHierarchy() && !c.object().destroyed();
-}
+
 }  // namespace
 
 Scene::Scene(Application& app, std::string name, std::shared_ptr<const SceneSpec> layout)
@@ -193,7 +190,7 @@ void Scene::runStarts() {
     bool anyStarted = false;
     for (std::size_t i = 0; i < n; ++i) {
         Script* s = unstarted_[i];
-        if (s->started_ || !s->awoken_ || !liveNow(*s)) continue;
+        if (s->started_ || !s->awoken_ || !s->wasLive_) continue;
         s->started_ = true;
         anyStarted = true;
         s->start();
@@ -205,7 +202,7 @@ void Scene::runFixedUpdates() {
     const std::size_t n = scripts_.size();
     for (std::size_t i = 0; i < n; ++i) {
         Script* s = scripts_[i];
-        if (s->started_ && liveNow(*s)) s->fixedUpdate();
+        if (s->started_ && s->wasLive_) s->fixedUpdate();
     }
 }
 
@@ -213,7 +210,7 @@ void Scene::runUpdates() {
     const std::size_t n = scripts_.size();
     for (std::size_t i = 0; i < n; ++i) {
         Script* s = scripts_[i];
-        if (s->started_ && liveNow(*s)) s->update();
+        if (s->started_ && s->wasLive_) s->update();
     }
 }
 
@@ -221,7 +218,7 @@ void Scene::tickComponents(float dt) {
     const std::size_t n = ticking_.size();
     for (std::size_t i = 0; i < n; ++i) {
         const TickingEntry t = ticking_[i];
-        if (liveNow(*t.component)) t.ticking->tick(dt);
+        if (t.component->wasLive_) t.ticking->tick(dt);
     }
 }
 

@@ -19,6 +19,7 @@
 #include "app/game_setup.h"
 #include "app/headless_runner.h"
 #include "engine/application.h"
+#include "engine/camera.h"
 #include "engine/component_registry.h"
 #include "engine/game_object.h"
 #include "engine/input_script.h"
@@ -58,7 +59,6 @@ public:
         prepareGame(app_, "");
         app_.loadSceneNow(scenes::Menu);
     }
-    ~Session() { app_.uiEvents = nullptr; }
 
     engine::Application& app() { return app_; }
     engine::Prefs& prefs() { return app_.prefs(); }
@@ -268,6 +268,22 @@ TEST(IceLevels, TheTwoLevelsKeepRecordsOfTheirOwn) {
 // ---------------------------------------------------------------------------------------
 // The second level's ship features, its awards, and its sinking.
 
+// Where a firework burst in a scene's trace, and whether each of the views sees it.
+void expectOneBurstInSight(Session& s, const std::vector<const char*>& views) {
+    std::vector<json> bursts;
+    for (const auto& e : s.events("spawn"))
+        if (e["template"] == "FireworkBurstRed" || e["template"] == "FireworkBurstGold") bursts.push_back(e);
+    ASSERT_EQ(bursts.size(), 1u);
+    const auto& at = bursts.front()["pos"];
+    const engine::Vec3 burstAt{at[0].get<float>(), at[1].get<float>(), at[2].get<float>()};
+    for (const char* view : views) {
+        const auto* camera = s.object(view).getComponent<engine::Camera>();
+        ASSERT_NE(camera, nullptr) << view;
+        EXPECT_TRUE(camera->worldToScreen(burstAt, s.app().config().screenSize))
+            << "the burst at " << at << " is out of sight in " << view;
+    }
+}
+
 TEST(IceLevels, SecondLevelShipFeatures) {
     Session s;
     ASSERT_TRUE(s.enterLevel("Ann", "ICE2Button", scenes::Iceberg2));
@@ -287,15 +303,19 @@ TEST(IceLevels, SecondLevelShipFeatures) {
         (e["template"] == "FireworkRocket" ? rockets : bursts).push_back(e);
     ASSERT_EQ(rockets.size(), 1u) << "the second press comes inside the cool-down";
     EXPECT_NEAR(rockets.front()["pos"][1].get<float>(), launch.y, 1e-3);
-    // It homes on the target high over the ship and bursts below it, its trails left behind.
+    // It homes on the target high over the ship and bursts short of it, its trails left
+    // behind, where the views that look up at the ship can see the burst.
     const engine::Vec3 target = s.object("Valdora/FireWorktarget").position();
     ASSERT_EQ(bursts.size(), 1u);
     const std::string burst = bursts.front()["template"];
     EXPECT_TRUE(burst == "FireworkBurstRed" || burst == "FireworkBurstGold") << burst;
-    const float burstY = bursts.front()["pos"][1].get<float>();
-    EXPECT_GT(burstY, launch.y + 30.0f);
-    EXPECT_LT(burstY, target.y);
-    EXPECT_NEAR(bursts.front()["pos"][0].get<float>(), target.x, 1.0f);
+    const auto& at = bursts.front()["pos"];
+    const engine::Vec3 burstAt{at[0].get<float>(), at[1].get<float>(), at[2].get<float>()};
+    EXPECT_GT(burstAt.y, launch.y + 20.0f) << "well clear of the funnels";
+    EXPECT_LT(burstAt.y, target.y);
+    EXPECT_GT(glm::distance(burstAt, target), 2.0f) << "bursts before reaching the target and turning about on it";
+    EXPECT_NEAR(burstAt.x, target.x, 1.0f);
+    expectOneBurstInSight(s, {"Valdora/Views/Cam1", "Valdora/Views/Cam2", "Valdora/Views/Cam3/Eye"});
     EXPECT_EQ(s.app().scene()->findByName("FireworkRocket"), nullptr) << "gone 0.1 s after its burst";
     EXPECT_NE(s.app().scene()->findByName("Trail2"), nullptr) << "the smoke trail still fades";
     EXPECT_TRUE(s.object("Valdora/MoveAll/hull/Spot").activeSelf());
@@ -303,6 +323,19 @@ TEST(IceLevels, SecondLevelShipFeatures) {
     ASSERT_TRUE(s.play(typed("0.5 click MenuBut"), scenes::Menu, 3.0));
     EXPECT_FALSE(s.object("MenuFrame/lifeJacketicon").activeSelf());
     EXPECT_EQ(s.warnings(), std::vector<std::string>{});
+}
+
+TEST(IceLevels, TheRescueShipFiresItsOwnRocketsInSight) {
+    Session s;
+    ASSERT_TRUE(s.enterLevel("Ann", "ICE1Button", scenes::Iceberg));
+    s.playFor(typed("0.5 hold tag:FORWARD 54\n55 click SKIP\n58 click RocketBut"), 60.0);
+    std::vector<json> rockets;
+    for (const auto& e : s.events("spawn"))
+        if (e["template"] == "FireworkRocket") rockets.push_back(e);
+    ASSERT_EQ(rockets.size(), 1u);
+    const engine::Vec3 launch = s.object("RescueShip/FireWorkPoint1").position();
+    EXPECT_NEAR(rockets.front()["pos"][1].get<float>(), launch.y, 1e-3) << "from the rescue ship, not the sunken liner";
+    expectOneBurstInSight(s, {"RescueShip/Views/Cam1", "RescueShip/Views/Cam2", "RescueShip/Views/Cam3/Eye"});
 }
 
 TEST(IceLevels, SecondLevelRescueAwardFollowsTheLastRescue) {
