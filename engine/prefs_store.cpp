@@ -123,6 +123,9 @@ MovedAside moveAside(const fs::path& file, bool withMain, const std::string& pro
         for (const char* suffix : kSideSuffixes) {
             const fs::path from = withSuffix(file, suffix);
             if (!nameTaken(from)) continue;
+            // Orphans only while their database is missing: once another game has made it,
+            // what stands beside it is that game's live journal.
+            if (!withMain && nameTaken(file)) break;
             const fs::path to = withSuffix(dest, suffix);
             if (const int err = renameNoReplace(from, to); err != 0) {
                 throw std::runtime_error("Could not move " + from.string() + " aside to " +
@@ -442,6 +445,9 @@ std::unique_ptr<PrefsStore> PrefsStore::openFile(const std::string& path, Warn w
         // Journal files without their database: SQLite would replay them into the new file.
         bool orphans = false;
         for (const char* suffix : kSideSuffixes) orphans = orphans || nameTaken(withSuffix(file, suffix));
+        // SQLite makes the database before its journals, so journals seen while another game
+        // is creating the store mean the file is there now: they are that game's, not orphans.
+        if (orphans && nameTaken(file)) return openFile(path, std::move(warn));
         if (orphans) {
             const MovedAside moved = moveAside(file, false, "");
             warn("Journal files of the preferences file " + file.string() +
