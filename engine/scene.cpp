@@ -137,6 +137,7 @@ void Scene::eraseDestroyed() {
     if (!anyDestroyed_) return;
     anyDestroyed_ = false;
     std::erase_if(scripts_, [](Script* s) { return s->object().destroyed_; });
+    ++hookEpoch_;
     std::erase_if(unstarted_, [](Script* s) { return s->object().destroyed_; });
     std::erase_if(ticking_, [](const TickingEntry& t) { return t.component->object().destroyed_; });
     std::erase_if(objects_, [](const std::unique_ptr<GameObject>& o) { return o->destroyed_; });
@@ -192,27 +193,47 @@ void Scene::runStarts() {
         Script* s = unstarted_[i];
         if (s->started_ || !s->awoken_ || !s->wasLive_) continue;
         s->started_ = true;
+        ++hookEpoch_;
         anyStarted = true;
         s->start();
     }
     if (anyStarted) std::erase_if(unstarted_, [](const Script* s) { return s->started_; });
 }
 
-void Scene::runFixedUpdates() {
+template <bool Script::*None, void (Script::*Hook)()>
+void Scene::runHook(HookPass& pass) {
     const std::size_t n = scripts_.size();
-    for (std::size_t i = 0; i < n; ++i) {
-        Script* s = scripts_[i];
-        if (s->started_ && s->wasLive_) s->fixedUpdate();
+    if (pass.builtFor != hookEpoch_) {
+        pass.order.clear();
+        for (std::size_t i = 0; i < n; ++i) {
+            const Script* s = scripts_[i];
+            if (s->started_ && s->wasLive_ && !(s->*None)) pass.order.push_back(i);
+        }
+        pass.builtFor = hookEpoch_;
     }
+    const uint64_t epoch = hookEpoch_;
+    bool foundNone = false;
+    for (std::size_t k = 0; k < pass.order.size(); ++k) {
+        const std::size_t i = pass.order[k];
+        Script* s = scripts_[i];
+        (s->*Hook)();
+        foundNone |= s->*None;
+        if (hookEpoch_ != epoch) {
+            // The hook changed who is called (something came live, started or went): the
+            // rest of the pass asks each script, as the order no longer tells.
+            for (std::size_t j = i + 1; j < n; ++j) {
+                Script* t = scripts_[j];
+                if (t->started_ && t->wasLive_) (t->*Hook)();
+            }
+            return;
+        }
+    }
+    if (foundNone) pass.builtFor = 0;
 }
 
-void Scene::runUpdates() {
-    const std::size_t n = scripts_.size();
-    for (std::size_t i = 0; i < n; ++i) {
-        Script* s = scripts_[i];
-        if (s->started_ && s->wasLive_) s->update();
-    }
-}
+void Scene::runFixedUpdates() { runHook<&Script::noFixedUpdate_, &Script::fixedUpdate>(fixedPass_); }
+
+void Scene::runUpdates() { runHook<&Script::noUpdate_, &Script::update>(updatePass_); }
 
 void Scene::tickComponents(float dt) {
     const std::size_t n = ticking_.size();
@@ -229,6 +250,7 @@ void Scene::onComponentAttached(Component& component) {
     onComponentLiveChanged(component, component.isLive());
     if (s) {
         scripts_.push_back(s);
+        ++hookEpoch_;
         unstarted_.push_back(s);
         startsPending_ = true;
         // A script added to an object that is already awake wakes at once.
@@ -251,6 +273,7 @@ void Scene::onActiveChanged(GameObject& object, bool active) {
 void Scene::onComponentLiveChanged(Component& component, bool live) {
     if (component.wasLive_ == live) return;
     component.wasLive_ = live;
+    if (component.asScript()) ++hookEpoch_;
     if (live) startsPending_ = true;
     component.onLiveChanged(live);
 }

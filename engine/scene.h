@@ -105,6 +105,18 @@ private:
         Ticking* ticking;
     };
     std::vector<TickingEntry> ticking_;
+    // The scripts a hook pass calls (started, live, with a hook of their own), as indices
+    // into scripts_ in its order, so a pass walks only those. Any change to who may be
+    // called moves the epoch; a pass built for another epoch is built again.
+    struct HookPass {
+        std::vector<std::size_t> order;
+        uint64_t builtFor = 0;
+    };
+    HookPass fixedPass_;
+    HookPass updatePass_;
+    uint64_t hookEpoch_ = 1;
+    template <bool Script::*None, void (Script::*Hook)()>
+    void runHook(HookPass& pass);
     mutable Camera* mainCamera_ = nullptr;
     mutable bool mainCameraKnown_ = false;
     struct PendingDestroy {
