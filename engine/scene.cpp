@@ -140,6 +140,7 @@ void Scene::eraseDestroyed() {
     ++hookEpoch_;
     std::erase_if(unstarted_, [](Script* s) { return s->object().destroyed_; });
     std::erase_if(ticking_, [](const TickingEntry& t) { return t.component->object().destroyed_; });
+    ++tickEpoch_;
     std::erase_if(objects_, [](const std::unique_ptr<GameObject>& o) { return o->destroyed_; });
 }
 
@@ -237,16 +238,34 @@ void Scene::runUpdates() { runHook<&Script::noUpdate_, &Script::update>(updatePa
 
 void Scene::tickComponents(float dt) {
     const std::size_t n = ticking_.size();
-    for (std::size_t i = 0; i < n; ++i) {
-        const TickingEntry t = ticking_[i];
-        if (t.component->wasLive_) t.ticking->tick(dt);
+    if (livingTickBuiltFor_ != tickEpoch_) {
+        livingTicks_.clear();
+        for (std::size_t i = 0; i < n; ++i)
+            if (ticking_[i].component->wasLive_) livingTicks_.push_back(i);
+        livingTickBuiltFor_ = tickEpoch_;
+    }
+    const uint64_t epoch = tickEpoch_;
+    for (std::size_t k = 0; k < livingTicks_.size(); ++k) {
+        const std::size_t i = livingTicks_[k];
+        ticking_[i].ticking->tick(dt);
+        if (tickEpoch_ != epoch) {
+            // As for the hook passes: after a change the rest asks each component.
+            for (std::size_t j = i + 1; j < n; ++j) {
+                const TickingEntry t = ticking_[j];
+                if (t.component->wasLive_) t.ticking->tick(dt);
+            }
+            return;
+        }
     }
 }
 
 void Scene::onComponentAttached(Component& component) {
     Script* s = dynamic_cast<Script*>(&component);
     component.script_ = s;
-    if (auto* t = dynamic_cast<Ticking*>(&component)) ticking_.push_back(TickingEntry{&component, t});
+    if (auto* t = dynamic_cast<Ticking*>(&component)) {
+        ticking_.push_back(TickingEntry{&component, t});
+        ++tickEpoch_;
+    }
     onComponentLiveChanged(component, component.isLive());
     if (s) {
         scripts_.push_back(s);
@@ -274,6 +293,7 @@ void Scene::onComponentLiveChanged(Component& component, bool live) {
     if (component.wasLive_ == live) return;
     component.wasLive_ = live;
     if (component.asScript()) ++hookEpoch_;
+    ++tickEpoch_;
     if (live) startsPending_ = true;
     component.onLiveChanged(live);
 }

@@ -105,6 +105,10 @@ private:
         Ticking* ticking;
     };
     std::vector<TickingEntry> ticking_;
+    // The live ones among them, kept as the hook passes below keep theirs.
+    std::vector<std::size_t> livingTicks_;
+    uint64_t livingTickBuiltFor_ = 0;
+    uint64_t tickEpoch_ = 1;
     // The scripts a hook pass calls (started, live, with a hook of their own), as indices
     // into scripts_ in its order, so a pass walks only those. Any change to who may be
     // called moves the epoch; a pass built for another epoch is built again.
