@@ -2,10 +2,16 @@
 
 #include <algorithm>
 #include <iostream>
+#include <memory>
 
 #ifdef VALDORA_DESKTOP
+#include "app/build_identity.h"
 #include "app/game_registry.h"
 #include "app/game_setup.h"
+#include "app/replay_frames.h"
+#include "app/replay_recorder.h"
+#include "app/trace_output.h"
+#include "app/window_driver.h"
 #include "engine/application.h"
 #include "engine/component_registry.h"
 #include "engine/level_data_error.h"
@@ -32,21 +38,56 @@ std::string startingScene(const engine::LevelLibrary& library, const std::string
     const bool hasMenu = std::find(names.begin(), names.end(), scenes::Menu) != names.end();
     return hasMenu ? scenes::Menu : scenes::Iceberg;
 }
+
 }  // namespace
 
-int runDesktop(const std::string& scenesDir, const std::string& scene, const std::string& prefsPath, uint64_t frames,
-               const std::string& screenshot, const WindowTuning& tuning) {
+int runDesktop(const PlayOptions& o) {
     engine::ComponentRegistry registry;
     registerGameComponents(registry);
-    engine::LevelLibrary library(scenesDir, registry);
+    engine::LevelLibrary library(o.scenesDir, registry);
+    declareLevelRules(library);
+
+    std::optional<Replay> replay;
+    if (!o.replayPath.empty()) {
+        try {
+            replay = loadReplay(o.replayPath, buildIdentity(), levelDataFingerprint(o.scenesDir));
+        } catch (const ReplayError& e) {
+            std::cerr << "valdora play: " << e.what() << "\n";
+            return kDesktopBadReplay;
+        }
+    }
+
+    TraceOutput trace;
+    if (!trace.open(o.tracePath)) {
+        std::cerr << "valdora play: cannot write the trace to " << o.tracePath << "\n";
+        return kDesktopBadCommandLine;
+    }
 
     engine::AppConfig config;
-    config.prefsPath = prefsPath.empty() ? engine::PrefsStore::defaultPath() : prefsPath;
-    config.openUrls = true;
+    // A replay plays the recorded game from the store as it was, and keeps nothing.
+    config.prefsPath = replay ? ":memory:" : o.prefsPath.empty() ? engine::PrefsStore::defaultPath() : o.prefsPath;
+    config.seed = replay ? replay->header.seed : o.script ? o.script->seed : o.seed;
+    config.openUrls = !replay && !o.script;
+    config.trace = trace.stream();
     config.log = &std::cerr;
     engine::Application app(config, registry, &library);
-    prepareGame(app);
-    const std::string first = startingScene(library, scene);
+    const std::string first = replay ? replay->header.scene : startingScene(library, o.script ? o.script->scene : o.scene);
+    if (replay) {
+        ReplayFrames::prepare(app, replay->header);
+    } else {
+        prepareGame(app);
+    }
+
+    std::unique_ptr<ReplayRecorder> recorder;
+    if (!o.recordPath.empty()) {
+        try {
+            recorder = std::make_unique<ReplayRecorder>(app, o.recordPath,
+                                                        ReplayRecorder::headerFor(app, first, o.scenesDir));
+        } catch (const ReplayError& e) {
+            std::cerr << "valdora play: " << e.what() << "\n";
+            return kDesktopBadCommandLine;
+        }
+    }
     try {
         app.loadSceneNow(first);
     } catch (const engine::LevelDataError& e) {
@@ -54,43 +95,70 @@ int runDesktop(const std::string& scenesDir, const std::string& scene, const std
         return kDesktopBadLevelData;
     }
 
+    std::unique_ptr<FrameSource> source;
+    if (replay) source = std::make_unique<ReplayFrames>(app, *replay, o.replayPath);
+    if (o.script) source = std::make_unique<ScriptedFrames>(app, *o.script);
+    std::unique_ptr<WindowDriver> driver;
+    if (source) driver = std::make_unique<WindowDriver>(*source, o.pictures, !o.fast, o.shrink);
+
     frontend::FrontEndOptions options;
     options.looks = [&library](engine::AssetKind kind, const std::string& name) { return library.asset(kind, name); };
-    options.clipDir = scenesDir;
+    options.clipDir = o.scenesDir;
     options.renderer.fadeProperty = material::Transparency;
     options.renderer.seaTag = tags::SeaSurface;
     options.renderer.seaMesh = kSeaMesh;
-    options.multisamples = tuning.multisamples < 0 ? frontend::FrontEndOptions::kAutoMultisamples : tuning.multisamples;
-    options.offscreenOk = frames > 0;
+    options.multisamples =
+        o.tuning.multisamples < 0 ? frontend::FrontEndOptions::kAutoMultisamples : o.tuning.multisamples;
+    options.offscreenOk = o.frames > 0 || (driver && o.fast);
+    int code = kDesktopDone;
     try {
         frontend::DesktopFrontEnd window(app, std::move(options));
         frontend::RunLimits limits;
-        limits.frames = frames;
-        limits.fixedDelta = frames > 0 ? kScreenshotFrame : 0.0;
-        limits.captureLast = !screenshot.empty();
+        limits.frames = o.frames;
+        limits.fixedDelta = o.frames > 0 ? kScreenshotFrame : 0.0;
+        limits.seconds = o.seconds;
+        limits.captureLast = !o.screenshot.empty();
+        limits.driver = driver.get();
         frontend::FrameStats stats;
-        if (tuning.stats) limits.stats = &stats;
+        if (o.tuning.stats) limits.stats = &stats;
         window.run(limits);
-        if (tuning.stats) {
+        if (o.tuning.stats) {
             std::cout << "stats: scene=" << (app.scene() ? app.scene()->name() : first) << " renderer=\""
                       << window.rendererName() << "\" multisamples=" << window.multisamples() << "\n";
             stats.report(std::cout);
         }
-        if (!screenshot.empty() && !frontend::savePng(screenshot, window.lastFrame())) {
-            std::cerr << "valdora play: cannot write the screenshot to " << screenshot << "\n";
-            return kDesktopScreenshotFailed;
+        if (!o.screenshot.empty() && !frontend::savePng(o.screenshot, shrunk(window.lastFrame(), o.shrink))) {
+            std::cerr << "valdora play: cannot write the screenshot to " << o.screenshot << "\n";
+            code = kDesktopScreenshotFailed;
+        }
+        if (driver) {
+            for (const std::string& file : driver->failed()) {
+                std::cerr << "valdora play: cannot write the picture to " << file << "\n";
+                code = kDesktopScreenshotFailed;
+            }
+            for (const TimedPicture& p : driver->missed()) {
+                std::cerr << "valdora play: no picture " << p.file << ": the run ended at " << source->clock()
+                          << " s of the runner's clock, before " << p.time << " s\n";
+                code = kDesktopScreenshotFailed;
+            }
         }
     } catch (const frontend::FrontEndError& e) {
         std::cerr << "valdora play: " << e.what() << "\n";
         return kDesktopNoWindow;
+    } catch (const ReplayError& e) {
+        std::cerr << "valdora play: " << e.what() << "\n";
+        return kDesktopBadReplay;
     }
-    return kDesktopDone;
+    if (recorder && !recorder->finish()) {
+        std::cerr << "valdora play: cannot write the replay to " << o.recordPath << "\n";
+        code = kDesktopBadCommandLine;
+    }
+    return code;
 }
 
 #else
 
-int runDesktop(const std::string&, const std::string&, const std::string&, uint64_t, const std::string&,
-               const WindowTuning&) {
+int runDesktop(const PlayOptions&) {
     std::cerr << "valdora play: this build has no desktop front end (SDL2, OpenGL, OpenAL or Dear ImGui was "
                  "missing when it was configured); run tools/install-deps and configure again, or play headless "
                  "with `valdora run` or `valdora demo`\n";

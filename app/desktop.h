@@ -1,13 +1,20 @@
 #pragma once
 #include <cstdint>
+#include <optional>
 #include <string>
+#include <vector>
+
+#include "app/scripted_frames.h"
+#include "app/timed_picture.h"
 
 namespace valdora {
 
-// What `valdora play` returns beyond success; level-data problems share `run`'s code.
+// What `valdora play` returns beyond success; the others share `run`'s codes.
 enum DesktopExit {
     kDesktopDone = 0,
+    kDesktopBadCommandLine = 2,  // a trace or replay file that cannot be written
     kDesktopBadLevelData = 3,
+    kDesktopBadReplay = 4,       // a replay that is damaged, of another build, or went astray
     kDesktopNoWindow = 5,        // no display, no OpenGL 3.3, or a build without the front end
     kDesktopScreenshotFailed = 6,
 };
@@ -18,11 +25,27 @@ struct WindowTuning {
     int multisamples = -1;  // samples per pixel; -1 picks by renderer (none in software)
 };
 
-// Plays the game in a window, from `scene` (empty: the main menu, or the first ice level
-// when there is no menu) until the window is closed or the game quits. `frames` > 0 stops
-// after that many frames of 1/60 s each, so that a run is repeatable; `screenshot` names a
-// PNG file for the last frame drawn.
-int runDesktop(const std::string& scenesDir, const std::string& scene, const std::string& prefsPath,
-               uint64_t frames = 0, const std::string& screenshot = "", const WindowTuning& tuning = {});
+struct PlayOptions {
+    std::string scenesDir;
+    std::string scene;  // empty: the main menu, or the first ice level when there is no menu
+    std::string prefsPath;
+    uint64_t seed = 1;
+    // A live game stops after this many frames of 1/60 s each (repeatable) or these many
+    // seconds; 0 plays until the window closes or the game quits.
+    uint64_t frames = 0;
+    double seconds = 0.0;
+    std::string screenshot;  // a PNG of the last frame drawn
+    // An input script plays instead of the player, at its frame rate, as `run` plays it.
+    std::optional<RunOptions> script;
+    std::string replayPath;  // a recorded game plays instead of the player
+    std::vector<TimedPicture> pictures;  // driven runs only
+    int shrink = 1;                      // pictures this many times smaller than the window
+    bool fast = false;       // driven runs as fast as they draw, not at their own pace
+    std::string tracePath;   // "-" for standard output
+    std::string recordPath;
+    WindowTuning tuning;
+};
+
+int runDesktop(const PlayOptions& options);
 
 }  // namespace valdora

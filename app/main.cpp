@@ -2,9 +2,11 @@
 // `check` validates level data, `demo` plays the story headless, `play` opens a window.
 #include <CLI/CLI.hpp>
 
-#include <fstream>
+#include <charconv>
+#include <cmath>
 #include <iostream>
 #include <memory>
+#include <optional>
 
 #include "app/demo.h"
 #include "app/desktop.h"
@@ -12,6 +14,10 @@
 #include "app/game_setup.h"
 #include "app/headless_runner.h"
 #include "app/pose_watch.h"
+#include "app/build_identity.h"
+#include "app/replay_file.h"
+#include "app/replay_frames.h"
+#include "app/trace_output.h"
 #include "engine/application.h"
 #include "engine/component_registry.h"
 #include "engine/input_script.h"
@@ -27,41 +33,63 @@ enum ExitCode { kDone = 0, kBadCommandLine = 2, kBadLevelData = 3, kBadInputScri
 std::string defaultScenesDir() { return std::string(VALDORA_SOURCE_DIR) + "/scenes"; }
 
 int runCommand(const std::string& scenesDir, valdora::RunOptions options, const std::string& prefsPath,
-               const std::string& tracePath) {
+               const std::string& tracePath, const std::string& replayPath) {
     engine::ComponentRegistry registry;
     valdora::registerGameComponents(registry);
     engine::LevelLibrary library(scenesDir, registry);
     valdora::declareLevelRules(library);
 
-    std::ofstream traceFile;
-    std::ostream* trace = nullptr;
-    if (tracePath == "-") {
-        trace = &std::cout;
-    } else if (!tracePath.empty()) {
-        traceFile.open(tracePath, std::ios::binary | std::ios::trunc);
-        if (!traceFile) {
-            std::cerr << "valdora: cannot write the trace to " << tracePath << "\n";
-            return kBadCommandLine;
+    std::optional<valdora::Replay> replay;
+    if (!replayPath.empty()) {
+        try {
+            replay = valdora::loadReplay(replayPath, valdora::buildIdentity(), valdora::levelDataFingerprint(scenesDir));
+        } catch (const valdora::ReplayError& e) {
+            std::cerr << "valdora run: " << e.what() << "\n";
+            return kBadInputScript;
         }
-        trace = &traceFile;
+        options.scene = replay->header.scene;
+        options.seed = replay->header.seed;
+    }
+
+    valdora::TraceOutput trace;
+    if (!trace.open(tracePath)) {
+        std::cerr << "valdora: cannot write the trace to " << tracePath << "\n";
+        return kBadCommandLine;
     }
 
     engine::AppConfig config;
-    config.prefsPath = prefsPath.empty() ? engine::PrefsStore::defaultPath() : prefsPath;
+    // A replay plays the recorded game from the store as it was, and keeps nothing.
+    config.prefsPath = replay ? ":memory:" : prefsPath.empty() ? engine::PrefsStore::defaultPath() : prefsPath;
     config.seed = options.seed;
-    config.trace = trace;
+    config.trace = trace.stream();
     config.log = &std::cerr;
     engine::Application app(config, registry, &library);
-    valdora::prepareGame(app);
+    if (replay) {
+        valdora::ReplayFrames::prepare(app, replay->header);
+    } else {
+        valdora::prepareGame(app);
+    }
     try {
         app.loadSceneNow(options.scene);
     } catch (const engine::LevelDataError& e) {
         std::cerr << e.what() << "\n";
         return kBadLevelData;
     }
-    valdora::HeadlessRunner runner(app, std::move(options));
-    const valdora::RunSummary s = runner.run();
-    if (trace != &std::cout) {
+    valdora::RunSummary s;
+    if (replay) {
+        valdora::ReplayFrames frames(app, *replay, replayPath);
+        try {
+            const uint64_t played = valdora::playAll(app, frames);
+            s = valdora::summarise(app, played, frames.clock());
+        } catch (const valdora::ReplayError& e) {
+            std::cerr << "valdora run: " << e.what() << "\n";
+            return kBadInputScript;
+        }
+    } else {
+        valdora::HeadlessRunner runner(app, options);
+        s = runner.run();
+    }
+    if (!trace.toStandardOutput()) {
         std::cerr << "valdora: played " << s.frames << " frames (" << s.runnerSeconds << " s of the runner's clock, "
                   << s.gameSeconds << " game seconds); last scene \"" << s.finalScene << "\"\n";
     }
@@ -89,6 +117,18 @@ int checkCommand(const std::string& scenesDir, const std::vector<std::string>& f
     return kDone;
 }
 
+// "T:FILE", T in seconds of the runner's clock.
+std::optional<valdora::TimedPicture> parseTimedPicture(const std::string& text) {
+    const std::size_t colon = text.find(':');
+    if (colon == std::string::npos || colon == 0 || colon + 1 == text.size()) return std::nullopt;
+    double time = 0.0;
+    const char* begin = text.data();
+    const char* end = text.data() + colon;
+    const auto [ptr, ec] = std::from_chars(begin, end, time, std::chars_format::fixed);
+    if (ec != std::errc() || ptr != end || !std::isfinite(time) || time < 0.0) return std::nullopt;
+    return valdora::TimedPicture{time, text.substr(colon + 1)};
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -98,21 +138,31 @@ int main(int argc, char** argv) {
     cli.add_option("--scenes", scenesDir, "Folder of level data")->check(CLI::ExistingDirectory);
 
     valdora::RunOptions run;
-    std::string inputPath, prefsPath, tracePath, untilScene;
+    std::string inputPath, prefsPath, tracePath, untilScene, runReplay;
     auto* runCmd = cli.add_subcommand("run", "Play a scene headless and write its trace");
-    runCmd->add_option("--scene", run.scene, "Scene to start in")->required();
-    runCmd->add_option("--input", inputPath, "Input script")->check(CLI::ExistingFile);
-    runCmd->add_option("--seconds", run.seconds, "Seconds of the runner's clock to play")
-        ->check(CLI::PositiveNumber);
-    runCmd->add_option("--until-scene", untilScene, "Stop after the first frame played in this scene");
-    runCmd->add_option("--fps", run.fps, "Frames per second of the runner's clock")->check(CLI::Range(1.0, 1000.0));
-    runCmd->add_option("--seed", run.seed, "Seed of the game's random draws");
-    runCmd->add_option("--prefs", prefsPath, "Preference store file (default: the user's data folder)");
+    auto* runScene = runCmd->add_option("--scene", run.scene, "Scene to start in");
+    auto* runInput = runCmd->add_option("--input", inputPath, "Input script")->check(CLI::ExistingFile);
+    auto* runSeconds = runCmd->add_option("--seconds", run.seconds, "Seconds of the runner's clock to play")
+                           ->check(CLI::PositiveNumber);
+    auto* runUntil = runCmd->add_option("--until-scene", untilScene, "Stop after the first frame played in this scene");
+    auto* runFps = runCmd->add_option("--fps", run.fps, "Frames per second of the runner's clock")
+                       ->check(CLI::Range(1.0, 1000.0));
+    auto* runSeed = runCmd->add_option("--seed", run.seed, "Seed of the game's random draws");
+    auto* runPrefs = runCmd->add_option("--prefs", prefsPath, "Preference store file (default: the user's data folder)");
     runCmd->add_option("--trace", tracePath, "Trace file, or - for standard output");
     std::string watch;
     runCmd->add_option("--watch", watch, "Trace the pose of these objects every frame")
         ->type_name("PATH[,PATH...]")
         ->check(CLI::Validator(valdora::PoseWatch::problemWithPaths, "PATH[,PATH...]"));
+    // A replay is the whole game: its scene, seed, frame times, input and store.
+    runCmd->add_option("--replay", runReplay, "Replay a game recorded with `play --record` instead")
+        ->excludes(runScene)
+        ->excludes(runInput)
+        ->excludes(runSeconds)
+        ->excludes(runUntil)
+        ->excludes(runFps)
+        ->excludes(runSeed)
+        ->excludes(runPrefs);
 
     std::vector<std::string> checkFiles;
     auto* checkCmd = cli.add_subcommand("check", "Validate level data (every scene when no file is named)");
@@ -125,19 +175,49 @@ int main(int argc, char** argv) {
     demoCmd->add_option("--trace", demo.tracePath, "Also write the trace to this file");
     demoCmd->add_option("--seed", demo.seed, "Seed of the game's random draws");
 
-    std::string playScene, playPrefs, screenshot;
-    uint64_t playFrames = 0;
+    valdora::PlayOptions play;
+    std::string playInput, playUntil;
+    double playFps = 60.0;
+    std::vector<std::string> playPictures;
     auto* playCmd = cli.add_subcommand("play", "Play in a window");
-    playCmd->add_option("--scene", playScene, "Scene to start in (default: the main menu)");
-    playCmd->add_option("--prefs", playPrefs, "Preference store file (default: the user's data folder)");
-    playCmd->add_option("--frames", playFrames, "Stop after this many frames of 1/60 s");
-    playCmd->add_option("--screenshot", screenshot, "Write the last frame drawn to this PNG file");
-    valdora::WindowTuning tuning;
-    playCmd->add_flag("--stats", tuning.stats,
+    auto* playScene = playCmd->add_option("--scene", play.scene, "Scene to start in (default: the main menu)");
+    auto* playPrefs =
+        playCmd->add_option("--prefs", play.prefsPath, "Preference store file (default: the user's data folder)");
+    auto* playFrames = playCmd->add_option("--frames", play.frames, "Stop after this many frames of 1/60 s");
+    playCmd->add_option("--screenshot", play.screenshot, "Write the last frame drawn to this PNG file");
+    auto* playInputOpt = playCmd->add_option("--input", playInput, "Play an input script instead of the player, as run does")
+                             ->check(CLI::ExistingFile);
+    playCmd->add_option("--seconds", play.seconds, "Seconds of the runner's clock to play (with --input: default 60)")
+        ->check(CLI::PositiveNumber);
+    auto* playUntilOpt =
+        playCmd->add_option("--until-scene", playUntil, "Stop after the first frame played in this scene (with --input)");
+    auto* playFpsOpt = playCmd->add_option("--fps", playFps, "Frames per second of the runner's clock (with --input)")
+                           ->check(CLI::Range(1.0, 1000.0));
+    auto* playSeed = playCmd->add_option("--seed", play.seed, "Seed of the game's random draws");
+    playCmd->add_option("--screenshot-at", playPictures,
+                                       "T:FILE, a PNG of the frame at T seconds of the runner's clock (repeatable; with "
+                                       "--input or --replay)");
+    playCmd->add_option("--screenshot-shrink", play.shrink, "Write pictures this many times smaller than the window")
+        ->check(CLI::Range(1, 8));
+    playCmd->add_flag("--fast", play.fast, "With --input or --replay: as fast as frames draw");
+    playCmd->add_option("--trace", play.tracePath, "Trace file, or - for standard output");
+    playCmd->add_option("--record", play.recordPath, "Record the game to this replay file");
+    playCmd->add_flag("--stats", play.tuning.stats,
                       "At exit, print frames per second, CPU time, draw calls and triangles per frame");
-    playCmd->add_option("--multisamples", tuning.multisamples,
+    playCmd->add_option("--multisamples", play.tuning.multisamples,
                         "Samples per pixel for smooth edges, 0 for none (default: 4 on a GPU, 0 in software)")
         ->check(CLI::Range(0, 16));
+    playCmd->add_option("--replay", play.replayPath, "Replay a recorded game in the window")
+                           ->excludes(playScene)
+                           ->excludes(playInputOpt)
+                           ->excludes(playSeed)
+                           ->excludes(playPrefs)
+                           ->excludes(playFpsOpt)
+                           ->excludes(playUntilOpt)
+                           ->excludes(playFrames);
+    playInputOpt->excludes(playFrames);
+    playUntilOpt->needs(playInputOpt);
+    playFpsOpt->needs(playInputOpt);
 
     try {
         cli.parse(argc, argv);
@@ -147,6 +227,10 @@ int main(int argc, char** argv) {
     }
 
     if (*runCmd) {
+        if (runReplay.empty() && run.scene.empty()) {
+            std::cerr << "valdora run: --scene NAME is required (or --replay FILE)\n";
+            return kBadCommandLine;
+        }
         if (!inputPath.empty()) {
             try {
                 run.input = engine::loadInputScript(inputPath);
@@ -157,13 +241,40 @@ int main(int argc, char** argv) {
         }
         if (!untilScene.empty()) run.untilScene = untilScene;
         run.watch = valdora::PoseWatch::splitPaths(watch);
-        return runCommand(scenesDir, std::move(run), prefsPath, tracePath);
+        return runCommand(scenesDir, std::move(run), prefsPath, tracePath, runReplay);
     }
     if (*checkCmd) return checkCommand(scenesDir, checkFiles);
     if (*playCmd) {
-        return valdora::runDesktop(scenesDir, playScene,
-                                   playPrefs.empty() ? engine::PrefsStore::defaultPath() : playPrefs, playFrames,
-                                   screenshot, tuning);
+        play.scenesDir = scenesDir;
+        for (const std::string& at : playPictures) {
+            auto picture = parseTimedPicture(at);
+            if (!picture) {
+                std::cerr << "valdora play: --screenshot-at " << at
+                          << ": expected T:FILE, T in seconds of the runner's clock (for example 12.5:strike.png)\n";
+                return kBadCommandLine;
+            }
+            play.pictures.push_back(*picture);
+        }
+        if (!play.pictures.empty() && playInput.empty() && play.replayPath.empty()) {
+            std::cerr << "valdora play: --screenshot-at needs --input or --replay; a live game has no runner's clock\n";
+            return kBadCommandLine;
+        }
+        if (!playInput.empty()) {
+            valdora::RunOptions script;
+            try {
+                script.input = engine::loadInputScript(playInput);
+            } catch (const engine::InputScriptError& e) {
+                std::cerr << e.what() << "\n";
+                return kBadInputScript;
+            }
+            script.scene = play.scene;
+            script.fps = playFps;
+            script.seed = play.seed;
+            if (play.seconds > 0.0) script.seconds = play.seconds;
+            if (!playUntil.empty()) script.untilScene = playUntil;
+            play.script = std::move(script);
+        }
+        return valdora::runDesktop(play);
     }
     if (*demoCmd) {
         demo.scenesDir = scenesDir;

@@ -12,6 +12,7 @@
 #include "engine/physics_world.h"
 #include "engine/prefs_store.h"
 #include "engine/scene.h"
+#include "engine/ui.h"
 
 extern char** environ;
 
@@ -103,7 +104,8 @@ void Application::frame(double realDt) {
     Scene* scene = scene_.get();
     // 2. Input.
     input_.latch();
-    if (uiEvents) uiEvents();
+    if (inputLatched) inputLatched(realDt, input_);
+    for (const UiEvent& e : input_.uiEvents()) deliverUiEvent(e);
 
     if (scene) {
         // 3. Physics steps.

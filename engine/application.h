@@ -94,9 +94,9 @@ public:
         return *static_cast<T*>(it->second.get());
     }
 
-    // Delivers this frame's UI clicks and end-of-edit events (phase 2 of the frame); the
-    // runner and the front end set it.
-    std::function<void()> uiEvents;
+    // Sees each frame's real frame time and latched input before the game does (phase 2),
+    // so a recorder keeps exactly what the game got.
+    std::function<void(double realDt, const Input& input)> inputLatched;
     // Front ends draw after each frame.
     std::function<void()> afterFrame;
 

@@ -524,6 +524,13 @@ bool PrefsStore::deleteAll() {
 
 std::size_t PrefsStore::size() const { return values_.size(); }
 
+std::vector<std::string> PrefsStore::keys() const {
+    std::vector<std::string> out;
+    out.reserve(values_.size());
+    for (const auto& entry : values_) out.push_back(entry.first);
+    return out;
+}
+
 void PrefsStore::markChanged(std::string_view key) {
     if (changed_.find(key) == changed_.end()) changed_.emplace(key);
 }

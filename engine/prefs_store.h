@@ -10,6 +10,7 @@
 #include <string>
 #include <string_view>
 #include <variant>
+#include <vector>
 
 struct sqlite3;
 struct sqlite3_stmt;
@@ -64,6 +65,8 @@ public:
     bool commit();
 
     std::size_t size() const;
+    // Every stored key, in key order.
+    std::vector<std::string> keys() const;
 
     // Shortest text that reads back to the same float: "12.5", "0.1", "1e+10".
     static std::string formatFloat(float);

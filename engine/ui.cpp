@@ -107,4 +107,14 @@ bool TextField::endEdit(std::string_view text) {
 Button* findButton(const Scene& scene, std::string_view name) { return findLive<Button>(scene, name); }
 TextField* findTextField(const Scene& scene, std::string_view name) { return findLive<TextField>(scene, name); }
 
+void deliverUiEvent(const UiEvent& e) {
+    GameObject* o = e.target.get();
+    if (!o) return;
+    if (e.kind == UiEvent::Kind::Edit) {
+        if (auto* field = o->getComponent<TextField>()) field->endEdit(e.text);
+    } else if (auto* button = o->getComponent<Button>()) {
+        button->press();
+    }
+}
+
 }  // namespace engine

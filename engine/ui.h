@@ -85,6 +85,11 @@ private:
     std::string text_;
 };
 
+struct UiEvent;
+// Presses the target's button or ends the edit of its text field; an event whose object has
+// gone since it was queued does nothing.
+void deliverUiEvent(const UiEvent& event);
+
 // Lookups the runner and front end use: the first live button or text field with that
 // object name, in creation order.
 Button* findButton(const Scene& scene, std::string_view name);

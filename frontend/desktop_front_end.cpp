@@ -26,6 +26,10 @@ namespace {
 // menu's titles stay crisp.
 constexpr float kFontPixels = 64.0f;
 constexpr double kPacedFrame = 1.0 / 60.0;
+// A driven run going as fast as it can still shows how far it has got this often, and
+// spends at most about a tenth of its time drawing.
+constexpr double kFastRunRedraw = 0.25;
+constexpr double kFastRunDrawShare = 0.1;
 }  // namespace
 
 bool savePng(const std::string& path, const Pixels& pixels) {
@@ -160,13 +164,11 @@ DesktopFrontEnd::DesktopFrontEnd(engine::Application& app, FrontEndOptions optio
     m.sound = std::make_unique<SoundPlayer>(options.looks, options.clipDir, warn);
 
     app_.audio().keepQueue(m.sound->hasDevice());
-    app_.uiEvents = [this] { impl_->overlay->deliver(); };
     app_.afterFrame = [this] { drawFrame(); };
 }
 
 DesktopFrontEnd::~DesktopFrontEnd() {
     app_.afterFrame = nullptr;
-    app_.uiEvents = nullptr;
     app_.audio().keepQueue(false);
     app_.audio().drain();
 }
@@ -209,6 +211,7 @@ void DesktopFrontEnd::drawFrame() {
         SDL_DisableScreenSaver();
         m.screenSaverOff = true;
     }
+    if (!drawThisFrame_) return;
 
     const engine::Vec2 reference = app_.config().screenSize;
     const engine::Vec2 drawable = drawableSize();
@@ -236,23 +239,28 @@ void DesktopFrontEnd::drawFrame() {
 
     // Reading pixels back stalls the pipeline, so only the frame that is kept is read; a game
     // that quits ends its run with the frame it quit in.
-    if (captureEveryFrame_ || lastFrameOfRun_ || (captureLast_ && app_.quitRequested())) capture();
+    if (captureDriven_ || captureEveryFrame_ || lastFrameOfRun_ || (captureLast_ && app_.quitRequested())) capture();
     SDL_GL_SwapWindow(m.window);
 }
 
 uint64_t DesktopFrontEnd::run(const RunLimits& limits) {
     Impl& m = *impl_;
     using Clock = std::chrono::steady_clock;
-    // Screenshot runs go as fast as they can; play waits for the display.
-    m.vsync = SDL_GL_SetSwapInterval(limits.fixedDelta > 0.0 ? 0 : 1) == 0 && limits.fixedDelta <= 0.0;
+    FrameDriver* driver = limits.driver;
+    // Screenshot and driven runs go as fast as they can; play waits for the display.
+    const bool fast = driver ? !driver->paced() : limits.fixedDelta > 0.0;
+    m.vsync = SDL_GL_SetSwapInterval(fast ? 0 : 1) == 0 && !fast;
     const engine::Vec2 reference = app_.config().screenSize;
     uint64_t played = 0;
+    double clock = 0.0;
     auto last = Clock::now();
+    auto nextDraw = last;
     // Without a frame limit the last frame is not known ahead, so each is kept.
     captureLast_ = limits.captureLast;
     captureEveryFrame_ = limits.captureLast && limits.frames == 0;
     if (limits.stats) limits.stats->start(FrameStats::wallClockSeconds(), FrameStats::processCpuSeconds());
-    while (!app_.quitRequested() && (limits.frames == 0 || played < limits.frames)) {
+    while (!app_.quitRequested() && (limits.frames == 0 || played < limits.frames) &&
+           (limits.seconds <= 0.0 || clock < limits.seconds)) {
         bool open = true;
         const engine::Vec2 window = m.windowSize();
         const ScreenBox box = letterbox(window, reference);
@@ -264,23 +272,50 @@ uint64_t DesktopFrontEnd::run(const RunLimits& limits) {
             m.pointer.handle(e, box, window, reference, m.overlay->hasPointer(), m.overlay->typing());
         }
         if (!open) break;
-        m.pointer.feed(app_.input());
 
-        const auto now = Clock::now();
-        double dt = std::chrono::duration<double>(now - last).count();
-        if (limits.fixedDelta > 0.0) {
-            dt = limits.fixedDelta;
-        } else if (!m.vsync && dt < kPacedFrame) {
-            SDL_Delay(static_cast<Uint32>((kPacedFrame - dt) * 1000.0));
+        double dt = 0.0;
+        if (driver) {
+            m.overlay->discard();
+            const std::optional<double> next = driver->beginFrame();
+            if (!next) break;
+            dt = *next;
+            captureDriven_ = driver->wantsPicture();
+            // Drawing only reads the game, so a fast run leaves out the frames nobody will
+            // look at; a software-drawn window would otherwise take minutes per game minute.
+            drawThisFrame_ = driver->paced() || captureDriven_ || captureEveryFrame_ || Clock::now() >= nextDraw;
+            if (driver->paced()) {
+                const double spent = std::chrono::duration<double>(Clock::now() - last).count();
+                if (spent < dt) SDL_Delay(static_cast<Uint32>((dt - spent) * 1000.0));
+            }
+        } else {
+            m.pointer.feed(app_.input());
+            m.overlay->deliver(app_.input());
             dt = std::chrono::duration<double>(Clock::now() - last).count();
+            if (limits.fixedDelta > 0.0) {
+                dt = limits.fixedDelta;
+            } else if (!m.vsync && dt < kPacedFrame) {
+                SDL_Delay(static_cast<Uint32>((kPacedFrame - dt) * 1000.0));
+                dt = std::chrono::duration<double>(Clock::now() - last).count();
+            }
         }
         last = Clock::now();
         lastFrameOfRun_ = limits.captureLast && limits.frames > 0 && played + 1 == limits.frames;
         app_.frame(dt);
+        if (driver) {
+            if (drawThisFrame_) {
+                const auto drawn = Clock::now();
+                const double cost = std::chrono::duration<double>(drawn - last).count();
+                nextDraw = drawn + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(
+                                       std::max(kFastRunRedraw, cost / kFastRunDrawShare)));
+            }
+            driver->endFrame(captured_);
+        }
         ++played;
+        clock += dt;
         if (limits.stats) limits.stats->frame(FrameStats::wallClockSeconds(), FrameStats::processCpuSeconds(), drawn_);
     }
-    captureLast_ = captureEveryFrame_ = lastFrameOfRun_ = false;
+    captureLast_ = captureEveryFrame_ = lastFrameOfRun_ = captureDriven_ = false;
+    drawThisFrame_ = true;
     return played;
 }
 

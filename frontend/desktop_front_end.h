@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "frontend/draw_tally.h"
+#include "frontend/frame_driver.h"
 #include "frontend/look_data.h"
 #include "frontend/scene_renderer.h"
 
@@ -44,6 +45,8 @@ struct RunLimits {
     double fixedDelta = 0.0;   // seconds per frame; 0 measures the device's clock
     bool captureLast = false;  // keep the pixels of the last frame played (see lastFrame)
     FrameStats* stats = nullptr;  // when set, gains every frame played
+    double seconds = 0.0;      // > 0: until this many seconds of frame time were played
+    FrameDriver* driver = nullptr;  // plays instead of the player (fixedDelta is then unused)
 };
 
 // RGBA pixels, rows from the top.
@@ -90,6 +93,8 @@ private:
     bool captureLast_ = false;
     bool captureEveryFrame_ = false;
     bool lastFrameOfRun_ = false;
+    bool captureDriven_ = false;  // the driver wants this frame as a picture
+    bool drawThisFrame_ = true;
     Pixels captured_;
     DrawTally drawn_;  // by the last frame
 };

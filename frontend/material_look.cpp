@@ -4,9 +4,8 @@
 
 namespace frontend {
 
-float MaterialLook::alpha(float fade) const {
-    const float left = 1.0f - std::clamp(transparency + std::max(fade, 0.0f), 0.0f, 1.0f);
-    return color.a * left;
+float MaterialLook::alpha(std::optional<float> ownTransparency) const {
+    return color.a * (1.0f - std::clamp(ownTransparency.value_or(transparency), 0.0f, 1.0f));
 }
 
 bool readColor(const nlohmann::json& value, glm::vec4& out) {

@@ -1,5 +1,6 @@
 #pragma once
 #include <nlohmann/json.hpp>
+#include <optional>
 #include <string>
 
 #include "engine/math.h"
@@ -21,8 +22,10 @@ struct MaterialLook {
     // Set when the look data was missing or unreadable and the warning colour is shown.
     bool fallback = false;
 
-    // The colour's alpha after a fade of `fade` (0 = none, 1 = gone).
-    float alpha(float fade) const;
+    // The colour's alpha. `ownTransparency` is the object's own "_Transparency" (0 opaque,
+    // 1 gone) when it has set one; it replaces `transparency`, which is only where that float
+    // starts, so a fade that begins at the material's value does not count it twice.
+    float alpha(std::optional<float> ownTransparency = std::nullopt) const;
 };
 
 // The colour unknown looks are drawn in, loud enough that nobody mistakes it for art, and

@@ -208,7 +208,9 @@ void SceneRenderer::collect(const engine::Scene& scene, const glm::vec3& eye) {
                                 glm::scale(glm::mat4(1.0f), scale);
         const glm::mat3 normal = glm::transpose(glm::inverse(glm::mat3(model)));
         const GpuMesh& m = mesh(renderer->mesh().name);
-        const float fade = options_.fadeProperty.empty() ? 0.0f : renderer->materialFloat(options_.fadeProperty, 0.0f);
+        const auto own = renderer->ownFloats().find(options_.fadeProperty);
+        const std::optional<float> fade =
+            own == renderer->ownFloats().end() ? std::nullopt : std::optional<float>(own->second);
         const float distance = glm::distance(eye, glm::vec3(model * glm::vec4(m.centre(), 1.0f)));
         for (std::size_t i = 0; i < m.parts().size(); ++i) {
             const MeshPart& part = m.parts()[i];

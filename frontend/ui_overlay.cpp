@@ -8,6 +8,7 @@
 #include <set>
 
 #include "engine/game_object.h"
+#include "engine/input.h"
 #include "engine/scene.h"
 #include "engine/ui.h"
 
@@ -200,18 +201,11 @@ void UiOverlay::build(const engine::Scene* scene, const ScreenBox& box) {
     ImGui::PopStyleVar();
 }
 
-void UiOverlay::deliver() {
-    std::vector<Event> events;
-    events.swap(pending_);
-    for (const Event& e : events) {
-        engine::GameObject* o = e.object.get();
-        if (!o) continue;  // gone with its scene, or destroyed since
-        if (e.edit) {
-            if (auto* field = o->getComponent<engine::TextField>()) field->endEdit(e.text);
-        } else if (auto* button = o->getComponent<engine::Button>()) {
-            button->press();
-        }
-    }
+void UiOverlay::deliver(engine::Input& input) {
+    for (Event& e : pending_)
+        input.queueUi(engine::UiEvent{e.edit ? engine::UiEvent::Kind::Edit : engine::UiEvent::Kind::Click, e.object,
+                                      std::move(e.text)});
+    pending_.clear();
 }
 
 }  // namespace frontend

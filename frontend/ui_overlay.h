@@ -12,6 +12,7 @@ struct ImFont;
 
 namespace engine {
 class GameObject;
+class Input;
 class Scene;
 }  // namespace engine
 
@@ -26,8 +27,8 @@ namespace frontend {
 // A text field's first child with a Text is its hint: shown inside the empty field rather
 // than on its own.
 //
-// Clicks and finished edits are collected while drawing and handed to the game at the next
-// frame's UI phase (deliver), as Button::press and TextField::endEdit.
+// Clicks and finished edits are collected while drawing and handed to the input for the
+// next frame (deliver), whose UI phase presses the button or ends the edit.
 class UiOverlay {
 public:
     explicit UiOverlay(engine::Vec2 reference) : reference_(reference) {}
@@ -39,8 +40,10 @@ public:
 
     // Inside an ImGui frame: lays out the interface of `scene` in `box` (window coordinates).
     void build(const engine::Scene* scene, const ScreenBox& box);
-    // Application::uiEvents: presses and edits since the last frame, in the order they came.
-    void deliver();
+    // Queues the presses and edits since the last frame for the coming frame, in the order
+    // they came; discard() forgets them (the game is driven by a script or a replay).
+    void deliver(engine::Input& input);
+    void discard() { pending_.clear(); }
 
     // After build: the pointer is over a button or field, or one of them holds it.
     bool hasPointer() const { return hasPointer_; }

@@ -59,7 +59,6 @@ public:
         prepareGame(app_, "");
         app_.loadSceneNow(scenes::Menu);
     }
-    ~Session() { app_.uiEvents = nullptr; }
 
     engine::Application& app() { return app_; }
     engine::Prefs& prefs() { return app_.prefs(); }

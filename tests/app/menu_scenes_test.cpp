@@ -51,7 +51,6 @@ public:
         options.input = engine::parseInputScript(script, "test input");
         HeadlessRunner runner(app_, std::move(options));
         for (int i = 0; i < frames; ++i) runner.playFrame();
-        app_.uiEvents = nullptr;  // it belonged to this runner
     }
 
     engine::GameObject& object(const std::string& path) {

@@ -153,7 +153,7 @@ TEST(MaterialLook, ColoursEmissionAndTransparency) {
         {R"({"color": [0.5, 0.25, 1.0, 0.5]})", {0.5f, 0.25f, 1, 0.5f}, {0, 0, 0}, 0.5f, 0.25f, false},
         {R"({"color": [255, 240, 200, 255], "emission": [1.0, 0.9, 0.6]})", {1, 240.0f / 255, 200.0f / 255, 1}, {1, 0.9f, 0.6f}, 1, 0.5f, false},
         {R"({"color": [0.5, 0.5, 0.5], "emission": 2})", {0.5f, 0.5f, 0.5f, 1}, {1, 1, 1}, 1, 0.5f, false},
-        {R"({"color": [1, 1, 1], "transparency": 0.25})", {1, 1, 1, 1}, {0, 0, 0}, 0.75f, 0.25f, false},
+        {R"({"color": [1, 1, 1], "transparency": 0.25})", {1, 1, 1, 1}, {0, 0, 0}, 0.75f, 0.5f, false},
         {R"({"transparent": true})", {0.8f, 0.8f, 0.8f, 1}, {0, 0, 0}, 1, 0.5f, true},
     };
     for (const Case& c : cases) {
@@ -165,7 +165,7 @@ TEST(MaterialLook, ColoursEmissionAndTransparency) {
         EXPECT_FALSE(m.fallback);
         for (int i = 0; i < 4; ++i) EXPECT_NEAR(m.color[i], c.color[i], kTolerance) << "channel " << i;
         for (int i = 0; i < 3; ++i) EXPECT_NEAR(m.emission[i], c.emission[i], kTolerance) << "emission " << i;
-        EXPECT_NEAR(m.alpha(0.0f), c.alphaUnfaded, kTolerance);
+        EXPECT_NEAR(m.alpha(), c.alphaUnfaded, kTolerance);
         EXPECT_NEAR(m.alpha(0.5f), c.alphaHalfFaded, kTolerance);
         // The fade ends at 1, and going past it changes nothing.
         EXPECT_EQ(m.alpha(1.0f), 0.0f);
@@ -186,7 +186,22 @@ TEST(MaterialLook, UnreadableValuesAreNamedAndMissingLooksShowTheWarningColour) 
     EXPECT_FALSE(m.fallback);
     for (const char* part : {"\"color\"", "\"emission\"", "\"transparency\"", "\"transparent\""})
         EXPECT_NE(problem.find(part), std::string::npos) << part << " not named in: " << problem;
-    EXPECT_EQ(m.alpha(0.0f), 1.0f);
+    EXPECT_EQ(m.alpha(), 1.0f);
+}
+
+// A fading material's own "transparency" is where its object's "_Transparency" starts, so once
+// the object has set its float (a fade sets it on creation) that float alone says how clear it
+// is: the two are never added.
+TEST(MaterialLook, TheObjectsOwnTransparencyTakesOverFromTheMaterials) {
+    const json look = json::parse(R"({"color": [1, 1, 1, 0.8], "transparency": 0.3})");
+    std::string problem;
+    const frontend::MaterialLook m = frontend::readMaterialLook(&look, problem);
+    ASSERT_EQ(problem, "");
+    EXPECT_NEAR(m.alpha(), 0.8f * 0.7f, kTolerance) << "an object that never set its float";
+    EXPECT_NEAR(m.alpha(0.3f), 0.8f * 0.7f, kTolerance) << "a fade that starts where the material does";
+    EXPECT_NEAR(m.alpha(0.0f), 0.8f, kTolerance) << "an object made fully opaque";
+    EXPECT_NEAR(m.alpha(-0.2f), 0.8f, kTolerance) << "a fade gone back below 0";
+    EXPECT_NEAR(m.alpha(0.9f), 0.8f * 0.1f, kTolerance);
 }
 
 }  // namespace

@@ -1,5 +1,7 @@
 // `valdora play` as a player or a script starts it: a bounded run writes a screenshot of the
-// scene, an unknown scene and a missing display are refused with a message and an exit code.
+// scene; an input script plays the very game `run` plays and takes pictures on the way; a
+// game played through the window's own input is recorded and replays headless byte for
+// byte; what cannot be played is refused with a message and an exit code.
 #include <gtest/gtest.h>
 #include <stb_image.h>
 
@@ -10,6 +12,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <set>
 #include <string>
 #include <vector>
@@ -24,6 +28,13 @@ struct Result {
     int code = -1;
     std::string output;
 };
+
+std::string demo(const std::string& name) { return std::string(VALDORA_SOURCE_DIR) + "/demos/" + name + ".input"; }
+
+std::string slurp(const fs::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
 
 Result run(const std::string& command) {
     Result r;
@@ -150,6 +161,14 @@ TEST_F(PlayCommand, RefusesWhatItCannotPlay) {
         // Where SDL would draw off screen instead, a player must still be told.
         {"only an off-screen display", "SDL_VIDEODRIVER=offscreen " + play("--scene Menu --prefs :memory:"), 5,
          "no display"},
+        {"a picture time that is not one", play("--input " + demo("skip") + " --screenshot-at soon:x.png"), 2,
+         "T:FILE"},
+        {"pictures of a live game", play("--scene Menu --screenshot-at 1:x.png"), 2, "needs --input or --replay"},
+        {"a damaged replay", "echo '{}' > " + (dir_ / "r").string() + "; " + play("--replay " + (dir_ / "r").string()),
+         4, "not a valdora replay"},
+        {"a picture after the run's end",
+         play("--scene Menu --input " + demo("name") + " --fast --screenshot-at 5:" + (dir_ / "late.png").string()), 6,
+         "the run ended at 1.01667 s"},
         {"multisamples out of range", play("--scene Menu --frames 1 --prefs :memory: --multisamples 17"), 2,
          "--multisamples"},
         {"unwritable screenshot",
@@ -162,6 +181,73 @@ TEST_F(PlayCommand, RefusesWhatItCannotPlay) {
         EXPECT_EQ(r.code, c.code) << r.output;
         EXPECT_NE(r.output.find(c.message), std::string::npos) << r.output;
     }
+}
+
+// Distinct colours in a sample of a picture's pixels; 0 when it cannot be read.
+std::size_t colours(const fs::path& png, std::vector<unsigned char>* keep = nullptr) {
+    int w = 0, h = 0, channels = 0;
+    unsigned char* pixels = stbi_load(png.c_str(), &w, &h, &channels, 3);
+    if (!pixels) return 0;
+    std::set<uint32_t> seen;
+    for (int i = 0; i < w * h; i += 37)
+        seen.insert(uint32_t(pixels[i * 3]) << 16 | uint32_t(pixels[i * 3 + 1]) << 8 | pixels[i * 3 + 2]);
+    if (keep) keep->assign(pixels, pixels + std::size_t(w) * std::size_t(h) * 3);
+    stbi_image_free(pixels);
+    return seen.size();
+}
+
+TEST_F(PlayCommand, AnInputScriptPlaysTheHeadlessGameInTheWindowAndTakesItsPictures) {
+    // Into the ice, the sinking skipped, seven lifeboats: a whole game with every action kind
+    // but edit (which the replay test covers through the window's own field).
+    const std::string args = "--scene ICEBERG --input " + demo("skip") + " --seconds 70 --prefs :memory:";
+    const fs::path windowTrace = dir_ / "window.trace", headlessTrace = dir_ / "headless.trace";
+    const Result window = run(play(args + " --fast --trace " + windowTrace.string() + " --screenshot-at 10:" +
+                                   (dir_ / "sailing.png").string() + " --screenshot-at 69.5:" +
+                                   (dir_ / "rescued.png").string()));
+    ASSERT_EQ(window.code, 0) << window.output;
+    const Result headless = run(std::string(VALDORA_BINARY) + " run " + args + " --trace " + headlessTrace.string());
+    ASSERT_EQ(headless.code, 0) << headless.output;
+    const std::string trace = slurp(windowTrace);
+    EXPECT_EQ(trace, slurp(headlessTrace));
+    EXPECT_NE(trace.find(R"("name":"ScoreScreen2")"), std::string::npos) << "the game was won";
+
+    std::vector<unsigned char> sailing, rescued;
+    EXPECT_GT(colours(dir_ / "sailing.png", &sailing), 100u);
+    EXPECT_GT(colours(dir_ / "rescued.png", &rescued), 20u);
+    EXPECT_NE(sailing, rescued) << "two moments of the game, two pictures";
+}
+
+// xdotool moves the display's own pointer and types on its keyboard, so the game gets its
+// input the way a player's reaches it: X, SDL, the pointer feed and the on-screen interface.
+TEST_F(PlayCommand, AGamePlayedInTheWindowIsRecordedAndReplaysHeadlessByteForByte) {
+    if (run("command -v xdotool").code != 0) GTEST_SKIP() << "xdotool is not installed (tools/install-deps)";
+    const fs::path replay = dir_ / "game.replay", recorded = dir_ / "recorded.trace", replayed = dir_ / "replayed.trace";
+    // The menu's name field, then the first level's button, a press on the sea, and Escape
+    // back to the menu and out of the game; the time limit only guards a slow machine.
+    const std::string script =
+        "set -e; " + play("--scene Menu --seconds 50 --prefs " + (dir_ / "prefs.db").string() + " --record " +
+                          replay.string() + " --trace " + recorded.string()) +
+        " & game=$!; "
+        "w=$(timeout 30 xdotool search --sync --onlyvisible --name Valdora | head -1); sleep 1; "
+        "xdotool mousemove --window $w 640 214 click 1; sleep 0.5; "
+        "xdotool type --delay 60 Bo; xdotool key Return; sleep 0.5; "
+        "xdotool mousemove --window $w 640 289 click 1; sleep 2; "
+        "xdotool mousemove --window $w 640 600 mousedown 1; sleep 1; xdotool mouseup 1; "
+        "xdotool key Escape; sleep 2; xdotool key Escape; "
+        "wait $game";
+    const Result game = run("bash -c '" + script + "'");
+    ASSERT_EQ(game.code, 0) << game.output;
+
+    const Result headless = run(std::string(VALDORA_BINARY) + " run --replay " + replay.string() + " --trace " +
+                                replayed.string());
+    ASSERT_EQ(headless.code, 0) << headless.output;
+    const std::string trace = slurp(recorded);
+    EXPECT_EQ(trace, slurp(replayed));
+    // The recording holds what the window delivered, and the game acted on it.
+    EXPECT_NE(trace.find(R"("key":"Player name","type":"string","value":"Bo")"), std::string::npos) << trace;
+    EXPECT_NE(trace.find(R"("ev":"load","name":"ICEBERG")"), std::string::npos) << trace;
+    EXPECT_NE(slurp(replay).find(R"("held":1)"), std::string::npos) << "the press on the sea";
+    EXPECT_NE(slurp(replay).find(R"("esc":1)"), std::string::npos);
 }
 
 }  // namespace

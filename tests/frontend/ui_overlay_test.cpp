@@ -41,11 +41,11 @@ protected:
     // A new scene for the next case of a table.
     void fresh() {
         world_ = std::make_unique<SceneApp>();
-        world_->app().uiEvents = [this] { overlay.deliver(); };
     }
     SceneApp& world() { return *world_; }
 
     void frame(Vec2 pointer, bool down, const std::string& typed = "") {
+        overlay.deliver(world().app().input());
         world().app().frame(1.0 / 60.0);
         ImGuiIO& io = ImGui::GetIO();
         io.DeltaTime = 1.0f / 60.0f;

@@ -23,7 +23,7 @@ using namespace sinking_test;
 
 // A world with a splash template, the sea surface, a ship and an iceberg.
 struct Waters {
-    Waters() : w({rescue_tests::templateOf("Spray")}) {
+    explicit Waters(engine::AppConfig config = {}) : w({rescue_tests::templateOf("Spray")}, std::move(config)) {
         sea.setTag(tags::SeaSurface);
         ship.setTag(tags::Ship);
         berg.setTag(tags::IceBurg);
@@ -130,7 +130,8 @@ TEST(HitseadelTest, GoesTwoSecondsAfterTheFirstSeaContactWhateverFollows) {
 
 // A piece of debris with a fading material, its fade set up as the level data would.
 struct Fader {
-    Fader(float start, float stop, float rate, bool destroyOB) : piece(s.w.object("Debris")) {
+    Fader(float start, float stop, float rate, bool destroyOB, engine::AppConfig config = {})
+        : s(std::move(config)), piece(s.w.object("Debris")) {
         look = &piece.addComponent<engine::MeshRenderer>();
         fade = &piece.addComponent<FadeOut>();
         fade->cutOffValue = start;
@@ -149,35 +150,43 @@ struct Fader {
     engine::ObjectRef ref;
 };
 
+// The step clock counts physics steps, whatever their length: the same fade takes half the
+// game time at twice the step rate.
 TEST(FadeOutTest, FadesInStepsElevenToSixteenPhysicsStepsApartAndGoesAtOne) {
-    Fader f(0.1f, 0.0f, 0.3f, true);
-    EXPECT_FLOAT_EQ(f.shown(), 0.1f);
-    EXPECT_GE(f.fade->Randomno, 0.1f);
-    EXPECT_LE(f.fade->Randomno, 0.15f);
-    steps(f.s.w, 100);
-    EXPECT_FLOAT_EQ(f.shown(), 0.1f);  // idle until the sea is reached
-    EXPECT_FALSE(f.fade->onoff);
+    for (const float stepLength : {0.02f, 0.01f}) {
+        SCOPED_TRACE(stepLength);
+        engine::AppConfig config;
+        config.fixedStep = stepLength;
+        Fader f(0.1f, 0.0f, 0.3f, true, config);
+        const auto oneStep = [&f, stepLength] { f.s.w.frames(1, 1.0 / stepLength); };
+        EXPECT_FLOAT_EQ(f.shown(), 0.1f);
+        EXPECT_GE(f.fade->Randomno, 0.1f);
+        EXPECT_LE(f.fade->Randomno, 0.15f);
+        for (int i = 0; i < 100; ++i) oneStep();
+        EXPECT_FLOAT_EQ(f.shown(), 0.1f);  // idle until the sea is reached
+        EXPECT_FALSE(f.fade->onoff);
 
-    f.fade->onTriggerEnter(f.s.sea);
-    std::vector<int> changedAt;
-    float last = f.shown();
-    for (int step = 1; step <= 100 && f.ref; ++step) {
-        steps(f.s.w, 1);
-        if (!f.ref) {
-            changedAt.push_back(step);
-            break;
+        f.fade->onTriggerEnter(f.s.sea);
+        std::vector<int> changedAt;
+        float last = f.shown();
+        for (int step = 1; step <= 100 && f.ref; ++step) {
+            oneStep();
+            if (!f.ref) {
+                changedAt.push_back(step);
+                break;
+            }
+            if (f.shown() != last) changedAt.push_back(step);
+            last = f.shown();
         }
-        if (f.shown() != last) changedAt.push_back(step);
-        last = f.shown();
-    }
-    // 0.4, 0.7, then 1.0: gone at the third fade step.
-    ASSERT_EQ(changedAt.size(), 3u);
-    EXPECT_FALSE(f.ref);
-    int previous = 0;
-    for (int at : changedAt) {
-        EXPECT_GE(at - previous, 11);
-        EXPECT_LE(at - previous, 16);
-        previous = at;
+        // 0.4, 0.7, then 1.0: gone at the third fade step.
+        ASSERT_EQ(changedAt.size(), 3u);
+        EXPECT_FALSE(f.ref);
+        int previous = 0;
+        for (int at : changedAt) {
+            EXPECT_GE(at - previous, 11);
+            EXPECT_LE(at - previous, 16);
+            previous = at;
+        }
     }
 }
 

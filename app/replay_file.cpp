@@ -1,0 +1,231 @@
+#include "app/replay_file.h"
+
+#include <nlohmann/json.hpp>
+
+#include <cerrno>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
+namespace valdora {
+
+namespace {
+
+using nlohmann::json;
+constexpr int kFormat = 1;
+
+std::string formatError(const std::string& file, int line, const std::string& message) {
+    return line > 0 ? file + ":" + std::to_string(line) + ": " + message : file + ": " + message;
+}
+
+std::string hex(uint64_t v) {
+    char text[17];
+    std::snprintf(text, sizeof text, "%016llx", static_cast<unsigned long long>(v));
+    return text;
+}
+
+// Invalid UTF-8 (which no border of the game should let in) is written replaced rather than
+// failing the whole recording.
+std::string dumpLine(const json& j) { return j.dump(-1, ' ', false, json::error_handler_t::replace) + "\n"; }
+
+class LineReader {
+public:
+    LineReader(const std::string& file) : file_(file) {}
+    [[noreturn]] void fail(int line, const std::string& message) const { throw ReplayError(file_, line, message); }
+
+    // A field of a line's object, of the type asked for.
+    template <class T>
+    T get(const json& j, const char* key, int line) const {
+        auto it = j.find(key);
+        if (it == j.end()) fail(line, std::string("missing \"") + key + "\"");
+        try {
+            return it->get<T>();
+        } catch (const json::exception&) {
+            fail(line, std::string("\"") + key + "\" has the wrong type");
+        }
+    }
+    double number(const json& j, const char* key, int line) const {
+        auto it = j.find(key);
+        if (it == j.end() || !it->is_number()) fail(line, std::string("\"") + key + "\" must be a number");
+        const double v = it->get<double>();
+        if (!std::isfinite(v)) fail(line, std::string("\"") + key + "\" must be finite");
+        return v;
+    }
+    bool flag(const json& j, const char* key, int line) const {
+        auto it = j.find(key);
+        if (it == j.end()) return false;
+        if (!it->is_number_integer() || (it->get<int>() != 0 && it->get<int>() != 1))
+            fail(line, std::string("\"") + key + "\" must be 0 or 1");
+        return it->get<int>() == 1;
+    }
+
+private:
+    const std::string& file_;
+};
+
+ReplayPref readPref(const LineReader& r, const json& p) {
+    if (!p.is_array() || p.size() != 3 || !p[0].is_string() || !p[1].is_string())
+        r.fail(1, "a stored value must be [KEY, TYPE, VALUE]");
+    ReplayPref pref;
+    pref.key = p[0].get<std::string>();
+    const std::string type = p[1].get<std::string>();
+    if (type == "int" && p[2].is_number_integer()) {
+        pref.type = engine::PrefType::Int;
+        pref.intValue = p[2].get<int32_t>();
+    } else if (type == "float" && p[2].is_number()) {
+        pref.type = engine::PrefType::Float;
+        pref.floatValue = p[2].get<float>();
+    } else if (type == "string" && p[2].is_string()) {
+        pref.type = engine::PrefType::String;
+        pref.stringValue = p[2].get<std::string>();
+    } else {
+        r.fail(1, "stored value \"" + pref.key + "\" is not an int, float or string as it says");
+    }
+    return pref;
+}
+
+ReplayFrame readFrame(const LineReader& r, const json& j, int line) {
+    ReplayFrame f;
+    f.dt = r.number(j, "dt", line);
+    f.held = r.flag(j, "held", line);
+    f.pointer = {static_cast<float>(r.number(j, "x", line)), static_cast<float>(r.number(j, "y", line))};
+    f.escape = r.flag(j, "esc", line);
+    if (auto ui = j.find("ui"); ui != j.end()) {
+        if (!ui->is_array()) r.fail(line, "\"ui\" must be a list");
+        for (const json& e : *ui) {
+            if (!e.is_object()) r.fail(line, "a \"ui\" entry must be an object");
+            ReplayUi u;
+            const bool edit = e.contains("edit");
+            u.kind = edit ? engine::UiEvent::Kind::Edit : engine::UiEvent::Kind::Click;
+            u.path = r.get<std::string>(e, edit ? "edit" : "click", line);
+            const auto id = r.get<std::vector<uint32_t>>(e, "id", line);
+            if (id.size() != 2) r.fail(line, "\"id\" must be [INDEX, GENERATION]");
+            u.index = id[0];
+            u.generation = id[1];
+            if (edit) u.text = r.get<std::string>(e, "text", line);
+            f.ui.push_back(std::move(u));
+        }
+    }
+    return f;
+}
+
+}  // namespace
+
+ReplayError::ReplayError(const std::string& file, int line, const std::string& message)
+    : std::runtime_error(formatError(file, line, message)) {}
+
+uint64_t replayCheck(uint64_t check, const std::string& text) {
+    for (char c : text) {
+        check ^= static_cast<unsigned char>(c);
+        check *= 1099511628211ull;
+    }
+    return check;
+}
+
+std::string replayHeaderLine(const ReplayHeader& h) {
+    json prefs = json::array();
+    for (const ReplayPref& p : h.prefs) {
+        switch (p.type) {
+            case engine::PrefType::Int: prefs.push_back({p.key, "int", p.intValue}); break;
+            case engine::PrefType::Float: prefs.push_back({p.key, "float", p.floatValue}); break;
+            case engine::PrefType::String: prefs.push_back({p.key, "string", p.stringValue}); break;
+        }
+    }
+    json j = {{"replay", "valdora"}, {"format", kFormat}, {"build", h.build}, {"levels", h.levels},
+              {"seed", h.seed},      {"scene", h.scene},  {"prefs", prefs}};
+    j["settings"] = {{"storePageUrl", h.storePageUrl}, {"privacyPolicyUrl", h.privacyPolicyUrl}};
+    return dumpLine(j);
+}
+
+std::string replayFrameLine(const ReplayFrame& f) {
+    json j = {{"dt", f.dt}, {"held", f.held ? 1 : 0}, {"x", f.pointer.x}, {"y", f.pointer.y}};
+    if (f.escape) j["esc"] = 1;
+    if (!f.ui.empty()) {
+        json ui = json::array();
+        for (const ReplayUi& u : f.ui) {
+            const bool edit = u.kind == engine::UiEvent::Kind::Edit;
+            json e = {{edit ? "edit" : "click", u.path}, {"id", {u.index, u.generation}}};
+            if (edit) e["text"] = u.text;
+            ui.push_back(std::move(e));
+        }
+        j["ui"] = std::move(ui);
+    }
+    return dumpLine(j);
+}
+
+std::string replaySealLine(uint64_t frames, uint64_t check) {
+    return dumpLine(json{{"end", frames}, {"check", hex(check)}});
+}
+
+Replay loadReplay(const std::string& path, const std::string& build, const std::string& levels) {
+    LineReader r(path);
+    std::error_code ec;
+    if (std::filesystem::is_directory(path, ec)) r.fail(0, "cannot read the replay: it is a directory");
+    std::ifstream in(path, std::ios::binary);
+    if (!in) r.fail(0, std::string("cannot read the replay: ") + std::strerror(errno));
+    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+
+    std::vector<std::string> lines;
+    for (std::size_t start = 0; start < text.size();) {
+        std::size_t end = text.find('\n', start);
+        if (end == std::string::npos) r.fail(static_cast<int>(lines.size()) + 1, "the replay is damaged: its last line is cut short");
+        lines.push_back(text.substr(start, end - start));
+        start = end + 1;
+    }
+    if (lines.empty()) r.fail(0, "the replay is empty");
+
+    auto parse = [&](std::size_t i) {
+        const int line = static_cast<int>(i) + 1;
+        json j = json::parse(lines[i], nullptr, false);
+        if (j.is_discarded() || !j.is_object()) r.fail(line, "the replay is damaged: this line is not a JSON object");
+        return j;
+    };
+
+    const json header = parse(0);
+    if (header.value("replay", "") != "valdora") r.fail(1, "not a valdora replay");
+    if (!header.contains("format") || header["format"] != kFormat)
+        r.fail(1, "the replay is of another format (" + header.value("format", json()).dump() +
+                      "); this valdora plays format " + std::to_string(kFormat));
+    // The seal, before anything is believed of the frames.
+    const json seal = parse(lines.size() - 1);
+    if (lines.size() < 2 || !seal.contains("end"))
+        r.fail(static_cast<int>(lines.size()), "the replay is damaged: it ends without its seal (cut short?)");
+    uint64_t check = kReplayCheckStart;
+    for (std::size_t i = 0; i + 1 < lines.size(); ++i) check = replayCheck(check, lines[i] + "\n");
+    const auto frames = r.get<uint64_t>(seal, "end", static_cast<int>(lines.size()));
+    if (r.get<std::string>(seal, "check", static_cast<int>(lines.size())) != hex(check))
+        r.fail(0, "the replay is damaged: its contents do not match its seal");
+    if (frames != lines.size() - 2)
+        r.fail(0, "the replay is damaged: its seal counts " + std::to_string(frames) + " frames, it holds " +
+                      std::to_string(lines.size() - 2));
+
+    Replay replay;
+    ReplayHeader& h = replay.header;
+    h.build = r.get<std::string>(header, "build", 1);
+    if (h.build != build)
+        r.fail(1, "the replay was recorded by another version of valdora (" + h.build + "); this is " + build +
+                      ", and it would not play the same game");
+    h.levels = r.get<std::string>(header, "levels", 1);
+    if (h.levels != levels)
+        r.fail(1, "the replay was recorded with other level data (" + h.levels + ", here " + levels +
+                      "), and it would not play the same game");
+
+    h.seed = r.get<uint64_t>(header, "seed", 1);
+    h.scene = r.get<std::string>(header, "scene", 1);
+    const json settings = r.get<json>(header, "settings", 1);
+    h.storePageUrl = r.get<std::string>(settings, "storePageUrl", 1);
+    h.privacyPolicyUrl = r.get<std::string>(settings, "privacyPolicyUrl", 1);
+    const json prefs = r.get<json>(header, "prefs", 1);
+    if (!prefs.is_array()) r.fail(1, "\"prefs\" must be a list");
+    for (const json& p : prefs) h.prefs.push_back(readPref(r, p));
+
+    replay.frames.reserve(lines.size() - 2);
+    for (std::size_t i = 1; i + 1 < lines.size(); ++i)
+        replay.frames.push_back(readFrame(r, parse(i), static_cast<int>(i) + 1));
+    return replay;
+}
+
+}  // namespace valdora

@@ -1,0 +1,79 @@
+#pragma once
+#include <cstdint>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "engine/input.h"
+#include "engine/prefs_store.h"
+
+namespace valdora {
+
+// A recorded game: everything that made it what it was. The file is JSON lines:
+//
+//   {"replay":"valdora","format":1,"build":..,"levels":..,"seed":..,"scene":..,
+//    "settings":{..},"prefs":[[KEY,TYPE,VALUE],..]}                    the header
+//   {"dt":REAL_SECONDS,"held":0|1,"x":X,"y":Y[,"esc":1][,"ui":[..]]}  one line per frame
+//   {"end":FRAMES,"check":HASH}                                        the seal
+//
+// "ui" holds the frame's clicks ({"click":PATH,"id":[INDEX,GENERATION]}) and finished
+// edits ({"edit":PATH,"id":[..],"text":TEXT}) in the order the game got them. HASH covers
+// every byte before the seal, so a file cut short or changed is known.
+struct ReplayUi {
+    engine::UiEvent::Kind kind = engine::UiEvent::Kind::Click;
+    std::string path;
+    uint32_t index = 0;
+    uint32_t generation = 0;
+    std::string text;
+};
+
+struct ReplayFrame {
+    double dt = 0.0;
+    bool held = false;
+    engine::Vec2 pointer{0.0f};
+    bool escape = false;
+    std::vector<ReplayUi> ui;
+};
+
+struct ReplayPref {
+    std::string key;
+    engine::PrefType type = engine::PrefType::Int;
+    int32_t intValue = 0;
+    float floatValue = 0.0f;
+    std::string stringValue;
+};
+
+struct ReplayHeader {
+    std::string build;   // buildIdentity() of the recording
+    std::string levels;  // levelDataFingerprint() of its level data
+    uint64_t seed = 1;
+    std::string scene;
+    std::string storePageUrl;
+    std::string privacyPolicyUrl;
+    std::vector<ReplayPref> prefs;  // the store as the game started
+};
+
+struct Replay {
+    ReplayHeader header;
+    std::vector<ReplayFrame> frames;
+};
+
+// what() is "FILE: MESSAGE" or "FILE:LINE: MESSAGE".
+class ReplayError : public std::runtime_error {
+public:
+    ReplayError(const std::string& file, int line, const std::string& message);
+};
+
+// Reads and checks a replay for this build and level data; throws ReplayError for a file
+// that is damaged, of another format, recorded by another build or with other level data.
+Replay loadReplay(const std::string& path, const std::string& build, const std::string& levels);
+
+// Writing: the header line, frame lines and the seal, each with its newline.
+std::string replayHeaderLine(const ReplayHeader& header);
+std::string replayFrameLine(const ReplayFrame& frame);
+std::string replaySealLine(uint64_t frames, uint64_t check);
+// The hash the seal carries, continued over `text`.
+uint64_t replayCheck(uint64_t check, const std::string& text);
+constexpr uint64_t kReplayCheckStart = 1469598103934665603ull;
+
+}  // namespace valdora

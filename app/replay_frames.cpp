@@ -1,0 +1,47 @@
+#include "app/replay_frames.h"
+
+#include "engine/application.h"
+#include "engine/game_object.h"
+#include "engine/prefs_store.h"
+#include "menus/AppSettings.h"
+
+namespace valdora {
+
+ReplayFrames::ReplayFrames(engine::Application& app, const Replay& replay, std::string file)
+    : app_(app), replay_(replay), file_(std::move(file)) {}
+
+std::optional<double> ReplayFrames::beginFrame() {
+    if (next_ >= replay_.frames.size()) return std::nullopt;
+    const ReplayFrame& f = replay_.frames[next_];
+    engine::Input& input = app_.input();
+    input.setPointer(f.held, f.pointer);
+    if (f.escape) input.pressEscape();
+    for (const ReplayUi& u : f.ui) {
+        engine::GameObject* o = app_.handles().get({u.index, u.generation});
+        if (!o || o->path() != u.path)
+            throw ReplayError(file_, static_cast<int>(next_) + 2,
+                              "the game went another way than the recorded one: frame " + std::to_string(next_ + 1) +
+                                  " reached " + u.path + ", which is not there now");
+        input.queueUi({u.kind, o, u.text});
+    }
+    return f.dt;
+}
+
+void ReplayFrames::endFrame() { clock_ += replay_.frames[next_++].dt; }
+
+void ReplayFrames::prepare(engine::Application& app, const ReplayHeader& header) {
+    engine::PrefsStore& store = app.prefs().store();
+    for (const ReplayPref& p : header.prefs) {
+        switch (p.type) {
+            case engine::PrefType::Int: store.setInt(p.key, p.intValue); break;
+            case engine::PrefType::Float: store.setFloat(p.key, p.floatValue); break;
+            case engine::PrefType::String: store.setString(p.key, p.stringValue); break;
+        }
+    }
+    store.commit();
+    AppSettings& settings = app.state<AppSettings>();
+    settings.storePageUrl = header.storePageUrl;
+    settings.privacyPolicyUrl = header.privacyPolicyUrl;
+}
+
+}  // namespace valdora

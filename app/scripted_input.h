@@ -1,0 +1,41 @@
+#pragma once
+#include <optional>
+#include <vector>
+
+#include "engine/input_script.h"
+#include "engine/math.h"
+
+namespace engine {
+class Application;
+}
+
+namespace valdora {
+
+// Plays an input script's actions into the game's input, one frame at a time, the way a
+// device would: the headless runner and the window driven by a script share it, so both
+// play the same game from the same script.
+class ScriptedInput {
+public:
+    ScriptedInput(engine::Application& app, std::vector<engine::InputAction> actions);
+
+    // Before the frame that starts at `clock` seconds of the runner's clock: fires the
+    // actions due by then and sets the pointer, Escape and the interface's clicks and edits
+    // for that frame.
+    void beforeFrame(double clock);
+
+private:
+    void fireDueActions(double clock);
+    std::optional<engine::Vec2> resolveTarget(const engine::InputTarget& target) const;
+    void updatePointer(double clock);
+
+    engine::Application& app_;
+    std::vector<engine::InputAction> actions_;
+    std::size_t next_ = 0;
+    // The pointer: a hold keeps it down until `holdUntil`, a tap for one frame.
+    std::optional<engine::InputTarget> heldTarget_;
+    double holdUntil_ = -1.0;
+    bool tapThisFrame_ = false;
+    engine::Vec2 pointer_{0.0f};
+};
+
+}  // namespace valdora

@@ -1,0 +1,22 @@
+#include "app/trace_output.h"
+
+#include <iostream>
+
+namespace valdora {
+
+bool TraceOutput::open(const std::string& path) {
+    stream_ = nullptr;
+    if (path.empty()) return true;
+    if (path == "-") {
+        stream_ = &std::cout;
+        return true;
+    }
+    file_.open(path, std::ios::binary | std::ios::trunc);
+    if (!file_) return false;
+    stream_ = &file_;
+    return true;
+}
+
+bool TraceOutput::toStandardOutput() const { return stream_ == &std::cout; }
+
+}  // namespace valdora

@@ -1,0 +1,25 @@
+#pragma once
+#include <optional>
+
+namespace frontend {
+
+struct Pixels;
+
+// Plays the window's frames in place of the player: an input script or a replay feeds each
+// frame's input and frame time, and may keep pictures of frames. While a driver plays, the
+// window's own pointer, keys and on-screen clicks are not the game's.
+class FrameDriver {
+public:
+    virtual ~FrameDriver() = default;
+    // Before each frame: feeds its input into the game and returns its frame time in
+    // seconds; nullopt ends the run.
+    virtual std::optional<double> beginFrame() = 0;
+    // Whether the frame about to be played is wanted as a picture (see endFrame).
+    virtual bool wantsPicture() const { return false; }
+    // After the frame was played and drawn; `picture` is that frame when it was wanted.
+    virtual void endFrame(const Pixels& picture) = 0;
+    // Frames are shown at the pace of their frame times rather than as fast as they draw.
+    virtual bool paced() const { return false; }
+};
+
+}  // namespace frontend
