@@ -201,34 +201,48 @@ void Scene::runStarts() {
     if (anyStarted) std::erase_if(unstarted_, [](const Script* s) { return s->started_; });
 }
 
-template <bool Script::*None, void (Script::*Hook)()>
-void Scene::runHook(HookPass& pass) {
-    const std::size_t n = scripts_.size();
-    if (pass.builtFor != hookEpoch_) {
+namespace {
+
+// Calls `call(i)` for each index `pass` keeps, building it anew (from `callable` over the
+// first `n`) when it was built for another epoch. A call that moves the epoch changed who
+// may be called, so the rest of the pass asks `callable` of each later index instead.
+template <class Pass, class Callable, class Call>
+void runKept(Pass& pass, std::size_t n, const uint64_t& epoch, Callable callable, Call call) {
+    if (pass.builtFor != epoch) {
         pass.order.clear();
-        for (std::size_t i = 0; i < n; ++i) {
-            const Script* s = scripts_[i];
-            if (s->started_ && s->wasLive_ && !(s->*None)) pass.order.push_back(i);
-        }
-        pass.builtFor = hookEpoch_;
+        for (std::size_t i = 0; i < n; ++i)
+            if (callable(i)) pass.order.push_back(i);
+        pass.builtFor = epoch;
     }
-    const uint64_t epoch = hookEpoch_;
-    bool foundNone = false;
+    const uint64_t builtFor = epoch;
     for (std::size_t k = 0; k < pass.order.size(); ++k) {
         const std::size_t i = pass.order[k];
-        Script* s = scripts_[i];
-        (s->*Hook)();
-        foundNone |= s->*None;
-        if (hookEpoch_ != epoch) {
-            // The hook changed who is called (something came live, started or went): the
-            // rest of the pass asks each script, as the order no longer tells.
-            for (std::size_t j = i + 1; j < n; ++j) {
-                Script* t = scripts_[j];
-                if (t->started_ && t->wasLive_) (t->*Hook)();
-            }
+        call(i);
+        if (epoch != builtFor) {
+            for (std::size_t j = i + 1; j < n; ++j)
+                if (callable(j)) call(j);
             return;
         }
     }
+}
+
+}  // namespace
+
+template <bool Script::*None, void (Script::*Hook)()>
+void Scene::runHook(KeptPass& pass) {
+    bool foundNone = false;
+    runKept(
+        pass, scripts_.size(), hookEpoch_,
+        [this](std::size_t i) {
+            const Script* s = scripts_[i];
+            return s->started_ && s->wasLive_ && !(s->*None);
+        },
+        [&](std::size_t i) {
+            Script* s = scripts_[i];
+            (s->*Hook)();
+            foundNone |= s->*None;
+        });
+    // A script found to have no hook of its own is left out from the next pass on.
     if (foundNone) pass.builtFor = 0;
 }
 
@@ -237,26 +251,9 @@ void Scene::runFixedUpdates() { runHook<&Script::noFixedUpdate_, &Script::fixedU
 void Scene::runUpdates() { runHook<&Script::noUpdate_, &Script::update>(updatePass_); }
 
 void Scene::tickComponents(float dt) {
-    const std::size_t n = ticking_.size();
-    if (livingTickBuiltFor_ != tickEpoch_) {
-        livingTicks_.clear();
-        for (std::size_t i = 0; i < n; ++i)
-            if (ticking_[i].component->wasLive_) livingTicks_.push_back(i);
-        livingTickBuiltFor_ = tickEpoch_;
-    }
-    const uint64_t epoch = tickEpoch_;
-    for (std::size_t k = 0; k < livingTicks_.size(); ++k) {
-        const std::size_t i = livingTicks_[k];
-        ticking_[i].ticking->tick(dt);
-        if (tickEpoch_ != epoch) {
-            // As for the hook passes: after a change the rest asks each component.
-            for (std::size_t j = i + 1; j < n; ++j) {
-                const TickingEntry t = ticking_[j];
-                if (t.component->wasLive_) t.ticking->tick(dt);
-            }
-            return;
-        }
-    }
+    runKept(
+        tickPass_, ticking_.size(), tickEpoch_, [this](std::size_t i) { return ticking_[i].component->wasLive_; },
+        [this, dt](std::size_t i) { ticking_[i].ticking->tick(dt); });
 }
 
 void Scene::onComponentAttached(Component& component) {
