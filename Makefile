@@ -4,7 +4,7 @@ ASAN_BUILD ?= build-asan
 JOBS ?= $(shell nproc)
 CMAKE_FLAGS ?= -DCMAKE_BUILD_TYPE=RelWithDebInfo
 
-.PHONY: all deps build play test test-asan bench check demo clean
+.PHONY: all deps build play test test-asan fuzz soak bench check demo clean
 
 all: build
 
@@ -32,6 +32,23 @@ test-asan: deps
 	ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1 \
 		ctest --test-dir $(ASAN_BUILD) --output-on-failure -j $(JOBS)
 
+# Each fuzz target for FUZZ_SECONDS (clang, libFuzzer, ASan and UBSan, in $(FUZZ_BUILD)).
+FUZZ_SECONDS ?= 60
+FUZZ_BUILD ?= build-fuzz
+fuzz:
+	@tools/install-deps --fuzz
+	FUZZ_BUILD=$(FUZZ_BUILD) JOBS=$(JOBS) tools/fuzz $(FUZZ_SECONDS)
+
+# The soak and the store crash test at length, under the sanitizers: SOAK_RUNS random scripts
+# per scene of up to SOAK_SECONDS each, and STORE_KILLS kills of a game writing records.
+SOAK_RUNS ?= 40
+SOAK_SECONDS ?= 60
+STORE_KILLS ?= 500
+soak: test-asan
+	VALDORA_SOAK_RUNS=$(SOAK_RUNS) VALDORA_SOAK_SECONDS=$(SOAK_SECONDS) VALDORA_STORE_KILLS=$(STORE_KILLS) \
+		ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1 \
+		ctest --test-dir $(ASAN_BUILD) --output-on-failure -j $(JOBS) -R 'Soak|PrefsStoreCrash'
+
 bench: build
 	@for b in $(BUILD)/bench/*_bench; do echo "== $$b"; $$b --benchmark_min_time=0.2; done
 
@@ -39,4 +56,4 @@ check: build
 	$(BUILD)/app/valdora check
 
 clean:
-	rm -rf $(BUILD) $(ASAN_BUILD)
+	rm -rf $(BUILD) $(ASAN_BUILD) $(FUZZ_BUILD)

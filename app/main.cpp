@@ -13,6 +13,7 @@
 #include "app/game_registry.h"
 #include "app/game_setup.h"
 #include "app/headless_runner.h"
+#include "app/option_checks.h"
 #include "app/pose_watch.h"
 #include "app/build_identity.h"
 #include "app/replay_file.h"
@@ -141,12 +142,14 @@ int main(int argc, char** argv) {
     std::string inputPath, prefsPath, tracePath, untilScene, runReplay;
     auto* runCmd = cli.add_subcommand("run", "Play a scene headless and write its trace");
     auto* runScene = runCmd->add_option("--scene", run.scene, "Scene to start in");
-    auto* runInput = runCmd->add_option("--input", inputPath, "Input script")->check(CLI::ExistingFile);
+    // Only existence is checked here: the loaders name a folder given for a file, with the
+    // exit code of what they read.
+    auto* runInput = runCmd->add_option("--input", inputPath, "Input script")->check(CLI::ExistingPath);
     auto* runSeconds = runCmd->add_option("--seconds", run.seconds, "Seconds of the runner's clock to play")
-                           ->check(CLI::PositiveNumber);
+                           ->check(valdora::finiteNumber(0.0, valdora::kMaxRunSeconds, true));
     auto* runUntil = runCmd->add_option("--until-scene", untilScene, "Stop after the first frame played in this scene");
     auto* runFps = runCmd->add_option("--fps", run.fps, "Frames per second of the runner's clock")
-                       ->check(CLI::Range(1.0, 1000.0));
+                       ->check(valdora::finiteNumber(1.0, valdora::kMaxFps));
     auto* runSeed = runCmd->add_option("--seed", run.seed, "Seed of the game's random draws");
     auto* runPrefs = runCmd->add_option("--prefs", prefsPath, "Preference store file (default: the user's data folder)");
     runCmd->add_option("--trace", tracePath, "Trace file, or - for standard output");
@@ -166,7 +169,7 @@ int main(int argc, char** argv) {
 
     std::vector<std::string> checkFiles;
     auto* checkCmd = cli.add_subcommand("check", "Validate level data (every scene when no file is named)");
-    checkCmd->add_option("files", checkFiles, "Level-data files")->check(CLI::ExistingFile);
+    checkCmd->add_option("files", checkFiles, "Level-data files")->check(CLI::ExistingPath);
 
     valdora::DemoOptions demo;
     auto* demoCmd = cli.add_subcommand("demo", "Play the whole story headless and tell what happened");
@@ -188,11 +191,11 @@ int main(int argc, char** argv) {
     auto* playInputOpt = playCmd->add_option("--input", playInput, "Play an input script instead of the player, as run does")
                              ->check(CLI::ExistingFile);
     playCmd->add_option("--seconds", play.seconds, "Seconds of the runner's clock to play (with --input: default 60)")
-        ->check(CLI::PositiveNumber);
+        ->check(valdora::finiteNumber(0.0, valdora::kMaxRunSeconds, true));
     auto* playUntilOpt =
         playCmd->add_option("--until-scene", playUntil, "Stop after the first frame played in this scene (with --input)");
     auto* playFpsOpt = playCmd->add_option("--fps", playFps, "Frames per second of the runner's clock (with --input)")
-                           ->check(CLI::Range(1.0, 1000.0));
+                           ->check(valdora::finiteNumber(1.0, valdora::kMaxFps));
     auto* playSeed = playCmd->add_option("--seed", play.seed, "Seed of the game's random draws");
     playCmd->add_option("--screenshot-at", playPictures,
                                        "T:FILE, a PNG of the frame at T seconds of the runner's clock (repeatable; with "

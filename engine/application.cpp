@@ -13,6 +13,8 @@
 #include "engine/prefs_store.h"
 #include "engine/scene.h"
 #include "engine/ui.h"
+#include "engine/utf8.h"
+#include "engine/web_address.h"
 
 extern char** environ;
 
@@ -134,6 +136,7 @@ void Application::frame(double realDt) {
     // 7. Scene load and prefs.
     applyPendingLoad();
     prefsStore_->commit();
+    if (!children_.empty()) reapChildren();
     // 8. Drawing.
     if (afterFrame) afterFrame();
 }
@@ -152,9 +155,8 @@ void Application::quit() {
 }
 
 void Application::openUrl(std::string_view address) {
-    const bool safe = address.rfind("https://", 0) == 0 || address.rfind("http://", 0) == 0;
-    if (!safe) {
-        warn("refusing to open \"" + std::string(address) + "\": only http and https addresses open");
+    if (!isWebAddress(address)) {
+        warn("refusing to open \"" + validUtf8(address) + "\": only well-formed http and https addresses open");
         return;
     }
     trace_.event("url").str("address", address);
@@ -168,8 +170,17 @@ void Application::openUrl(std::string_view address) {
         warn("could not start xdg-open to show " + addr);
         return;
     }
-    int status = 0;
-    waitpid(pid, &status, WNOHANG);
+    // The opener usually hands over to a browser and ends at once; it is reaped between
+    // frames so no finished child lingers until the game exits.
+    children_.push_back(pid);
+    reapChildren();
+}
+
+void Application::reapChildren() {
+    std::erase_if(children_, [](pid_t pid) {
+        int status = 0;
+        return waitpid(pid, &status, WNOHANG) != 0;
+    });
 }
 
 void Application::keepScreenOn() {

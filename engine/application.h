@@ -6,6 +6,7 @@
 #include <ostream>
 #include <string>
 #include <typeindex>
+#include <vector>
 
 #include "engine/audio.h"
 #include "engine/game_time.h"
@@ -104,6 +105,7 @@ private:
     int stepCap() const;
     void applyPendingLoad();
     void replaceScene(std::unique_ptr<Scene> next);
+    void reapChildren();
 
     AppConfig config_;
     const ComponentRegistry* registry_;
@@ -122,6 +124,7 @@ private:
     double accumulator_ = 0.0;
     bool quit_ = false;
     bool screenKeptOn_ = false;
+    std::vector<int> children_;  // openers started and not yet reaped (process ids)
     std::map<std::type_index, std::shared_ptr<void>> states_;
 };
 

@@ -28,7 +28,8 @@ Camera* Camera::main(const Scene& scene) {
         for (const auto& c : o->components()) {
             // An exact type check is far cheaper than a cast and enough, since nothing
             // derives from Camera.
-            if (typeid(*c) != typeid(Camera)) continue;
+            const Component& component = *c;
+            if (typeid(component) != typeid(Camera)) continue;
             auto* cam = static_cast<Camera*>(c.get());
             if (cam->enabled() && cam->isMain) {
                 found = cam;

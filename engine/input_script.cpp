@@ -11,6 +11,8 @@
 #include <system_error>
 #include <utility>
 
+#include "engine/utf8.h"
+
 namespace engine {
 
 namespace {
@@ -234,15 +236,25 @@ InputScriptError::InputScriptError(std::string file, int line, std::string messa
 
 std::vector<InputAction> parseInputScript(std::string_view text, const std::string& fileName) {
   std::vector<InputAction> actions;
+  // Editors on some systems start a UTF-8 file with a byte-order mark; scene files accept it too.
+  if (text.substr(0, 3) == "\xEF\xBB\xBF") text.remove_prefix(3);
   int lineNumber = 0;
   std::size_t start = 0;
   while (start < text.size()) {
-    std::size_t end = text.find('\n', start);
+    // A line ends with LF, CRLF or a lone CR.
+    std::size_t end = text.find_first_of("\r\n", start);
     if (end == std::string_view::npos) end = text.size();
-    std::string_view line = text.substr(start, end - start);
-    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+    const std::string_view line = text.substr(start, end - start);
+    start = end + (text.substr(end, 2) == "\r\n" ? 2 : 1);
     ++lineNumber;
-    start = end + 1;
+    // Names and typed text reach the trace and the preference store, which hold UTF-8 only.
+    if (const std::size_t bad = firstInvalidUtf8(line); bad != std::string_view::npos) {
+      char byte[8];
+      std::snprintf(byte, sizeof byte, "0x%02X", static_cast<unsigned char>(line[bad]));
+      throw InputScriptError(fileName, lineNumber,
+                             std::string("not valid UTF-8: byte ") + byte + " at byte " + std::to_string(bad + 1) +
+                                 " of the line");
+    }
     if (auto action = ScriptParser(fileName, lineNumber, line).parse()) {
       actions.push_back(std::move(*action));
     }

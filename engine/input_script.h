@@ -24,7 +24,8 @@ namespace engine {
 // `#` starts a comment anywhere, except inside the TEXT of `edit`: TEXT is everything
 // after FIELD and the whitespace that follows it, verbatim to the end of the line, so a
 // player name may hold `#` or spaces (and an edit line cannot carry a trailing comment).
-// An empty TEXT is an edit that clears the field. Blank lines are ignored; CRLF is fine.
+// An empty TEXT is an edit that clears the field. Blank lines are ignored. Lines end with
+// LF, CRLF or CR; a leading UTF-8 byte-order mark is skipped; every line must be UTF-8.
 struct InputTarget {
   enum class Kind { Object, Tag, Screen };
   Kind kind = Kind::Object;

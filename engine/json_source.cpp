@@ -9,6 +9,8 @@
 #include <optional>
 #include <system_error>
 
+#include "engine/utf8.h"
+
 namespace engine {
 
 using Json = nlohmann::json;
@@ -44,32 +46,6 @@ void appendUtf8(std::string& out, std::uint32_t cp) {
     out.push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
     out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
   }
-}
-
-// Length of the well-formed UTF-8 sequence starting at `i`, or 0 if it is not one
-// (overlong forms, encoded surrogates and code points past U+10FFFF are refused, as
-// nlohmann-json refuses them).
-std::size_t utf8SequenceLength(std::string_view s, std::size_t i) {
-  auto byte = [&](std::size_t k) -> unsigned {
-    return i + k < s.size() ? static_cast<unsigned char>(s[i + k]) : 0u;
-  };
-  auto inRange = [](unsigned b, unsigned lo, unsigned hi) { return b >= lo && b <= hi; };
-  const unsigned b0 = byte(0);
-  if (inRange(b0, 0xC2, 0xDF)) return inRange(byte(1), 0x80, 0xBF) ? 2 : 0;
-  if (inRange(b0, 0xE0, 0xEF)) {
-    const unsigned lo = b0 == 0xE0 ? 0xA0 : 0x80;
-    const unsigned hi = b0 == 0xED ? 0x9F : 0xBF;
-    return inRange(byte(1), lo, hi) && inRange(byte(2), 0x80, 0xBF) ? 3 : 0;
-  }
-  if (inRange(b0, 0xF0, 0xF4)) {
-    const unsigned lo = b0 == 0xF0 ? 0x90 : 0x80;
-    const unsigned hi = b0 == 0xF4 ? 0x8F : 0xBF;
-    return inRange(byte(1), lo, hi) && inRange(byte(2), 0x80, 0xBF) &&
-                   inRange(byte(3), 0x80, 0xBF)
-               ? 4
-               : 0;
-  }
-  return 0;
 }
 
 // Whether a number token that from_chars finds out of range is too large (rather than
@@ -271,6 +247,9 @@ private:
       const char c = text_[i_];
       if (c == '{' || c == '[') {
         const bool isObject = c == '{';
+        if (stack_.size() >= kMaxDepth) {
+          error(i_, "arrays and objects nested more than " + std::to_string(kMaxDepth) + " deep", true);
+        }
         stack_.push_back(Frame{node, isObject, {}, 0});
         ++i_;
         skipSpace();

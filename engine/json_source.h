@@ -19,9 +19,14 @@ namespace engine {
 //
 // Accepted: JSON with `//` and `/* */` comments and an optional UTF-8 byte-order mark.
 // Rejected, beyond plain syntax errors: invalid UTF-8 in strings, numbers too large for
-// a double, and duplicate keys in one object (a later copy would silently win).
+// a double, duplicate keys in one object (a later copy would silently win), and nesting
+// deeper than kMaxDepth.
 class JsonSource {
 public:
+  // Arrays and objects nested deeper than this are refused: level data needs far less, and
+  // every later pass over a document may recurse once per level.
+  static constexpr std::size_t kMaxDepth = 1024;
+
   // Throws LevelDataError for syntax errors (at the offending character) and for
   // duplicate keys (at the second occurrence).
   static JsonSource parse(std::string fileName, std::string_view text);

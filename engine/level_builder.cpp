@@ -110,7 +110,10 @@ struct LevelBuilder::Node {
 };
 
 std::unique_ptr<LevelBuilder::Node> LevelBuilder::expand(const RawObject& raw, Node* parent, Node* copyRoot,
-                                                         std::vector<std::string>& stack) {
+                                                         std::vector<std::string>& stack, int depth) {
+    // Each file keeps within the bound on its own; templates placed inside templates can still
+    // add up past it.
+    if (depth > kMaxObjectDepth) raw.where.fail(objectsTooDeep() + " once templates are expanded");
     if (raw.isInstance()) {
         const RawObject* root = templates_.find(raw.templateName);
         if (!root)
@@ -124,7 +127,7 @@ std::unique_ptr<LevelBuilder::Node> LevelBuilder::expand(const RawObject& raw, N
                 .fail("template \"" + raw.templateName + "\" contains itself: " + chain + raw.templateName);
         }
         stack.push_back(raw.templateName);
-        auto node = expand(*root, parent, nullptr, stack);
+        auto node = expand(*root, parent, nullptr, stack, depth);
         stack.pop_back();
         node->copyRoot = node.get();
         node->templateName = raw.templateName;
@@ -161,7 +164,7 @@ std::unique_ptr<LevelBuilder::Node> LevelBuilder::expand(const RawObject& raw, N
     }
     node->children.reserve(raw.children.size());
     for (const RawObject& child : raw.children) {
-        auto c = expand(child, node.get(), copyRoot, stack);
+        auto c = expand(child, node.get(), copyRoot, stack, depth + 1);
         c->index = node->children.size();
         node->children.push_back(std::move(c));
     }

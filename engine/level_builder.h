@@ -61,7 +61,9 @@ private:
     struct Node;
     struct Emitter;
 
-    std::unique_ptr<Node> expand(const RawObject& raw, Node* parent, Node* copyRoot, std::vector<std::string>& stack);
+    // `depth` counts from 1 at the scene's roots.
+    std::unique_ptr<Node> expand(const RawObject& raw, Node* parent, Node* copyRoot, std::vector<std::string>& stack,
+                                 int depth = 1);
     void applyOverride(Node& copy, const RawOverride& o);
 
     const TemplateTable& templates_;

@@ -145,6 +145,9 @@ std::vector<std::string> LevelLibrary::sceneNames() const {
 
 void LevelLibrary::check(const std::string& path) {
     const fs::path p(path);
+    std::error_code ec;
+    if (fs::is_directory(p, ec))
+        throw LevelDataError(path, SourcePos{}, "", "cannot read level data: it is a directory");
     if (!fs::is_regular_file(p)) throw LevelDataError(path, SourcePos{}, "", "no such level-data file");
     if (p.filename() == kAssetsFile) {
         AssetCatalogue::fromSource(std::make_shared<const JsonSource>(JsonSource::load(path)));

@@ -20,30 +20,62 @@ struct ComponentSchema;
 
 using JsonPointer = nlohmann::json::json_pointer;
 
-// A value's place: its document and JSON pointer. The pointer is kept as text and only
-// appended to, which is far cheaper than json_pointer's vector of tokens on every nested
-// value of a large scene; it becomes a json_pointer only when a message needs it.
-struct SourceRef {
-    const JsonSource* doc = nullptr;
-    std::string at;
+// Scene objects nested deeper than this (children of children..., counted in the tree as
+// templates expand) are refused: the loader, builder and scene all walk the tree
+// recursively, and no scene needs more.
+constexpr int kMaxObjectDepth = 256;
+inline std::string objectsTooDeep() {
+    return "objects nested more than " + std::to_string(kMaxObjectDepth) + " deep (children of children...)";
+}
 
-    JsonPointer pointer() const { return JsonPointer(at); }
-    [[noreturn]] void fail(const std::string& message) const { doc->fail(pointer(), message); }
-    SourceRef operator/(std::string_view key) const {
-        SourceRef out{doc, at};
-        out.at.reserve(at.size() + key.size() + 1);
-        out.at += '/';
-        for (char c : key) {
-            if (c == '~')
-                out.at += "~0";
-            else if (c == '/')
-                out.at += "~1";
-            else
-                out.at += c;
+// A value's place: its document and JSON pointer. The pointer is a chain of links that
+// share their parents, so each nested value costs one token, not a copy of its whole path
+// (which made a deep level's memory grow with the square of its depth); it is spelt out as
+// a json_pointer only when a message needs it.
+struct SourceRef {
+    // One reference token, already escaped for a JSON pointer, after its parent's.
+    struct Link {
+        std::shared_ptr<const Link> parent;
+        std::string token;
+    };
+
+    const JsonSource* doc = nullptr;
+    std::shared_ptr<const Link> link;  // null: the document root
+
+    SourceRef() = default;
+    SourceRef(const JsonSource* d, std::shared_ptr<const Link> l = nullptr) : doc(d), link(std::move(l)) {}
+
+    std::string text() const {
+        std::vector<const Link*> chain;
+        for (const Link* l = link.get(); l; l = l->parent.get()) chain.push_back(l);
+        std::string out;
+        for (auto it = chain.rbegin(); it != chain.rend(); ++it) {
+            out += '/';
+            out += (*it)->token;
         }
         return out;
     }
-    SourceRef operator/(std::size_t index) const { return SourceRef{doc, at + '/' + std::to_string(index)}; }
+    JsonPointer pointer() const { return JsonPointer(text()); }
+    [[noreturn]] void fail(const std::string& message) const { doc->fail(pointer(), message); }
+    SourceRef operator/(std::string_view key) const {
+        std::string token;
+        token.reserve(key.size());
+        for (char c : key) {
+            if (c == '~')
+                token += "~0";
+            else if (c == '/')
+                token += "~1";
+            else
+                token += c;
+        }
+        return child(std::move(token));
+    }
+    SourceRef operator/(std::size_t index) const { return child(std::to_string(index)); }
+
+private:
+    SourceRef child(std::string token) const {
+        return SourceRef{doc, std::make_shared<const Link>(Link{link, std::move(token)})};
+    }
 };
 
 // Points into its document, which outlives everything read from it.

@@ -32,7 +32,8 @@ std::string keyList(std::initializer_list<const char*> keys) {
 
 void allowOnly(const json& object, const SourceRef& where, std::initializer_list<const char*> keys, const char* what,
                const char* hint = "") {
-    for (const auto& [key, value] : object.items()) {
+    for (const auto& item : object.items()) {
+        const std::string& key = item.key();
         const bool known = std::any_of(keys.begin(), keys.end(), [&](const char* k) { return key == k; });
         if (known) continue;
         std::vector<std::string> names(keys.begin(), keys.end());
@@ -82,36 +83,39 @@ int layerOf(const json& v, const SourceRef& where) {
 
 void LevelParser::parseScene(const JsonSource& doc, std::vector<RawObject>& objects,
                              std::vector<RawObject>& templates) {
-    const SourceRef top{&doc, ""};
+    const SourceRef top{&doc};
     const json& root = doc.root();
     if (!root.is_object()) top.fail("expected a scene: an object with \"objects\" (and optionally \"templates\")");
     allowOnly(root, top, {"objects", "templates"}, "a scene file");
     const json* list = member(root, "objects");
     if (!list) top.fail("missing \"objects\": the scene's list of root objects");
-    objects = parseObjectList(*list, top / "objects", false);
-    if (const json* t = member(root, "templates")) templates = parseObjectList(*t, top / "templates", true);
+    objects = parseObjectList(*list, top / "objects", false, 1);
+    if (const json* t = member(root, "templates")) templates = parseObjectList(*t, top / "templates", true, 1);
 }
 
 std::vector<RawObject> LevelParser::parseTemplateFile(const JsonSource& doc) {
-    const SourceRef top{&doc, ""};
+    const SourceRef top{&doc};
     const json& root = doc.root();
     if (!root.is_object()) top.fail("expected a template file: an object with \"templates\"");
     allowOnly(root, top, {"templates"}, "a template file");
     const json* list = member(root, "templates");
     if (!list) top.fail("missing \"templates\": the list of template objects");
-    return parseObjectList(*list, top / "templates", true);
+    return parseObjectList(*list, top / "templates", true, 1);
 }
 
-std::vector<RawObject> LevelParser::parseObjectList(const json& list, const SourceRef& where, bool templateRoots) {
+std::vector<RawObject> LevelParser::parseObjectList(const json& list, const SourceRef& where, bool templateRoots,
+                                                    int depth) {
     if (!list.is_array()) where.fail("expected a list of objects");
     std::vector<RawObject> out;
     out.reserve(list.size());
-    for (std::size_t i = 0; i < list.size(); ++i) out.push_back(parseObject(list[i], where / i, templateRoots));
+    for (std::size_t i = 0; i < list.size(); ++i)
+        out.push_back(parseObject(list[i], where / i, templateRoots, depth));
     return out;
 }
 
-RawObject LevelParser::parseObject(const json& v, const SourceRef& where, bool templateRoot) {
+RawObject LevelParser::parseObject(const json& v, const SourceRef& where, bool templateRoot, int depth) {
     if (!v.is_object()) where.fail("expected an object (a scene object with at least a \"name\")");
+    if (depth > kMaxObjectDepth) where.fail(objectsTooDeep());
     if (v.contains("template")) {
         if (templateRoot)
             (where / "template").fail("a template's root must be a plain object, not an instance of another template");
@@ -131,7 +135,7 @@ RawObject LevelParser::parseObject(const json& v, const SourceRef& where, bool t
     if (const json* s = member(v, "scale")) out.scale = vec3Of(*s, where / "scale");
     if (const json* c = member(v, "components")) parseComponents(*c, where / "components", out);
     if (const json* s = member(v, "scripts")) parseScripts(*s, where / "scripts", out);
-    if (const json* c = member(v, "children")) out.children = parseObjectList(*c, where / "children", false);
+    if (const json* c = member(v, "children")) out.children = parseObjectList(*c, where / "children", false, depth + 1);
     return out;
 }
 

@@ -24,8 +24,9 @@ public:
     std::vector<RawObject> parseTemplateFile(const JsonSource& doc);
 
 private:
-    std::vector<RawObject> parseObjectList(const nlohmann::json& list, const SourceRef& where, bool templateRoots);
-    RawObject parseObject(const nlohmann::json& v, const SourceRef& where, bool templateRoot);
+    std::vector<RawObject> parseObjectList(const nlohmann::json& list, const SourceRef& where, bool templateRoots,
+                                          int depth);
+    RawObject parseObject(const nlohmann::json& v, const SourceRef& where, bool templateRoot, int depth);
     RawObject parseInstance(const nlohmann::json& v, const SourceRef& where);
     void parseComponents(const nlohmann::json& list, const SourceRef& where, RawObject& out);
     void parseScripts(const nlohmann::json& list, const SourceRef& where, RawObject& out);

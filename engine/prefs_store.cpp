@@ -6,6 +6,7 @@
 #include <bit>
 #include <cerrno>
 #include <charconv>
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -14,12 +15,15 @@
 #include <iostream>
 #include <limits>
 #include <stdexcept>
+#include <thread>
 #include <utility>
 #include <vector>
 
 #include <fcntl.h>
 #include <pwd.h>
 #include <unistd.h>
+
+#include "engine/utf8.h"
 
 namespace fs = std::filesystem;
 
@@ -35,13 +39,16 @@ constexpr int kFormatVersion = 1;
 // Long enough to ride out a checkpoint by a second copy of the game, short enough that a
 // stuck lock costs a frame and not a second.
 constexpr int kBusyTimeoutMs = 100;
+// Opening happens once per game and may meet other games creating or inspecting the same
+// store at that moment; waiting longer for them costs nothing later.
+constexpr int kOpenBusyTimeoutMs = 10'000;
 
 // The value column has no declared type: SQLite then keeps each value as it was bound, so a
 // REAL stays a REAL (-0 included) and is never turned into an INTEGER on the way.
 // The type check is spelt with ORs: an IN list makes SQLite build a temporary table for
 // every row written, which tripled the cost of a frame's commit.
 constexpr const char* kCreateTable =
-    "CREATE TABLE prefs ("
+    "CREATE TABLE IF NOT EXISTS prefs ("
     " key TEXT PRIMARY KEY NOT NULL,"
     " type TEXT NOT NULL CHECK (type = 'int' OR type = 'float' OR type = 'string'),"
     " value NOT NULL"
@@ -116,6 +123,9 @@ MovedAside moveAside(const fs::path& file, bool withMain, const std::string& pro
         for (const char* suffix : kSideSuffixes) {
             const fs::path from = withSuffix(file, suffix);
             if (!nameTaken(from)) continue;
+            // Orphans only while their database is missing: once another game has made it,
+            // what stands beside it is that game's live journal.
+            if (!withMain && nameTaken(file)) break;
             const fs::path to = withSuffix(dest, suffix);
             if (const int err = renameNoReplace(from, to); err != 0) {
                 throw std::runtime_error("Could not move " + from.string() + " aside to " +
@@ -177,7 +187,9 @@ template <class Values>
 bool decodeRow(sqlite3_stmt* row, Values& values, std::string& why) {
     using Value = typename Values::mapped_type;
     const auto* keyText = reinterpret_cast<const char*>(sqlite3_column_text(row, 0));
-    std::string key(keyText ? keyText : "", static_cast<std::size_t>(sqlite3_column_bytes(row, 0)));
+    // SQLite keeps whatever bytes it is given; a hand-edited store may hold any.
+    std::string key =
+        validUtf8(std::string_view(keyText ? keyText : "", static_cast<std::size_t>(sqlite3_column_bytes(row, 0))));
     const auto* typeText = reinterpret_cast<const char*>(sqlite3_column_text(row, 1));
     const std::string type(typeText ? typeText : "", static_cast<std::size_t>(sqlite3_column_bytes(row, 1)));
     const int storage = sqlite3_column_type(row, 2);
@@ -197,8 +209,8 @@ bool decodeRow(sqlite3_stmt* row, Values& values, std::string& why) {
         value = Value(std::in_place_index<1>, std::bit_cast<float>(bits));
     } else if (type == "string" && storage == SQLITE_TEXT) {
         const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(row, 2));
-        value = Value(std::in_place_index<2>,
-                      std::string(text ? text : "", static_cast<std::size_t>(sqlite3_column_bytes(row, 2))));
+        value = Value(std::in_place_index<2>, validUtf8(std::string_view(
+                                                  text ? text : "", static_cast<std::size_t>(sqlite3_column_bytes(row, 2)))));
     }
     if (!value) {
         why = "holds an unreadable entry for the key \"" + key + "\" (type \"" + type + "\")";
@@ -208,11 +220,24 @@ bool decodeRow(sqlite3_stmt* row, Values& values, std::string& why) {
     return true;
 }
 
+// Ends the read transaction that an inspection runs in, however it returns.
+struct ReadTransaction {
+    sqlite3* db;
+    int rc;
+    explicit ReadTransaction(sqlite3* d) : db(d), rc(sqlite3_exec(d, "BEGIN", nullptr, nullptr, nullptr)) {}
+    ~ReadTransaction() { sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr); }
+};
+
 template <class Values>
 Inspection inspect(sqlite3* db, Values& values) {
     using V = Inspection::Verdict;
     Inspection bad;
     int rc;
+    // One snapshot for every read below: another game creating this store at the same moment
+    // is seen either before or after its creation, never half-way (a table without the
+    // application id looked like another program's file, and was moved aside).
+    const ReadTransaction snapshot(db);
+    if (snapshot.rc != SQLITE_OK) return failure(db, snapshot.rc);
 
     // quick_check reads every page, so damage anywhere shows now and not at some later write.
     {
@@ -280,27 +305,45 @@ OwnedDb openConnection(const fs::path& file, int flags, int& rc) {
     sqlite3* raw = nullptr;
     rc = sqlite3_open_v2(file.c_str(), &raw, flags | SQLITE_OPEN_NOMUTEX, nullptr);
     OwnedDb db(raw);
-    if (db) sqlite3_busy_timeout(db.get(), kBusyTimeoutMs);
+    if (db) sqlite3_busy_timeout(db.get(), kOpenBusyTimeoutMs);
     return db;
+}
+
+// SQLite answers "busy" without waiting in a few cases its busy handler cannot help with
+// (another connection switching the journal mode or recovering its log), so `sql` is run
+// again until it goes through or the open timeout has passed. A failed statement inside an
+// explicit transaction leaves it open; it is rolled back before the next try.
+int execPatiently(sqlite3* db, const std::string& sql, std::string& why) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(kOpenBusyTimeoutMs);
+    for (;;) {
+        char* message = nullptr;
+        const int rc = sqlite3_exec(db, sql.c_str(), nullptr, nullptr, &message);
+        why = message ? message : (rc == SQLITE_OK ? "" : errorOf(db));
+        sqlite3_free(message);
+        if (!sqlite3_get_autocommit(db)) sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
+        const int primary = rc & 0xff;
+        if ((primary != SQLITE_BUSY && primary != SQLITE_LOCKED) || std::chrono::steady_clock::now() > deadline)
+            return rc;
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
 }
 
 // Per-frame commits want WAL: a commit appends to the log instead of rewriting pages, and
 // NORMAL sync keeps every commit through a crash of the game (only a power cut can cost the
 // last few frames' changes).
 void useWal(sqlite3* db) {
-    sqlite3_exec(db, "PRAGMA journal_mode = WAL; PRAGMA synchronous = NORMAL;", nullptr, nullptr, nullptr);
+    std::string why;
+    execPatiently(db, "PRAGMA journal_mode = WAL; PRAGMA synchronous = NORMAL;", why);
 }
 
+// Another game may be creating the same store right now: the table may already exist.
 void createSchema(sqlite3* db, const std::string& where) {
     const std::string sql = std::string("BEGIN IMMEDIATE;") + kCreateTable +
                             "PRAGMA application_id = " + std::to_string(kApplicationId) + ";" +
                             "PRAGMA user_version = " + std::to_string(kFormatVersion) + ";" + "COMMIT;";
-    char* message = nullptr;
-    if (sqlite3_exec(db, sql.c_str(), nullptr, nullptr, &message) != SQLITE_OK) {
-        const std::string why = message ? message : errorOf(db);
-        sqlite3_free(message);
+    std::string why;
+    if (execPatiently(db, sql, why) != SQLITE_OK)
         throw std::runtime_error("Cannot create the preferences store " + where + ": " + why);
-    }
 }
 
 }  // namespace
@@ -402,6 +445,9 @@ std::unique_ptr<PrefsStore> PrefsStore::openFile(const std::string& path, Warn w
         // Journal files without their database: SQLite would replay them into the new file.
         bool orphans = false;
         for (const char* suffix : kSideSuffixes) orphans = orphans || nameTaken(withSuffix(file, suffix));
+        // SQLite makes the database before its journals, so journals seen while another game
+        // is creating the store mean the file is there now: they are that game's, not orphans.
+        if (orphans && nameTaken(file)) return openFile(path, std::move(warn));
         if (orphans) {
             const MovedAside moved = moveAside(file, false, "");
             warn("Journal files of the preferences file " + file.string() +
@@ -422,6 +468,7 @@ std::unique_ptr<PrefsStore> PrefsStore::openFile(const std::string& path, Warn w
 
 PrefsStore::PrefsStore(Database db, std::string path, Warn warn, Values values)
     : db_(std::move(db)), path_(std::move(path)), warn_(std::move(warn)), values_(std::move(values)) {
+    sqlite3_busy_timeout(db_.get(), kBusyTimeoutMs);
     const std::pair<Statement*, const char*> statements[] = {
         {&begin_, "BEGIN IMMEDIATE"},
         {&commit_, "COMMIT"},

@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "engine/game_object.h"
+#include "engine/utf8.h"
 
 namespace engine {
 
@@ -142,7 +143,8 @@ void Trace::appendEscaped(std::string& out, std::string_view text) {
 }
 
 void Trace::appendEscapedChars(std::string& out, std::string_view text) {
-    for (const char ch : text) {
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const char ch = text[i];
         const auto c = static_cast<unsigned char>(ch);
         switch (c) {
             case '"': out += "\\\""; break;
@@ -155,8 +157,15 @@ void Trace::appendEscapedChars(std::string& out, std::string_view text) {
                     char buf[8];
                     std::snprintf(buf, sizeof buf, "\\u%04x", c);
                     out += buf;
-                } else {
+                } else if (c < 0x80) {
                     out += ch;
+                } else if (const std::size_t n = utf8SequenceLength(text, i)) {
+                    out.append(text.substr(i, n));
+                    i += n - 1;
+                } else {
+                    // Text is mended where it enters the game; should a byte slip past,
+                    // the line stays JSON.
+                    out += "\\ufffd";
                 }
         }
     }

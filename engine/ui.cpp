@@ -4,6 +4,7 @@
 #include "engine/fields.h"
 #include "engine/game_object.h"
 #include "engine/scene.h"
+#include "engine/utf8.h"
 
 namespace engine {
 
@@ -99,7 +100,8 @@ void TextField::setText(std::string_view text) {
 
 bool TextField::endEdit(std::string_view text) {
     if (!isLive()) return false;
-    setText(text);
+    // A front end may hand over any bytes; only UTF-8 enters the game.
+    setText(validUtf8(text));
     if (onEndEdit.handler.empty()) return true;
     return onEndEdit.invoke();
 }

@@ -17,6 +17,8 @@
 #include "frontend/pointer_feed.h"
 #include "frontend/screen_box.h"
 #include "frontend/sound_player.h"
+#include "frontend/ship_state.h"
+#include "frontend/telegraph.h"
 #include "frontend/ui_overlay.h"
 
 namespace frontend {
@@ -227,6 +229,9 @@ void DesktopFrontEnd::drawFrame() {
     ImGui_ImplSDL2_NewFrame();
     ImGui::NewFrame();
     m.overlay->build(app_.scene(), letterbox(m.windowSize(), reference));
+    if (const engine::Scene* scene = app_.scene())
+        if (const std::optional<ShipState> ship = readShipState(*scene))
+            Telegraph::draw(*ship, letterbox(m.windowSize(), reference), reference);
     ImGui::Render();
     gl.Viewport(0, 0, static_cast<GLsizei>(drawable.x), static_cast<GLsizei>(drawable.y));
     const ImDrawData* ui = ImGui::GetDrawData();

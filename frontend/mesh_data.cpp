@@ -4,6 +4,9 @@
 #include <cmath>
 #include <limits>
 
+#include "frontend/hull_loft.h"
+#include "frontend/ice_carver.h"
+
 namespace frontend {
 
 namespace {
@@ -11,6 +14,9 @@ namespace {
 constexpr int kMaxDepth = 8;
 constexpr int kMinSegments = 3;
 constexpr int kMaxSegments = 128;
+constexpr int kMaxCopies = 200;
+constexpr int kMaxVariants = 16;
+constexpr std::size_t kMaxIndices = 6'000'000;
 
 struct Placement {
     glm::mat4 matrix{1.0f};
@@ -19,19 +25,51 @@ struct Placement {
 
 class Builder {
 public:
-    explicit Builder(MeshData& mesh, std::string& problem) : mesh_(mesh), problem_(problem) {}
+    Builder(MeshData& mesh, std::string& problem, unsigned variant)
+        : mesh_(mesh), problem_(problem), variant_(variant) {}
 
     void note(const std::string& where, const std::string& text) {
         if (!problem_.empty()) problem_ += "; ";
         problem_ += where.empty() ? text : where + ": " + text;
     }
 
+    // "repeat" copies a shape that many times, each "step" further on; "mirror": "x" adds
+    // its mirror image across the centre line (portholes, davits and railings come in pairs).
     void shape(const nlohmann::json& data, const Placement& outer, const std::string& where, int depth) {
         if (!data.is_object()) {
             note(where, "a shape must be an object");
             fallbackBox(outer);
             return;
         }
+        int copies = 1;
+        if (auto it = data.find("repeat"); it != data.end()) {
+            if (it->is_number_integer() && it->get<int>() >= 1 && it->get<int>() <= kMaxCopies)
+                copies = it->get<int>();
+            else
+                note(where, "\"repeat\" must be a whole number from 1 to " + std::to_string(kMaxCopies));
+        }
+        const glm::vec3 step = vec3Or(data, "step", glm::vec3(0.0f), where);
+        bool mirrored = false;
+        if (auto it = data.find("mirror"); it != data.end()) {
+            if (it->is_string() && it->get<std::string>() == "x")
+                mirrored = true;
+            else
+                note(where, "\"mirror\" must be \"x\"");
+        }
+        for (int side = 0; side < (mirrored ? 2 : 1) && !full(where); ++side)
+            for (int i = 0; i < copies && !full(where); ++i) {
+                Placement copy = outer;
+                if (side == 1) {
+                    const glm::mat3 flip{glm::vec3(-1, 0, 0), glm::vec3(0, 1, 0), glm::vec3(0, 0, 1)};
+                    copy.matrix = outer.matrix * glm::mat4(flip);
+                    copy.rotation = outer.rotation * flip;
+                }
+                copy.matrix = copy.matrix * glm::translate(glm::mat4(1.0f), step * static_cast<float>(i));
+                shapeOnce(data, copy, where, depth);
+            }
+    }
+
+    void shapeOnce(const nlohmann::json& data, const Placement& outer, const std::string& where, int depth) {
         const Placement place = combine(outer, data, where);
         if (auto parts = data.find("parts"); parts != data.end()) {
             if (!parts->is_array() || parts->empty()) {
@@ -56,19 +94,20 @@ public:
             return;
         }
         const std::string kind = primitive->get<std::string>();
+        if (kind == "hull") {
+            hull(place, data, where);
+            return;
+        }
+        if (kind == "iceberg") {
+            iceberg(place, data, where);
+            return;
+        }
         if (kind != "box" && kind != "sphere" && kind != "cylinder" && kind != "cone" && kind != "plane") {
             note(where, "unknown primitive \"" + kind + "\"");
             fallbackBox(place);
             return;
         }
-        std::string material;
-        if (auto m = data.find("material"); m != data.end()) {
-            if (m->is_string())
-                material = m->get<std::string>();
-            else
-                note(where, "\"material\" must be a material name");
-        }
-        begin(material);
+        begin(materialOr(data, "material", {}, where));
         if (kind == "box") {
             box(place, vec3Or(data, "size", glm::vec3(1.0f), where));
         } else if (kind == "sphere") {
@@ -107,6 +146,15 @@ public:
         end();
     }
 
+    // Repeats within repeats multiply: past a few million corners the look data is a
+    // mistake, and the rest of it is left out rather than the memory run out.
+    bool full(const std::string& where) {
+        if (mesh_.indices.size() < kMaxIndices) return false;
+        if (!tooLarge_) note(where, "the mesh has more than " + std::to_string(kMaxIndices / 3) + " triangles; the rest is left out");
+        tooLarge_ = true;
+        return true;
+    }
+
     void fallbackBox(const Placement& place) {
         begin({}, true);
         box(place, glm::vec3(1.0f));
@@ -114,6 +162,112 @@ public:
     }
 
 private:
+    // {"primitive": "hull", "sections": [[z, halfWidth, keel, deck, fullness], ...],
+    //  "waterline": y, "below": material, "deck": material, "steps": n,
+    //  "broken": "stern" | "bow", "tear": units, "inside": material, "seed": n}
+    void hull(const Placement& place, const nlohmann::json& data, const std::string& where) {
+        HullLook look;
+        auto sections = data.find("sections");
+        if (sections == data.end() || !sections->is_array() || sections->size() < 2) {
+            note(where, "a hull needs \"sections\": a list of at least two [z, halfWidth, keel, deck, fullness]");
+            fallbackBox(place);
+            return;
+        }
+        for (std::size_t i = 0; i < sections->size(); ++i) {
+            const nlohmann::json& s = (*sections)[i];
+            const std::string at = "sections[" + std::to_string(i) + "]";
+            if (!s.is_array() || s.size() != 5 ||
+                !std::all_of(s.begin(), s.end(), [](const auto& v) { return v.is_number(); })) {
+                note(where, at + " must be 5 numbers: z, halfWidth, keel, deck, fullness");
+                fallbackBox(place);
+                return;
+            }
+            HullSection section{s[0].get<float>(), s[1].get<float>(), s[2].get<float>(), s[3].get<float>(),
+                                s[4].get<float>()};
+            const bool ordered = look.sections.empty() || section.z > look.sections.back().z;
+            if (!ordered || section.halfWidth < 0.0f || section.deck <= section.keel || section.fullness <= 0.0f ||
+                !std::isfinite(section.z + section.halfWidth + section.keel + section.deck + section.fullness)) {
+                note(where, at + " must lie ahead of the one before, with halfWidth >= 0, deck above keel and "
+                                 "fullness above 0");
+                fallbackBox(place);
+                return;
+            }
+            look.sections.push_back(section);
+        }
+        if (data.contains("waterline")) look.waterline = signedOr(data, "waterline", 0.0f, where);
+        look.steps = countOr(data, "steps", 8, 1, 32, where);
+        look.above = materialOr(data, "material", {}, where);
+        look.below = materialOr(data, "below", look.above, where);
+        look.deck = materialOr(data, "deck", look.above, where);
+        look.inside = materialOr(data, "inside", look.above, where);
+        if (auto broken = data.find("broken"); broken != data.end()) {
+            const std::string end = broken->is_string() ? broken->get<std::string>() : "";
+            if (end == "stern")
+                look.torn = HullLook::Torn::Stern;
+            else if (end == "bow")
+                look.torn = HullLook::Torn::Bow;
+            else
+                note(where, "\"broken\" must be \"stern\" or \"bow\"");
+        }
+        look.tear = numberOr(data, "tear", 1.0f, where);
+        look.seed = static_cast<uint32_t>(countOr(data, "seed", 1, 0, 1 << 30, where));
+        pieces(place, loftHull(look));
+    }
+
+    // {"primitive": "iceberg", "size": [x, y, z], "seed": n, "segments": n, "roughness": r,
+    //  "waterline": y, "band": h, "sides": material, "below": material}
+    void iceberg(const Placement& place, const nlohmann::json& data, const std::string& where) {
+        IceLook look;
+        look.size = vec3Or(data, "size", look.size, where);
+        // Each variant of a mesh is its own berg.
+        look.seed = static_cast<uint32_t>(countOr(data, "seed", 1, 0, 1 << 30, where)) + variant_ * 7919u;
+        look.segments = countOr(data, "segments", 10, 3, 64, where);
+        look.roughness = std::min(numberOr(data, "roughness", 0.3f, where), 0.9f);
+        look.waterline = signedOr(data, "waterline", 0.0f, where);
+        look.band = numberOr(data, "band", 0.0f, where);
+        look.top = materialOr(data, "material", {}, where);
+        look.sides = materialOr(data, "sides", look.top, where);
+        look.below = materialOr(data, "below", look.sides, where);
+        pieces(place, carveIceberg(look));
+    }
+
+    void pieces(const Placement& place, const std::vector<ShapePiece>& made) {
+        for (const ShapePiece& piece : made) {
+            begin(piece.material);
+            const uint32_t first = static_cast<uint32_t>(mesh_.vertices.size());
+            for (const MeshVertex& v : piece.vertices) vertex(place, v.position, v.normal);
+            for (uint32_t i : piece.indices) mesh_.indices.push_back(first + i);
+            end();
+        }
+    }
+
+    std::string materialOr(const nlohmann::json& data, const char* key, const std::string& fallback,
+                           const std::string& where) {
+        auto it = data.find(key);
+        if (it == data.end()) return fallback;
+        if (it->is_string()) return it->get<std::string>();
+        note(where, std::string("\"") + key + "\" must be a material name");
+        return fallback;
+    }
+
+    float signedOr(const nlohmann::json& data, const char* key, float fallback, const std::string& where) {
+        auto it = data.find(key);
+        if (it == data.end()) return fallback;
+        if (it->is_number() && std::isfinite(it->get<float>())) return it->get<float>();
+        note(where, std::string("\"") + key + "\" must be a number");
+        return fallback;
+    }
+
+    int countOr(const nlohmann::json& data, const char* key, int fallback, int low, int high, const std::string& where) {
+        auto it = data.find(key);
+        if (it == data.end()) return fallback;
+        if (it->is_number_integer() && it->get<int64_t>() >= low && it->get<int64_t>() <= high)
+            return static_cast<int>(it->get<int64_t>());
+        note(where, std::string("\"") + key + "\" must be a whole number from " + std::to_string(low) + " to " +
+                        std::to_string(high));
+        return fallback;
+    }
+
     Placement combine(const Placement& outer, const nlohmann::json& data, const std::string& where) {
         const glm::vec3 offset = vec3Or(data, "offset", glm::vec3(0.0f), where);
         const glm::vec3 euler = vec3Or(data, "rotation", glm::vec3(0.0f), where);
@@ -290,6 +444,8 @@ private:
 
     MeshData& mesh_;
     std::string& problem_;
+    unsigned variant_;
+    bool tooLarge_ = false;
 };
 
 }  // namespace
@@ -306,10 +462,17 @@ glm::vec3 MeshData::boundsMax() const {
     return vertices.empty() ? glm::vec3(0.0f) : m;
 }
 
-MeshData buildMesh(const nlohmann::json* data, std::string& problem) {
+int meshVariants(const nlohmann::json* data) {
+    if (!data || !data->is_object()) return 1;
+    auto it = data->find("variants");
+    if (it == data->end() || !it->is_number_integer()) return 1;
+    return static_cast<int>(std::clamp<int64_t>(it->get<int64_t>(), 1, kMaxVariants));
+}
+
+MeshData buildMesh(const nlohmann::json* data, std::string& problem, unsigned variant) {
     problem.clear();
     MeshData mesh;
-    Builder builder(mesh, problem);
+    Builder builder(mesh, problem, variant);
     if (!data) {
         builder.note("", "has no look data");
         builder.fallbackBox(Placement{});

@@ -41,13 +41,22 @@ struct MeshData {
 //                             "axis": "x" | "y" | "z" lays it along another axis
 //   {"primitive": "cone",     like a cylinder with no top}
 //   {"primitive": "plane",    "size": [x, z]}                           flat, facing up
+//   {"primitive": "hull",     "sections": [[z, halfWidth, keel, deck, fullness], ...]}
+//                             lofted through the sections (see hull_loft.h)
+//   {"primitive": "iceberg",  "size": [x, y, z], "seed": n}             faceted (see ice_carver.h)
 //
 // each with optional "offset": [x, y, z], "rotation": [x, y, z] (Euler degrees, as objects
 // take them), "segments" (round shapes) and "material" (a material name for this part).
-// A compound is {"parts": [primitive, ...]}; parts may themselves be compounds.
+// A compound is {"parts": [primitive, ...]}; parts may themselves be compounds. Any shape may
+// carry "repeat": n with "step": [x, y, z] (n copies, each a step on) and "mirror": "x" (a
+// copy mirrored across x = 0).
 //
 // What cannot be read is described in `problem` (empty when all is well); a part whose
 // shape is unknown becomes a unit box flagged as fallback, so it shows and is noticed.
-MeshData buildMesh(const nlohmann::json* data, std::string& problem);
+// `variant` picks one of the mesh's "variants" (a top-level whole number, default 1): the
+// seeded shapes in it come out differently for each, so a field of one kind of berg is not
+// a field of copies.
+MeshData buildMesh(const nlohmann::json* data, std::string& problem, unsigned variant = 0);
+int meshVariants(const nlohmann::json* data);
 
 }  // namespace frontend

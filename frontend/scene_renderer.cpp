@@ -165,14 +165,27 @@ void SceneRenderer::applyLevelColours() {
     }
 }
 
-const GpuMesh& SceneRenderer::mesh(const std::string& name) {
+const GpuMesh& SceneRenderer::mesh(const std::string& name, uint32_t object) {
     auto it = meshes_.find(name);
-    if (it != meshes_.end()) return *it->second;
-    std::string problem;
-    const nlohmann::json* look = looks_ ? looks_(engine::AssetKind::Mesh, name) : nullptr;
-    const MeshData data = buildMesh(look, problem);
-    if (!problem.empty() && warn_) warn_("mesh \"" + name + "\" " + (look ? "look data: " : "") + problem);
-    return *meshes_.emplace(name, std::make_unique<GpuMesh>(gl_, data)).first->second;
+    if (it == meshes_.end()) {
+        const nlohmann::json* look = looks_ ? looks_(engine::AssetKind::Mesh, name) : nullptr;
+        it = meshes_.emplace(name, std::vector<std::unique_ptr<GpuMesh>>(std::size_t(meshVariants(look)))).first;
+    }
+    // Each variant is built the first time an object shows it.
+    std::vector<std::unique_ptr<GpuMesh>>& slots = it->second;
+    std::unique_ptr<GpuMesh>& slot = slots[object % slots.size()];
+    if (!slot) {
+        // One warning a name, from whichever variant is built first.
+        const bool first = std::none_of(slots.begin(), slots.end(), [](const auto& m) { return m != nullptr; });
+        const unsigned variant = static_cast<unsigned>(object % slots.size());
+        std::string problem;
+        const nlohmann::json* look = looks_ ? looks_(engine::AssetKind::Mesh, name) : nullptr;
+        const MeshData data = buildMesh(look, problem, variant);
+        if (!problem.empty() && warn_ && first)
+            warn_("mesh \"" + name + "\" " + (look ? "look data: " : "") + problem);
+        slot = std::make_unique<GpuMesh>(gl_, data);
+    }
+    return *slot;
 }
 
 const MaterialLook& SceneRenderer::material(const std::string& name) {
@@ -207,7 +220,7 @@ void SceneRenderer::collect(const engine::Scene& scene, const glm::vec3& eye) {
         const glm::mat4 model = glm::translate(glm::mat4(1.0f), o.position()) * glm::mat4_cast(o.rotation()) *
                                 glm::scale(glm::mat4(1.0f), scale);
         const glm::mat3 normal = glm::transpose(glm::inverse(glm::mat3(model)));
-        const GpuMesh& m = mesh(renderer->mesh().name);
+        const GpuMesh& m = mesh(renderer->mesh().name, o.id().index);
         const auto own = renderer->ownFloats().find(options_.fadeProperty);
         const std::optional<float> fade =
             own == renderer->ownFloats().end() ? std::nullopt : std::optional<float>(own->second);

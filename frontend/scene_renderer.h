@@ -104,7 +104,8 @@ private:
         float haze = 1.0f;
     };
 
-    const GpuMesh& mesh(const std::string& name);
+    // `object` tells apart the objects that share a mesh with seeded variants.
+    const GpuMesh& mesh(const std::string& name, uint32_t object = 0);
     const MaterialLook& material(const std::string& name);
     void collect(const engine::Scene& scene, const glm::vec3& eye);
     void collectParticles(const engine::GameObject& object, const engine::MeshRenderer* look, const glm::vec3& eye);
@@ -130,7 +131,8 @@ private:
     const engine::GameObject* wakeShip_ = nullptr;  // compared, never followed
     DrawTally tally_;
 
-    std::map<std::string, std::unique_ptr<GpuMesh>> meshes_;
+    // By name, one slot per variant of the look data.
+    std::map<std::string, std::vector<std::unique_ptr<GpuMesh>>> meshes_;
     std::map<std::string, MaterialLook> materials_;
     MaterialLook plain_;
     MaterialLook missing_;

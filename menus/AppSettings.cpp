@@ -9,6 +9,7 @@
 
 #include "engine/json_source.h"
 #include "engine/level_data_error.h"
+#include "engine/web_address.h"
 
 namespace valdora {
 
@@ -24,10 +25,6 @@ constexpr Key kKeys[] = {
     {"storePageUrl", &AppSettings::storePageUrl},
     {"privacyPolicyUrl", &AppSettings::privacyPolicyUrl},
 };
-
-bool isWebAddress(const std::string& s) {
-    return (s.rfind("https://", 0) == 0 && s.size() > 8) || (s.rfind("http://", 0) == 0 && s.size() > 7);
-}
 
 // All of a file or none of it: a half-applied file would leave the player with one page
 // from here and one from there and no hint why.
@@ -55,8 +52,10 @@ void applyFile(const std::string& path, AppSettings& settings) {
         if (!key) source.fail(ptr, "unknown setting (expected storePageUrl or privacyPolicyUrl)");
         if (!value.is_string()) source.fail(ptr, "must be a string holding an http or https address");
         const std::string address = value.get<std::string>();
-        if (!isWebAddress(address))
-            source.fail(ptr, "\"" + address + "\" is not an http or https address");
+        if (!engine::isWebAddress(address))
+            source.fail(ptr, "\"" + address +
+                                 "\" is not a well-formed http or https address (a host, and no spaces or control "
+                                 "characters)");
         next.*(key->member) = address;
     }
     settings = std::move(next);

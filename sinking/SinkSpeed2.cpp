@@ -22,7 +22,7 @@ struct BobStep {
     std::optional<float> adjust;
     std::optional<float> sink;
     bool logBob;
-    double wait;  // negative: the schedule ends here
+    double wait;  // negative on the last row: nothing to wait for
 };
 
 constexpr std::nullopt_t _ = std::nullopt;
@@ -107,12 +107,12 @@ void SinkSpeed2::bob() {
 }
 
 engine::Sequence SinkSpeed2::SinkBobbing() {
+    // A co_return inside this loop crashes clang 14's coroutine splitting at -O2.
     for (const BobStep& row : kSchedule) {
         if (row.adjust) Adustmentspeed = *row.adjust;
         if (row.sink) Sinkspeed = *row.sink;
         if (row.logBob) log(kBobLine);
-        if (row.wait < 0.0) co_return;
-        co_await wait(row.wait);
+        if (row.wait >= 0.0) co_await wait(row.wait);
     }
 }
 

@@ -195,6 +195,18 @@ std::vector<engine::Vec3> meshCorners(const json& mesh) {
     }
     engine::Vec3 half(0.0f);
     const std::string primitive = mesh.value("primitive", "");
+    if (primitive == "hull") {
+        // Lofted through [z, halfWidth, keel, deck, fullness] sections: their extents bound it.
+        engine::Vec3 lo(std::numeric_limits<float>::max()), hi(std::numeric_limits<float>::lowest());
+        for (const json& s : mesh["sections"]) {
+            const float z = s[0].get<float>(), w = s[1].get<float>();
+            lo = glm::min(lo, engine::Vec3(-w, s[2].get<float>(), z));
+            hi = glm::max(hi, engine::Vec3(w, s[3].get<float>(), z));
+        }
+        std::vector<engine::Vec3> out;
+        for (int i = 0; i < 8; ++i) out.push_back({i & 1 ? hi.x : lo.x, i & 2 ? hi.y : lo.y, i & 4 ? hi.z : lo.z});
+        return out;
+    }
     if (primitive == "box") {
         half = engine::Vec3(mesh["size"][0].get<float>(), mesh["size"][1].get<float>(), mesh["size"][2].get<float>()) * 0.5f;
     } else if (primitive == "plane") {

@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <vector>
 
 #include <unistd.h>
 
@@ -97,6 +98,24 @@ TEST(InputScriptTest, EmptyAndCommentOnlyScriptsHaveNoActions) {
   EXPECT_TRUE(parseInputScript("# nothing\n\n   \t\n#", "x.input").empty());
 }
 
+// Scripts saved by other editors: a byte-order mark, and CRLF or CR-only line endings.
+TEST(InputScriptTest, ByteOrderMarkAndEveryLineEndingAreAccepted) {
+  const std::vector<InputAction> lf = parseInputScript("0 tap Ship\n# note\n2 edit PlayerName Zo\xC3\xAB\n", "a");
+  ASSERT_EQ(lf.size(), 2u);
+  for (const char* text : {"\xEF\xBB\xBF" "0 tap Ship\n# note\n2 edit PlayerName Zo\xC3\xAB\n",
+                           "0 tap Ship\r\n# note\r\n2 edit PlayerName Zo\xC3\xAB\r\n",
+                           "0 tap Ship\r# note\r2 edit PlayerName Zo\xC3\xAB"}) {
+    SCOPED_TRACE(text);
+    const std::vector<InputAction> got = parseInputScript(text, "a");
+    ASSERT_EQ(got.size(), 2u);
+    EXPECT_EQ(got[0].target.name, "Ship");
+    EXPECT_EQ(got[1].text, "Zo\xC3\xAB");
+    EXPECT_EQ(got[1].line, 3);
+  }
+  // A mark anywhere but the start is not one.
+  EXPECT_THROW(parseInputScript("0 tap Ship\n\xEF\xBB\xBF" "1 tap Ship\n", "a"), InputScriptError);
+}
+
 TEST(InputScriptTest, BadLinesAreReportedWithFileAndLine) {
   struct Case {
     std::string line;
@@ -143,6 +162,8 @@ TEST(InputScriptTest, BadLinesAreReportedWithFileAndLine) {
       {"1 key escape now", "unexpected extra argument \"now\""},
       {"1 edit", "missing FIELD (usage: TIME edit FIELD TEXT)"},
       {"1 edit #Name Bob", "missing FIELD"},
+      {"1 edit PlayerName Bo\xFF", "not valid UTF-8: byte 0xFF at byte 21 of the line"},
+      {"1 tap Sh\xC3ip", "not valid UTF-8: byte 0xC3"},
   };
   for (const Case& c : cases) {
     // Good lines, a blank and a CRLF ahead of the bad one: its number must still be 4.

@@ -6,6 +6,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -443,6 +444,69 @@ TEST(BrokenLevelData, NameFileLineColumnAndPath) {
         }
     }
     fs::remove_all(root);
+}
+
+// `depth` objects, each the only child of the one before; the innermost holds `inner`
+// (extra members of its object, such as children of its own).
+std::string nestedObjects(int depth, const std::string& inner = "") {
+    std::string text;
+    for (int i = 0; i < depth; ++i) text += std::string(i ? ", \"children\": [" : "") + "{\"name\": \"n\"";
+    text += inner;
+    for (int i = 0; i < depth; ++i) text += i + 1 < depth ? "}]" : "}";
+    return text;
+}
+
+// Where the `n`th (1-based) occurrence of `marker` starts, as a position.
+SourcePos positionOfNth(const std::string& text, const std::string& marker, int n) {
+    std::size_t at = std::string::npos;
+    for (int i = 0; i < n; ++i) at = text.find(marker, at == std::string::npos ? 0 : at + 1);
+    return positionOfMarker(text.substr(0, at) + "\x01", "\x01");
+}
+
+// Nesting that would exhaust the stack of any recursive walk is a plain level-data error.
+TEST(BrokenLevelData, RefusesNestingTooDeep) {
+    const ComponentRegistry registry = testRegistry();
+    LevelLibrary library(kFixtures.string(), registry);
+    auto errorOf = [&](const std::string& text) -> std::optional<LevelDataError> {
+        try {
+            library.sceneFromText("Deep", "Deep.json", text);
+        } catch (const LevelDataError& e) {
+            return e;
+        }
+        return std::nullopt;
+    };
+
+    EXPECT_FALSE(errorOf("{\"objects\": [" + nestedObjects(kMaxObjectDepth) + "]}")) << "the deepest allowed";
+
+    auto e = errorOf("{\"objects\": [" + nestedObjects(10'000) + "]}");
+    ASSERT_TRUE(e) << "once a crash in the parser";
+    EXPECT_NE(e->message().find("nested more than"), std::string::npos) << e->what();
+
+    const std::string deep = "{\"objects\": [" + nestedObjects(300) + "]}";
+    e = errorOf(deep);
+    ASSERT_TRUE(e);
+    EXPECT_NE(e->message().find("nested more than 256 deep"), std::string::npos) << e->what();
+    EXPECT_EQ(e->pos(), positionOfNth(deep, "{\"name\"", kMaxObjectDepth + 1)) << e->what();
+    EXPECT_EQ(e->jsonPath().rfind("/objects/0/children/0/children/0/", 0), 0u);
+
+    std::string arrays(5'000, '[');
+    arrays = R"({"objects": [{"name": "a", "scripts": [{"class": "Probe", "fields": {"Steps": )" + arrays;
+    e = errorOf(arrays);
+    ASSERT_TRUE(e);
+    EXPECT_NE(e->message().find("nested more than 1024 deep"), std::string::npos) << e->what();
+    EXPECT_EQ(e->pos().line, 1);
+    EXPECT_EQ(static_cast<std::size_t>(e->pos().column), arrays.find('[', arrays.find("Steps")) + 1024 - 5);
+
+    // Two templates each within the bound, placed one inside the other, are not.
+    const std::string chained = "{\"objects\": [{\"template\": \"Outer\"}], \"templates\": [" +
+                                nestedObjects(200, ", \"children\": [{\"template\": \"Inner\"}]") + ", " +
+                                nestedObjects(200) + "]}";
+    std::string named = chained;
+    named.replace(named.find("\"n\""), 3, "\"Outer\"");
+    named.replace(named.find("\"n\"", named.find("\"Inner\"}")), 3, "\"Inner\"");
+    e = errorOf(named);
+    ASSERT_TRUE(e);
+    EXPECT_NE(e->message().find("once templates are expanded"), std::string::npos) << e->what();
 }
 
 // A broken scene leaves the running one alone and builds nothing.

@@ -7,6 +7,7 @@
 #include <cctype>
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -18,6 +19,7 @@
 #include <string>
 #include <vector>
 
+#include <sys/wait.h>
 #include <unistd.h>
 
 namespace fs = std::filesystem;
@@ -188,6 +190,21 @@ TEST_F(PrefsFileTest, KeysAndStringsRoundTripByteForByte) {
     auto store = open();
     ASSERT_EQ(store->size(), cases.size());
     for (const auto& [key, value] : cases) EXPECT_EQ(store->getString(key), value) << key;
+}
+
+// A store edited by hand may hold any bytes; what the game reads back is UTF-8.
+TEST_F(PrefsFileTest, StoredTextThatIsNotUtf8IsMendedOnReading) {
+    open().reset();
+    {
+        RawDb raw(path_);
+        raw.exec("INSERT INTO prefs (key, type, value) VALUES (CAST(X'57696E6E657231' AS TEXT), 'string', "
+                 "CAST(X'426FFF' AS TEXT))");
+        raw.exec("INSERT INTO prefs (key, type, value) VALUES (CAST(X'4BC3' AS TEXT), 'int', 7)");
+    }
+    auto store = open();
+    EXPECT_EQ(store->getString("Winner1"), "Bo\xEF\xBF\xBD");
+    EXPECT_EQ(store->getInt("K\xEF\xBF\xBD"), 7);
+    EXPECT_TRUE(warnings_.empty());
 }
 
 TEST_F(PrefsFileTest, FloatsComeBackBitForBit) {
@@ -472,3 +489,64 @@ TEST(PrefsStoreTest, DefaultPathFollowsXdgDataHomeElseHome) {
 }
 
 }  // namespace
+
+namespace engine {
+namespace {
+
+// Several games started at once on a store that does not exist yet: every one opens it
+// without a warning, nothing is moved aside, and every game's record is kept.
+TEST_F(PrefsFileTest, GamesCreatingOneNewStoreAtOnceAllKeepTheirRecords) {
+    constexpr int kGames = 8;
+    constexpr int kRounds = 25;
+    for (int round = 0; round < kRounds; ++round) {
+        SCOPED_TRACE("round " + std::to_string(round));
+        fs::remove_all(dir_);
+        fs::create_directories(dir_);
+        int gate[2];
+        ASSERT_EQ(pipe(gate), 0);
+        std::vector<pid_t> games;
+        for (int g = 0; g < kGames; ++g) {
+            const pid_t pid = fork();
+            if (pid == 0) {
+                close(gate[1]);
+                char go;
+                (void)!read(gate[0], &go, 1);  // returns when the parent closes the gate
+                int code = 0;
+                try {
+                    auto store = PrefsStore::open(path_.string(), [&](const std::string& m) {
+                        std::fprintf(stderr, "game %d: %s\n", g, m.c_str());
+                        code = 2;
+                    });
+                    store->setInt("game" + std::to_string(g), g);
+                    if (!store->commit()) code = 3;
+                } catch (const std::exception& e) {
+                    std::fprintf(stderr, "game %d: %s\n", g, e.what());
+                    code = 4;
+                }
+                _exit(code);
+            }
+            games.push_back(pid);
+        }
+        close(gate[0]);
+        close(gate[1]);
+        for (pid_t pid : games) {
+            int status = 0;
+            waitpid(pid, &status, 0);
+            EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0)
+                << "a game failed (2 warned, 3 lost a commit, 4 threw): " << status;
+        }
+        for (const auto& entry : fs::directory_iterator(dir_)) {
+            const std::string name = entry.path().filename().string();
+            EXPECT_EQ(name.rfind("prefs.sqlite3", 0), 0u) << name;
+            EXPECT_TRUE(name == "prefs.sqlite3" || name == "prefs.sqlite3-wal" || name == "prefs.sqlite3-shm")
+                << "moved aside: " << name;
+        }
+        auto store = open();
+        for (int g = 0; g < kGames; ++g) EXPECT_EQ(store->getInt("game" + std::to_string(g)), g) << g;
+        EXPECT_TRUE(warnings_.empty());
+        if (HasFailure()) break;
+    }
+}
+
+}  // namespace
+}  // namespace engine

@@ -83,6 +83,25 @@ TEST(Trace, TextColourAndSizeAreRecordedOnlyWhenTheyChange) {
     EXPECT_EQ(nlohmann::json::parse(lines.back())["text"], "say \"hi\"\\\n");
 }
 
+// Bytes that are not UTF-8 never reach a trace line as they are: a typed name is mended
+// where it enters, and the writer itself replaces any that slip past, so every line is JSON.
+TEST(Trace, TextThatIsNotUtf8StillGivesJsonLines) {
+    TestWorld w;
+    GameObject& field = w.object("Name\xC3");
+    auto& input = field.addComponent<engine::TextField>();
+    auto& shown = field.addComponent<engine::Text>();
+    w.wake(field);
+    input.endEdit("Bo\xFF\xE2\x82");
+    EXPECT_EQ(input.text(), "Bo\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD");
+    shown.setText("caf\xC3\xA9 \xED\xA0\x80");  // a valid letter, then an encoded surrogate
+    const Lines lines = w.traceLines("\"ev\":\"text\"");
+    ASSERT_EQ(lines.size(), 2u);
+    for (const std::string& line : w.traceLines()) EXPECT_TRUE(nlohmann::json::accept(line)) << line;
+    const auto last = nlohmann::json::parse(lines.back());
+    EXPECT_EQ(last["obj"], "Name\xEF\xBF\xBD");
+    EXPECT_EQ(last["text"], "caf\xC3\xA9 \xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD");
+}
+
 TEST(Trace, NumberFormats) {
     const double nan = std::numeric_limits<double>::quiet_NaN();
     const double inf = std::numeric_limits<double>::infinity();

@@ -1,0 +1,84 @@
+// A whole scene: any bytes are refused with a LevelDataError, or built against the shipped
+// templates and assets and played for a few frames, with every trace line valid JSON.
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <cstdio>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <string_view>
+
+#include <nlohmann/json.hpp>
+
+#include "app/game_registry.h"
+#include "app/game_setup.h"
+#include "app/headless_runner.h"
+#include "engine/application.h"
+#include "engine/component_registry.h"
+#include "engine/level_data_error.h"
+#include "engine/level_library.h"
+
+namespace {
+
+constexpr const char* kFuzzScene = "Fuzz";
+
+// The scene under test by its name; any other scene it asks for is missing, which the
+// engine reports and survives, so each input plays only itself.
+class OneScene : public engine::SceneSource {
+public:
+    explicit OneScene(std::shared_ptr<const engine::SceneSpec> spec) : spec_(std::move(spec)) {}
+    std::shared_ptr<const engine::SceneSpec> sceneSpec(const std::string& name) override {
+        if (name == kFuzzScene) return spec_;
+        throw engine::LevelDataError(name, {}, "", "no such scene while fuzzing");
+    }
+
+private:
+    std::shared_ptr<const engine::SceneSpec> spec_;
+};
+
+struct Shipped {
+    engine::ComponentRegistry registry;
+    std::unique_ptr<engine::LevelLibrary> library;
+    Shipped() {
+        valdora::registerGameComponents(registry);
+        library = std::make_unique<engine::LevelLibrary>(std::string(VALDORA_SOURCE_DIR) + "/scenes", registry);
+        valdora::declareLevelRules(*library);
+    }
+};
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    static Shipped shipped;
+    const std::string_view text(reinterpret_cast<const char*>(data), size);
+    std::shared_ptr<const engine::SceneSpec> spec;
+    try {
+        spec = shipped.library->sceneFromText(kFuzzScene, "fuzz.json", text);
+    } catch (const engine::LevelDataError& e) {
+        if (std::getenv("VALDORA_FUZZ_VERBOSE")) std::fprintf(stderr, "refused: %s\n", e.what());
+        return 0;
+    }
+    OneScene scenes(spec);
+    std::ostringstream trace, log;
+    engine::AppConfig config;
+    config.trace = &trace;
+    config.log = &log;
+    engine::Application app(config, shipped.registry, &scenes);
+    valdora::prepareGame(app, "");
+    app.loadSceneNow(kFuzzScene);
+    valdora::RunOptions options;
+    options.scene = kFuzzScene;
+    options.seconds = 1.0;
+    options.fps = 30.0;
+    valdora::HeadlessRunner(app, options).run();
+
+    std::istringstream lines(trace.str());
+    for (std::string line; std::getline(lines, line);) {
+        if (!nlohmann::json::accept(line)) {
+            std::fprintf(stderr, "trace line is not JSON: %s\n", line.c_str());
+            std::abort();
+        }
+    }
+    return 0;
+}
