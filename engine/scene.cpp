@@ -137,8 +137,10 @@ void Scene::eraseDestroyed() {
     if (!anyDestroyed_) return;
     anyDestroyed_ = false;
     std::erase_if(scripts_, [](Script* s) { return s->object().destroyed_; });
+    ++hookEpoch_;
     std::erase_if(unstarted_, [](Script* s) { return s->object().destroyed_; });
     std::erase_if(ticking_, [](const TickingEntry& t) { return t.component->object().destroyed_; });
+    ++tickEpoch_;
     std::erase_if(objects_, [](const std::unique_ptr<GameObject>& o) { return o->destroyed_; });
 }
 
@@ -192,43 +194,79 @@ void Scene::runStarts() {
         Script* s = unstarted_[i];
         if (s->started_ || !s->awoken_ || !s->wasLive_) continue;
         s->started_ = true;
+        ++hookEpoch_;
         anyStarted = true;
         s->start();
     }
     if (anyStarted) std::erase_if(unstarted_, [](const Script* s) { return s->started_; });
 }
 
-void Scene::runFixedUpdates() {
-    const std::size_t n = scripts_.size();
-    for (std::size_t i = 0; i < n; ++i) {
-        Script* s = scripts_[i];
-        if (s->started_ && s->wasLive_) s->fixedUpdate();
+namespace {
+
+// Calls `call(i)` for each index `pass` keeps, building it anew (from `callable` over the
+// first `n`) when it was built for another epoch. A call that moves the epoch changed who
+// may be called, so the rest of the pass asks `callable` of each later index instead.
+template <class Pass, class Callable, class Call>
+void runKept(Pass& pass, std::size_t n, const uint64_t& epoch, Callable callable, Call call) {
+    if (pass.builtFor != epoch) {
+        pass.order.clear();
+        for (std::size_t i = 0; i < n; ++i)
+            if (callable(i)) pass.order.push_back(i);
+        pass.builtFor = epoch;
+    }
+    const uint64_t builtFor = epoch;
+    for (std::size_t k = 0; k < pass.order.size(); ++k) {
+        const std::size_t i = pass.order[k];
+        call(i);
+        if (epoch != builtFor) {
+            for (std::size_t j = i + 1; j < n; ++j)
+                if (callable(j)) call(j);
+            return;
+        }
     }
 }
 
-void Scene::runUpdates() {
-    const std::size_t n = scripts_.size();
-    for (std::size_t i = 0; i < n; ++i) {
-        Script* s = scripts_[i];
-        if (s->started_ && s->wasLive_) s->update();
-    }
+}  // namespace
+
+template <bool Script::*None, void (Script::*Hook)()>
+void Scene::runHook(KeptPass& pass) {
+    bool foundNone = false;
+    runKept(
+        pass, scripts_.size(), hookEpoch_,
+        [this](std::size_t i) {
+            const Script* s = scripts_[i];
+            return s->started_ && s->wasLive_ && !(s->*None);
+        },
+        [&](std::size_t i) {
+            Script* s = scripts_[i];
+            (s->*Hook)();
+            foundNone |= s->*None;
+        });
+    // A script found to have no hook of its own is left out from the next pass on.
+    if (foundNone) pass.builtFor = 0;
 }
+
+void Scene::runFixedUpdates() { runHook<&Script::noFixedUpdate_, &Script::fixedUpdate>(fixedPass_); }
+
+void Scene::runUpdates() { runHook<&Script::noUpdate_, &Script::update>(updatePass_); }
 
 void Scene::tickComponents(float dt) {
-    const std::size_t n = ticking_.size();
-    for (std::size_t i = 0; i < n; ++i) {
-        const TickingEntry t = ticking_[i];
-        if (t.component->wasLive_) t.ticking->tick(dt);
-    }
+    runKept(
+        tickPass_, ticking_.size(), tickEpoch_, [this](std::size_t i) { return ticking_[i].component->wasLive_; },
+        [this, dt](std::size_t i) { ticking_[i].ticking->tick(dt); });
 }
 
 void Scene::onComponentAttached(Component& component) {
     Script* s = dynamic_cast<Script*>(&component);
     component.script_ = s;
-    if (auto* t = dynamic_cast<Ticking*>(&component)) ticking_.push_back(TickingEntry{&component, t});
+    if (auto* t = dynamic_cast<Ticking*>(&component)) {
+        ticking_.push_back(TickingEntry{&component, t});
+        ++tickEpoch_;
+    }
     onComponentLiveChanged(component, component.isLive());
     if (s) {
         scripts_.push_back(s);
+        ++hookEpoch_;
         unstarted_.push_back(s);
         startsPending_ = true;
         // A script added to an object that is already awake wakes at once.
@@ -251,6 +289,8 @@ void Scene::onActiveChanged(GameObject& object, bool active) {
 void Scene::onComponentLiveChanged(Component& component, bool live) {
     if (component.wasLive_ == live) return;
     component.wasLive_ = live;
+    if (component.asScript()) ++hookEpoch_;
+    ++tickEpoch_;
     if (live) startsPending_ = true;
     component.onLiveChanged(live);
 }

@@ -105,6 +105,21 @@ private:
         Ticking* ticking;
     };
     std::vector<TickingEntry> ticking_;
+    // What a pass calls (for scripts: started, live, with a hook of their own; for ticking
+    // components: live), as indices into its list in list order, so a pass walks only those.
+    // Any change to who may be called moves the epoch; a pass built for another epoch is
+    // built again before it runs.
+    struct KeptPass {
+        std::vector<std::size_t> order;
+        uint64_t builtFor = 0;
+    };
+    KeptPass fixedPass_;
+    KeptPass updatePass_;
+    KeptPass tickPass_;
+    uint64_t hookEpoch_ = 1;
+    uint64_t tickEpoch_ = 1;
+    template <bool Script::*None, void (Script::*Hook)()>
+    void runHook(KeptPass& pass);
     mutable Camera* mainCamera_ = nullptr;
     mutable bool mainCameraKnown_ = false;
     struct PendingDestroy {

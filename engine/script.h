@@ -37,8 +37,10 @@ class Script : public Component {
 public:
     virtual void awake() {}
     virtual void start() {}
-    virtual void update() {}
-    virtual void fixedUpdate() {}
+    // An override must not call these: the plain ones note that the script has no hook of
+    // its own, and the scene stops calling it.
+    virtual void update() { noUpdate_ = true; }
+    virtual void fixedUpdate() { noFixedUpdate_ = true; }
     virtual void onCollisionEnter(GameObject& /*other*/) {}
     virtual void onTriggerEnter(GameObject& /*other*/) {}
     virtual void onTriggerStay(GameObject& /*other*/) {}
@@ -99,6 +101,8 @@ private:
     friend class Scene;
     bool awoken_ = false;
     bool started_ = false;
+    bool noUpdate_ = false;
+    bool noFixedUpdate_ = false;
 };
 
 }  // namespace engine

@@ -143,9 +143,11 @@ void UserControl::fixedUpdate() {
 
     // Controls. Held, not just pressed: a finger resting on a control acts every step.
     if (input().pointerHeld()) {
+        bool castNow = false;
         if (engine::Camera* cam = mainCamera()) {
             ray = cam->screenPointToRay(input().pointerPosition(), app().config().screenSize);
             hit = raycast(ray.origin, ray.direction, Maskedlayers);
+            castNow = true;
             if (hit && hit->object) {
                 const std::string& tag = hit->object->tag();
                 if (tag == tags::Forward) {
@@ -159,9 +161,12 @@ void UserControl::fixedUpdate() {
             }
         }
         // Without a camera the steering still answers to the last ray cast; before any
-        // cast there is no ray to follow.
-        if (glm::dot(ray.direction, ray.direction) > 0.0f) hit = raycast(ray.origin, ray.direction, Maskedlayers);
-        else hit.reset();
+        // cast there is no ray to follow. With one, the throttle's cast above already
+        // answers for this step: nothing has moved since.
+        if (!castNow) {
+            if (glm::dot(ray.direction, ray.direction) > 0.0f) hit = raycast(ray.origin, ray.direction, Maskedlayers);
+            else hit.reset();
+        }
         if (hit && hit->object) {
             const std::string& tag = hit->object->tag();
             if (tag == tags::Left) {

@@ -172,6 +172,52 @@ TEST(Lifecycle, DisablingStopsOnlyStepAndUpdateAndKeepsFields) {
     EXPECT_EQ(countOf(hookLog(w.app()), "start"), 1);
 }
 
+// Turns two scripts after it on and off from inside its own step, at its given step.
+class Switcher : public engine::Script {
+public:
+    const char* typeName() const override { return "Switcher"; }
+    engine::Script* enable = nullptr;
+    engine::Script* disable = nullptr;
+    int at = -1;
+    int steps = 0;
+    void fixedUpdate() override {
+        if (++steps == at) {
+            enable->setEnabled(true);
+            disable->setEnabled(false);
+        }
+    }
+};
+
+// A script with no hooks of its own, which the passes may leave out.
+class Idle : public engine::Script {
+public:
+    const char* typeName() const override { return "Idle"; }
+};
+
+TEST(Lifecycle, AScriptSwitchedByAnEarlierOneInAStepFollowsTheSwitchInThatStep) {
+    TestWorld w;
+    GameObject& o = w.object("Bridge");
+    auto& sw = o.addComponent<Switcher>();
+    o.addComponent<Idle>();
+    auto& on = o.addComponent<Recorder>();
+    auto& off = o.addComponent<Recorder>();
+    sw.enable = &off;
+    sw.disable = &on;
+    w.wake(o);
+    w.frames(6);
+    ASSERT_EQ(on.fixedUpdates, 5);
+    ASSERT_EQ(off.fixedUpdates, 5);
+
+    off.setEnabled(false);
+    sw.at = sw.steps + 2;
+    w.frames(6);
+    EXPECT_EQ(on.fixedUpdates, 5 + 1);   // stopped in the step that switched it off
+    EXPECT_EQ(off.fixedUpdates, 5 + 4);  // and the other ran in it, after the switch
+    w.frames(6);
+    EXPECT_EQ(on.fixedUpdates, 6);
+    EXPECT_EQ(off.fixedUpdates, 14);
+}
+
 // Two scripts on two objects and a sequence on the first, over frames whose length does
 // not divide the physics step: which frames step, how often, and in what order.
 TEST(Lifecycle, HookOrderFollowsThePhysicsStepPattern) {
