@@ -108,7 +108,10 @@ inline std::map<std::string, frontend::SoundRecipe> shippedRecipes(std::vector<s
 // Renders them side by side, as the game does at a scene's load.
 inline std::map<std::string, frontend::SynthSound> renderAll(const std::map<std::string, frontend::SoundRecipe>& recipes) {
     std::map<std::string, std::future<frontend::SynthSound>> pending;
-    for (const auto& [name, r] : recipes) pending[name] = std::async(std::launch::async, [r] { return frontend::renderSound(r); });
+    for (const auto& entry : recipes) {
+        const frontend::SoundRecipe& recipe = entry.second;
+        pending[entry.first] = std::async(std::launch::async, [recipe] { return frontend::renderSound(recipe); });
+    }
     std::map<std::string, frontend::SynthSound> sounds;
     for (auto& [name, f] : pending) sounds[name] = f.get();
     return sounds;
