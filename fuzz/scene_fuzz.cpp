@@ -27,14 +27,14 @@ constexpr const char* kFuzzScene = "Fuzz";
 // engine reports and survives, so each input plays only itself.
 class OneScene : public engine::SceneSource {
 public:
-    explicit OneScene(std::shared_ptr<const engine::SceneSpec> spec) : spec_(std::move(spec)) {}
+    explicit OneScene(std::shared_ptr<const engine::SceneSpec> scene) : scene_(std::move(scene)) {}
     std::shared_ptr<const engine::SceneSpec> sceneSpec(const std::string& name) override {
-        if (name == kFuzzScene) return spec_;
+        if (name == kFuzzScene) return scene_;
         throw engine::LevelDataError(name, {}, "", "no such scene while fuzzing");
     }
 
 private:
-    std::shared_ptr<const engine::SceneSpec> spec_;
+    std::shared_ptr<const engine::SceneSpec> scene_;
 };
 
 struct Shipped {
@@ -52,14 +52,14 @@ struct Shipped {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     static Shipped shipped;
     const std::string_view text(reinterpret_cast<const char*>(data), size);
-    std::shared_ptr<const engine::SceneSpec> spec;
+    std::shared_ptr<const engine::SceneSpec> validated;
     try {
-        spec = shipped.library->sceneFromText(kFuzzScene, "fuzz.json", text);
+        validated = shipped.library->sceneFromText(kFuzzScene, "fuzz.json", text);
     } catch (const engine::LevelDataError& e) {
         if (std::getenv("VALDORA_FUZZ_VERBOSE")) std::fprintf(stderr, "refused: %s\n", e.what());
         return 0;
     }
-    OneScene scenes(spec);
+    OneScene scenes(validated);
     std::ostringstream trace, log;
     engine::AppConfig config;
     config.trace = &trace;

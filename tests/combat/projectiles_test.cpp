@@ -31,9 +31,9 @@ constexpr double kFrame = 1.0 / 60.0;
 constexpr double kSlack = kFrame + 1e-4;
 
 TemplateWorld worldWith(std::vector<std::string> templates) {
-    std::vector<engine::ObjectSpec> specs;
-    for (std::string& name : templates) specs.push_back(templateOf(std::move(name), "Untagged", {{"RigidBody", {}}}));
-    return TemplateWorld(specs);
+    std::vector<engine::ObjectSpec> rockets;
+    for (std::string& name : templates) rockets.push_back(templateOf(std::move(name), "Untagged", {{"RigidBody", {}}}));
+    return TemplateWorld(rockets);
 }
 
 // A rocket at the origin facing +z with three trails behind it.

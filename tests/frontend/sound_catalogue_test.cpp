@@ -31,15 +31,15 @@ TEST(SoundCatalogue, WritesEachClipAndNamesTheEntriesThatAreWrong) {
     // Both are written; the odd one from the default family of its name.
     for (const auto& [name, seconds] : {std::pair{"Horn", 2.0}, std::pair{"Odd", 0.5}}) {
         SCOPED_TRACE(name);
-        SDL_AudioSpec spec;
+        SDL_AudioSpec format;
         Uint8* data = nullptr;
         Uint32 length = 0;
-        ASSERT_NE(SDL_LoadWAV((dir / "wav" / (std::string(name) + ".wav")).string().c_str(), &spec, &data, &length), nullptr)
+        ASSERT_NE(SDL_LoadWAV((dir / "wav" / (std::string(name) + ".wav")).string().c_str(), &format, &data, &length), nullptr)
             << SDL_GetError();
-        EXPECT_EQ(spec.freq, frontend::kSynthRate);
-        EXPECT_EQ(spec.channels, 1);
-        EXPECT_EQ(spec.format, AUDIO_S16LSB);
-        EXPECT_NEAR(length / 2.0 / spec.freq, seconds, 1e-3);
+        EXPECT_EQ(format.freq, frontend::kSynthRate);
+        EXPECT_EQ(format.channels, 1);
+        EXPECT_EQ(format.format, AUDIO_S16LSB);
+        EXPECT_NEAR(length / 2.0 / format.freq, seconds, 1e-3);
         SDL_FreeWAV(data);
     }
     fs::remove_all(dir);

@@ -68,18 +68,18 @@ protected:
     }
     // What reached the "speakers", as mono floats.
     std::vector<float> recorded(int& rate) {
-        SDL_AudioSpec spec;
+        SDL_AudioSpec format;
         Uint8* data = nullptr;
         Uint32 length = 0;
-        if (!SDL_LoadWAV(wav_.c_str(), &spec, &data, &length)) return {};
-        rate = spec.freq;
+        if (!SDL_LoadWAV(wav_.c_str(), &format, &data, &length)) return {};
+        rate = format.freq;
         std::vector<float> out;
-        const int channels = std::max<int>(1, spec.channels);
-        if (spec.format == AUDIO_S16SYS) {
+        const int channels = std::max<int>(1, format.channels);
+        if (format.format == AUDIO_S16SYS) {
             const auto* s = reinterpret_cast<const int16_t*>(data);
             for (Uint32 i = 0; i + static_cast<Uint32>(channels) <= length / 2; i += static_cast<Uint32>(channels))
                 out.push_back(static_cast<float>(s[i]) / 32768.0f);
-        } else if (spec.format == AUDIO_F32SYS) {
+        } else if (format.format == AUDIO_F32SYS) {
             const auto* s = reinterpret_cast<const float*>(data);
             for (Uint32 i = 0; i + static_cast<Uint32>(channels) <= length / 4; i += static_cast<Uint32>(channels)) out.push_back(s[i]);
         }
