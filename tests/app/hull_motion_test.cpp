@@ -25,6 +25,7 @@
 #include "engine/animation.h"
 #include "sinking/Fanrotate.h"
 #include "sinking/Fanrotate2.h"
+#include "support/app_output.h"
 #include "support/game_registry.h"
 #include "support/test_world.h"
 
@@ -52,7 +53,7 @@ class WatchedCrash {
 public:
     WatchedCrash(double fps, float timeScale, const std::function<void(engine::Scene&)>& adjust = {})
         : library_(kScenes, testing_support::gameRegistry()),
-          app_(config(), testing_support::gameRegistry(), &library_) {
+          app_(testing_support::writingTo(&trace_, &log_), testing_support::gameRegistry(), &library_) {
         declareLevelRules(library_);
         prepareGame(app_, "");
         app_.loadSceneNow(scenes::Iceberg);
@@ -98,12 +99,6 @@ private:
         return p;
     }
     bool hullGone() const { return app_.scene() && !app_.scene()->findByPath(kHull) && app_.time().now > 60.0; }
-    engine::AppConfig config() {
-        engine::AppConfig c;
-        c.trace = &trace_;
-        c.log = &log_;
-        return c;
-    }
 
     std::ostringstream trace_;
     std::ostringstream log_;

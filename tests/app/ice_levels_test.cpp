@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include "support/app_output.h"
 #include "support/game_registry.h"
 #include <nlohmann/json.hpp>
 
@@ -54,7 +55,7 @@ std::vector<engine::InputAction> typed(const std::string& script) { return engin
 // One player's session on the shipped level data, with a throwaway store, from the menu on.
 class Session {
 public:
-    Session() : library_(kScenes, registry()), app_(config(), registry(), &library_) {
+    Session() : library_(kScenes, registry()), app_(testing_support::writingTo(&trace_, &log_), registry(), &library_) {
         declareLevelRules(library_);
         prepareGame(app_, "");
         app_.loadSceneNow(scenes::Menu);
@@ -144,12 +145,6 @@ private:
         if (until) options.untilScene = until;
         runner_ = std::make_unique<HeadlessRunner>(app_, std::move(options));
         return *runner_;
-    }
-    engine::AppConfig config() {
-        engine::AppConfig c;
-        c.trace = &trace_;
-        c.log = &log_;
-        return c;
     }
 
     std::ostringstream trace_;

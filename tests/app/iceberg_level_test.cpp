@@ -16,6 +16,7 @@
 
 #include <gtest/gtest.h>
 
+#include "support/app_output.h"
 #include "support/game_registry.h"
 #include <nlohmann/json.hpp>
 
@@ -61,7 +62,7 @@ engine::ComponentRegistry& registry() {
 // One game of ICEBERG on the shipped level data, with a throwaway store and its trace kept.
 class Game {
 public:
-    Game() : library_(kScenes, registry()), app_(config(), registry(), &library_) {
+    Game() : library_(kScenes, registry()), app_(testing_support::writingTo(&trace_, &log_), registry(), &library_) {
         declareLevelRules(library_);
         prepareGame(app_, "");
         app_.loadSceneNow(scenes::Iceberg);
@@ -109,13 +110,6 @@ public:
     }
 
 private:
-    engine::AppConfig config() {
-        engine::AppConfig c;
-        c.trace = &trace_;
-        c.log = &log_;
-        return c;
-    }
-
     std::ostringstream trace_;
     std::ostringstream log_;
     engine::LevelLibrary library_;

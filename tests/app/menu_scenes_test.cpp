@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include "support/app_output.h"
 #include "support/game_registry.h"
 
 #include "app/game_registry.h"
@@ -38,7 +39,7 @@ const std::string kScenes = VALDORA_SOURCE_DIR "/scenes";
 // A fresh game on the shipped level data with a throwaway store.
 class Game {
 public:
-    Game() : library_(kScenes, registry()), app_(config(), registry(), &library_) { prepareGame(app_, ""); }
+    Game() : library_(kScenes, registry()), app_(testing_support::writingTo(&trace_, &log_), registry(), &library_) { prepareGame(app_, ""); }
 
     engine::Application& app() { return app_; }
     engine::Prefs& prefs() { return app_.prefs(); }
@@ -75,12 +76,6 @@ public:
 private:
     static engine::ComponentRegistry& registry() {
         return testing_support::gameRegistry();
-    }
-    engine::AppConfig config() {
-        engine::AppConfig c;
-        c.trace = &trace_;
-        c.log = &log_;
-        return c;
     }
 
     std::ostringstream trace_;

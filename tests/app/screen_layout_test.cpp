@@ -25,6 +25,7 @@
 #include "liner/UserControl.h"
 #include "rescue/EnableDissable.h"
 #include "rescue/RESCUEmission.h"
+#include "support/app_output.h"
 #include "support/game_registry.h"
 
 namespace valdora {
@@ -125,7 +126,7 @@ void expectClearLayout(const engine::Scene& scene, const std::string& state) {
 class Session {
 public:
     explicit Session(const std::string& scene)
-        : library_(kScenes, testing_support::gameRegistry()), app_(config(), testing_support::gameRegistry(), &library_) {
+        : library_(kScenes, testing_support::gameRegistry()), app_(testing_support::writingTo(nullptr, &log_), testing_support::gameRegistry(), &library_) {
         declareLevelRules(library_);
         prepareGame(app_, "");
         app_.loadSceneNow(scene);
@@ -154,12 +155,6 @@ public:
     }
 
 private:
-    engine::AppConfig config() {
-        engine::AppConfig c;
-        c.trace = nullptr;
-        c.log = &log_;
-        return c;
-    }
     std::ostringstream log_;
     engine::LevelLibrary library_;
     engine::Application app_;

@@ -15,6 +15,7 @@
 #include "engine/script.h"
 #include "engine/ui.h"
 #include "frontend/look_data.h"
+#include "support/app_output.h"
 
 namespace frontend_testing {
 
@@ -52,7 +53,7 @@ inline void place(engine::RectTransform& rect, engine::Vec2 position, engine::Ve
 // An Application with an empty scene and a log the test can read.
 class SceneApp {
 public:
-    SceneApp() : app_(config(), registry_) { app_.emptyScene("Screen"); }
+    SceneApp() : app_(testing_support::writingTo(&trace_, &log_), registry_) { app_.emptyScene("Screen"); }
 
     engine::Application& app() { return app_; }
     engine::Scene& scene() { return *app_.scene(); }
@@ -91,12 +92,6 @@ public:
     std::string log() const { return log_.str(); }
 
 private:
-    engine::AppConfig config() {
-        engine::AppConfig c;
-        c.trace = &trace_;
-        c.log = &log_;
-        return c;
-    }
     std::ostringstream trace_;
     std::ostringstream log_;
     engine::ComponentRegistry registry_;
