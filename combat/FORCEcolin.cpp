@@ -22,11 +22,11 @@ void FORCEcolin::describe(engine::Fields& f) {
 void FORCEcolin::fixedUpdate() {
     const engine::Vec3 centre = object().position();
     // Trigger volumes count as colliders near the blast too; they have no body to push.
-    for (engine::Collider* near : scene().physics().overlapSphere(centre, radius, kEveryLayer, true)) {
+    const auto nearby = scene().physics().overlapSphere(centre, radius, kEveryLayer, true);
+    for (engine::Collider* near : nearby)
         if (engine::RigidBody* body = near->attachedBody()) body->addExplosionForce(power, centre, radius);
-        // Only the first request counts: the earliest removal wins.
-        destroy(&object(), kAfterFirstContact);
-    }
+    // Asked again every step something is near; the earliest removal wins.
+    if (!nearby.empty()) destroy(&object(), kAfterFirstContact);
 }
 
 }  // namespace valdora

@@ -208,7 +208,9 @@ void DesktopFrontEnd::capture() {
 void DesktopFrontEnd::drawFrame() {
     Impl& m = *impl_;
     m.sound->play(app_.audio().drain());
-    m.sound->update(app_.scene());
+    // One look at the steered ship a frame serves the hum, the wake and the telegraph.
+    const std::optional<ShipState> ship = app_.scene() ? readShipState(*app_.scene()) : std::nullopt;
+    m.sound->update(app_.scene(), ship);
     if (app_.screenKeptOn() && !m.screenSaverOff) {
         SDL_DisableScreenSaver();
         m.screenSaverOff = true;
@@ -223,15 +225,13 @@ void DesktopFrontEnd::drawFrame() {
     gl.ClearColor(0.0f, 0.0f, 0.0f, 1.0f);
     gl.Clear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     // Letterboxing is symmetric, so the box is the same counted from the top or the bottom.
-    m.renderer->draw(app_.scene(), letterbox(drawable, reference, true), reference.x / reference.y, app_.time().now);
+    m.renderer->draw(app_.scene(), ship, letterbox(drawable, reference, true), reference.x / reference.y, app_.time().now);
 
     ImGui_ImplOpenGL3_NewFrame();
     ImGui_ImplSDL2_NewFrame();
     ImGui::NewFrame();
     m.overlay->build(app_.scene(), letterbox(m.windowSize(), reference));
-    if (const engine::Scene* scene = app_.scene())
-        if (const std::optional<ShipState> ship = readShipState(*scene))
-            Telegraph::draw(*ship, letterbox(m.windowSize(), reference), reference);
+    if (ship) Telegraph::draw(*ship, letterbox(m.windowSize(), reference), reference);
     ImGui::Render();
     gl.Viewport(0, 0, static_cast<GLsizei>(drawable.x), static_cast<GLsizei>(drawable.y));
     const ImDrawData* ui = ImGui::GetDrawData();

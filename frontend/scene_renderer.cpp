@@ -331,9 +331,8 @@ void SceneRenderer::drawItems(const std::vector<Item>& items, const FrameLight& 
     }
 }
 
-HullFoam SceneRenderer::followShip(const engine::Scene& scene, double gameTime) {
+HullFoam SceneRenderer::followShip(const std::optional<ShipState>& ship, double gameTime) {
     HullFoam foam;
-    const std::optional<ShipState> ship = readShipState(scene);
     if (!ship || !ship->object) {
         wake_.clear();
         wakeShip_ = nullptr;
@@ -363,7 +362,8 @@ HullFoam SceneRenderer::followShip(const engine::Scene& scene, double gameTime) 
     return foam;
 }
 
-void SceneRenderer::draw(const engine::Scene* scene, const ScreenBox& box, float aspect, double gameTime) {
+void SceneRenderer::draw(const engine::Scene* scene, const std::optional<ShipState>& ship, const ScreenBox& box,
+                         float aspect, double gameTime) {
     tally_ = {};
     if (!levelColoursRead_) applyLevelColours();
     gl_.Viewport(static_cast<GLint>(box.x), static_cast<GLint>(box.y), static_cast<GLsizei>(box.width),
@@ -419,7 +419,7 @@ void SceneRenderer::draw(const engine::Scene* scene, const ScreenBox& box, float
                 environment_.towardsSun,
                 environment_.sunColor,
                 environment_.ambient,
-                followShip(*scene, gameTime)};
+                followShip(ship, gameTime)};
     sea_->draw(sea, tally_);
 
     gl_.DepthMask(GL_FALSE);

@@ -2,6 +2,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -13,6 +14,7 @@
 #include "frontend/material_look.h"
 #include "frontend/particle_batch.h"
 #include "frontend/screen_box.h"
+#include "frontend/ship_state.h"
 #include "frontend/wake_trail.h"
 
 namespace engine {
@@ -74,7 +76,9 @@ public:
 
     // `box`: the game's part of the framebuffer, in pixels from the bottom-left corner as GL
     // counts them. `aspect`: the reference screen's width over height.
-    void draw(const engine::Scene* scene, const ScreenBox& box, float aspect, double gameTime);
+    // `ship`: the steered ship as the frame read it, for its wake and foam.
+    void draw(const engine::Scene* scene, const std::optional<ShipState>& ship, const ScreenBox& box, float aspect,
+              double gameTime);
 
     Environment& environment() { return environment_; }
     // What the last draw asked of the GPU.
@@ -112,7 +116,7 @@ private:
     void useMeshShader(const FrameLight& light);
     void drawItems(const std::vector<Item>& items, const FrameLight& light);
     // Follows the steered ship for its foam and wake; no foam when there is none.
-    HullFoam followShip(const engine::Scene& scene, double gameTime);
+    HullFoam followShip(const std::optional<ShipState>& ship, double gameTime);
     void applyLevelColours();
 
     const GlFunctions& gl_;

@@ -283,6 +283,10 @@ void SoundPlayer::stopFollower(Follower& f) {
 }
 
 void SoundPlayer::update(const engine::Scene* scene) {
+    update(scene, scene ? readShipState(*scene) : std::nullopt);
+}
+
+void SoundPlayer::update(const engine::Scene* scene, const std::optional<ShipState>& ship) {
     if (!context_) return;
     const auto now = std::chrono::steady_clock::now();
     const float dt = std::clamp(std::chrono::duration<float>(now - last_).count(), 0.0f, 0.25f);
@@ -353,15 +357,13 @@ void SoundPlayer::update(const engine::Scene* scene) {
         else stopFollower(it->second);
         it = followers_.erase(it);
     }
-    steerEngines(scene, dt);
+    steerEngines(ship, dt);
     mix(dt);
 }
 
-void SoundPlayer::steerEngines(const engine::Scene* scene, float dt) {
+void SoundPlayer::steerEngines(const std::optional<ShipState>& ship, float dt) {
     float demand = 0.0f;
-    if (scene)
-        if (const auto ship = readShipState(*scene); ship && ship->throttleLimit > 0.0f)
-            demand = -ship->throttle / ship->throttleLimit;
+    if (ship && ship->throttleLimit > 0.0f) demand = -ship->throttle / ship->throttleLimit;
     for (auto& [key, f] : followers_) {
         if (!f.engine || !f.source) continue;
         f.hum.follow(demand, dt);

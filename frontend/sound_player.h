@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -12,6 +13,7 @@
 #include "engine/math.h"
 #include "engine/ref.h"
 #include "frontend/engine_hum.h"
+#include "frontend/ship_state.h"
 #include "frontend/look_data.h"
 #include "frontend/sound_mix.h"
 #include "frontend/sound_recipe.h"
@@ -43,6 +45,8 @@ public:
 
     void play(const std::vector<engine::Audio::Play>& plays);
     // Moves the listener to the main camera, follows the scene's AudioSources and sets the mix.
+    // `ship`: the steered ship as the frame read it, for the engines' hum.
+    void update(const engine::Scene* scene, const std::optional<ShipState>& ship);
     void update(const engine::Scene* scene);
 
     // Clips made ready so far (no device: none), and how many of them were synthesised.
@@ -79,7 +83,7 @@ private:
     void prepare(const std::vector<std::pair<std::string, bool>>& clips);
     Voice* freeVoice();
     void stopFollower(Follower& f);
-    void steerEngines(const engine::Scene* scene, float dt);
+    void steerEngines(const std::optional<ShipState>& ship, float dt);
     void mix(float dt);
     float heard(unsigned source, const Clip* clip, float gain, const engine::Vec3& position, bool looping) const;
 
