@@ -109,7 +109,11 @@ int runDesktop(const PlayOptions& o) {
     options.renderer.seaMesh = kSeaMesh;
     options.multisamples =
         o.tuning.multisamples < 0 ? frontend::FrontEndOptions::kAutoMultisamples : o.tuning.multisamples;
+    options.renderScale =
+        o.tuning.renderScale < 0.0f ? frontend::FrontEndOptions::kAutoRenderScale : o.tuning.renderScale;
     options.offscreenOk = o.frames > 0 || (driver && o.fast);
+    // A player's game and a driven one at its own pace wait for the display between frames.
+    options.paced = o.frames == 0 && (!driver || !o.fast);
     int code = kDesktopDone;
     try {
         frontend::DesktopFrontEnd window(app, std::move(options));
@@ -124,7 +128,8 @@ int runDesktop(const PlayOptions& o) {
         window.run(limits);
         if (o.tuning.stats) {
             std::cout << "stats: scene=" << (app.scene() ? app.scene()->name() : first) << " renderer=\""
-                      << window.rendererName() << "\" multisamples=" << window.multisamples() << "\n";
+                      << window.rendererName() << "\" multisamples=" << window.multisamples()
+                      << " render_scale=" << window.renderScale() << "\n";
             stats.report(std::cout);
         }
         if (!o.screenshot.empty() && !frontend::savePng(o.screenshot, shrunk(window.lastFrame(), o.shrink))) {

@@ -23,6 +23,7 @@ enum DesktopExit {
 struct WindowTuning {
     bool stats = false;     // print frames per second, CPU time, draw calls and triangles at exit
     int multisamples = -1;  // samples per pixel; -1 picks by renderer (none in software)
+    float renderScale = -1.0f;  // the 3D scene's share of the window's resolution; -1 picks by renderer
 };
 
 struct PlayOptions {

@@ -210,6 +210,10 @@ int main(int argc, char** argv) {
     playCmd->add_option("--multisamples", play.tuning.multisamples,
                         "Samples per pixel for smooth edges, 0 for none (default: 4 on a GPU, 0 in software)")
         ->check(CLI::Range(0, 16));
+    playCmd->add_option("--render-scale", play.tuning.renderScale,
+                        "The 3D scene's share of the window's resolution, 0.25 to 1; the interface stays at full "
+                        "(default: 1 on a GPU, less in software, as --stats tells)")
+        ->check(valdora::finiteNumber(0.25, 1.0));
     playCmd->add_option("--replay", play.replayPath, "Replay a recorded game in the window")
                            ->excludes(playScene)
                            ->excludes(playInputOpt)

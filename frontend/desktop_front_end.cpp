@@ -8,6 +8,9 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
+#include <cstdlib>
+#include <optional>
 #include <string>
 
 #include "engine/application.h"
@@ -15,6 +18,7 @@
 #include "frontend/frame_stats.h"
 #include "frontend/gl_functions.h"
 #include "frontend/pointer_feed.h"
+#include "frontend/scene_target.h"
 #include "frontend/screen_box.h"
 #include "frontend/sound_player.h"
 #include "frontend/ship_state.h"
@@ -32,6 +36,9 @@ constexpr double kPacedFrame = 1.0 / 60.0;
 // spends at most about a tenth of its time drawing.
 constexpr double kFastRunRedraw = 0.25;
 constexpr double kFastRunDrawShare = 0.1;
+// A paced frame on a software renderer needs few of its threads; the rest would only spin
+// waiting for work between frames.
+constexpr const char* kPacedSoftwareThreads = "2";
 }  // namespace
 
 bool savePng(const std::string& path, const Pixels& pixels) {
@@ -49,16 +56,21 @@ struct DesktopFrontEnd::Impl {
     bool vsync = false;
     bool screenSaverOff = false;
     int multisamples = 0;
+    float renderScale = 1.0f;    // as last drawn
+    float fixedScale = 0.0f;     // the player's choice; 0 picks by renderer and window
+    bool software = false;
     std::string rendererName;
     std::string failure;
     GlFunctions gl;
     std::unique_ptr<SceneRenderer> renderer;
+    std::unique_ptr<SceneTarget> target;  // made when the scene is first drawn below full resolution
     std::unique_ptr<SoundPlayer> sound;
     std::unique_ptr<UiOverlay> overlay;
     PointerFeed pointer;
 
     ~Impl() {
         renderer.reset();
+        target.reset();
         if (imguiGl) ImGui_ImplOpenGL3_Shutdown();
         if (imguiSdl) ImGui_ImplSDL2_Shutdown();
         if (imguiContext) ImGui::DestroyContext();
@@ -112,6 +124,14 @@ struct DesktopFrontEnd::Impl {
         return false;
     }
 
+    // Fewer pixels for the scene where each one costs the processor; text stays sharp anyway.
+    float sceneScale(const ScreenBox& box) const {
+        if (fixedScale > 0.0f) return fixedScale;
+        const float pixels = box.width * box.height;
+        if (!software || pixels <= FrontEndOptions::kSoftwarePixels) return 1.0f;
+        return std::max(std::sqrt(FrontEndOptions::kSoftwarePixels / pixels), 0.25f);
+    }
+
     engine::Vec2 windowSize() const {
         int w = 0, h = 0;
         SDL_GetWindowSize(window, &w, &h);
@@ -122,6 +142,8 @@ struct DesktopFrontEnd::Impl {
 DesktopFrontEnd::DesktopFrontEnd(engine::Application& app, FrontEndOptions options)
     : app_(app), impl_(std::make_unique<Impl>()) {
     Impl& m = *impl_;
+    // Read by a software renderer when GL starts; a player's own choice stands.
+    if (options.paced) setenv("LP_NUM_THREADS", kPacedSoftwareThreads, 0);
     if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0)
         throw FrontEndError(std::string("cannot open a window, no display is available (") + SDL_GetError() +
                             "); set DISPLAY, or play headless with `valdora run`");
@@ -156,6 +178,10 @@ DesktopFrontEnd::DesktopFrontEnd(engine::Application& app, FrontEndOptions optio
     m.imguiGl = ImGui_ImplOpenGL3_Init("#version 330 core");
     if (!m.imguiSdl || !m.imguiGl) throw FrontEndError("the on-screen interface could not start on this display");
 
+    m.software = m.softwareRenderer();
+    if (options.renderScale != FrontEndOptions::kAutoRenderScale)
+        m.fixedScale = std::clamp(options.renderScale, 0.25f, 1.0f);
+
     auto warn = [&app](const std::string& message) { app.warn(message); };
     try {
         m.renderer = std::make_unique<SceneRenderer>(m.gl, options.looks, options.renderer, warn);
@@ -178,6 +204,7 @@ DesktopFrontEnd::~DesktopFrontEnd() {
 bool DesktopFrontEnd::soundOn() const { return impl_->sound->hasDevice(); }
 const std::string& DesktopFrontEnd::rendererName() const { return impl_->rendererName; }
 int DesktopFrontEnd::multisamples() const { return impl_->multisamples; }
+float DesktopFrontEnd::renderScale() const { return impl_->renderScale; }
 
 engine::Vec2 DesktopFrontEnd::drawableSize() const {
     int w = 0, h = 0;
@@ -225,7 +252,25 @@ void DesktopFrontEnd::drawFrame() {
     gl.ClearColor(0.0f, 0.0f, 0.0f, 1.0f);
     gl.Clear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     // Letterboxing is symmetric, so the box is the same counted from the top or the bottom.
-    m.renderer->draw(app_.scene(), ship, letterbox(drawable, reference, true), reference.x / reference.y, app_.time().now);
+    const ScreenBox box = letterbox(drawable, reference, true);
+    const float aspect = reference.x / reference.y;
+    m.renderScale = m.sceneScale(box);
+    std::optional<ScreenBox> reduced;
+    if (m.renderScale < 1.0f) {
+        try {
+            if (!m.target) m.target = std::make_unique<SceneTarget>(m.gl, m.multisamples);
+            reduced = m.target->begin(box, m.renderScale);
+        } catch (const std::runtime_error& e) {
+            // The game goes on at full resolution rather than stopping.
+            app_.warn(std::string(e.what()) + "; the scene is drawn at full resolution from now on");
+            m.target.reset();
+            m.fixedScale = m.renderScale = 1.0f;
+            gl.BindFramebuffer(GL_FRAMEBUFFER, 0);
+            gl.Viewport(0, 0, static_cast<GLsizei>(drawable.x), static_cast<GLsizei>(drawable.y));
+        }
+    }
+    m.renderer->draw(app_.scene(), ship, reduced.value_or(box), aspect, app_.time().now);
+    if (reduced) m.target->present(box);
 
     ImGui_ImplOpenGL3_NewFrame();
     ImGui_ImplSDL2_NewFrame();

@@ -38,6 +38,16 @@ struct FrontEndOptions {
     // 4 on a real GPU and none on a software renderer, where they would cost most of a frame.
     int multisamples = kAutoMultisamples;
     static constexpr int kAutoMultisamples = -1;
+    // The 3D scene's resolution as a share of the window's (0.25 to 1), the interface always
+    // at full. kAutoRenderScale picks 1 on a real GPU; a software renderer gets at most
+    // kSoftwarePixels for the scene (half the width and height of a 1280x720 window), so a
+    // small window stays at full resolution.
+    float renderScale = kAutoRenderScale;
+    static constexpr float kAutoRenderScale = -1.0f;
+    static constexpr float kSoftwarePixels = 640.0f * 360.0f;
+    // The game will wait for the display between frames rather than draw flat out: a
+    // software renderer then gets fewer threads, which it would keep spinning for nothing.
+    bool paced = false;
 };
 
 struct RunLimits {
@@ -82,6 +92,8 @@ public:
     // The GL driver's name for the renderer, and the samples per pixel the window got.
     const std::string& rendererName() const;
     int multisamples() const;
+    // The share of the window's resolution the 3D scene was last drawn at.
+    float renderScale() const;
 
 private:
     struct Impl;

@@ -54,7 +54,24 @@ namespace frontend {
     X(PFNGLUNIFORM2FVPROC, Uniform2fv, glUniform2fv)                \
     X(PFNGLUNIFORM1IPROC, Uniform1i, glUniform1i)                   \
     X(PFNGLPIXELSTOREIPROC, PixelStorei, glPixelStorei)             \
-    X(PFNGLREADPIXELSPROC, ReadPixels, glReadPixels)
+    X(PFNGLREADPIXELSPROC, ReadPixels, glReadPixels)              \
+    X(PFNGLGENTEXTURESPROC, GenTextures, glGenTextures)             \
+    X(PFNGLBINDTEXTUREPROC, BindTexture, glBindTexture)             \
+    X(PFNGLDELETETEXTURESPROC, DeleteTextures, glDeleteTextures)    \
+    X(PFNGLTEXIMAGE2DPROC, TexImage2D, glTexImage2D)                \
+    X(PFNGLTEXPARAMETERIPROC, TexParameteri, glTexParameteri)       \
+    X(PFNGLACTIVETEXTUREPROC, ActiveTexture, glActiveTexture)       \
+    X(PFNGLGENFRAMEBUFFERSPROC, GenFramebuffers, glGenFramebuffers) \
+    X(PFNGLBINDFRAMEBUFFERPROC, BindFramebuffer, glBindFramebuffer) \
+    X(PFNGLDELETEFRAMEBUFFERSPROC, DeleteFramebuffers, glDeleteFramebuffers) \
+    X(PFNGLFRAMEBUFFERTEXTURE2DPROC, FramebufferTexture2D, glFramebufferTexture2D) \
+    X(PFNGLCHECKFRAMEBUFFERSTATUSPROC, CheckFramebufferStatus, glCheckFramebufferStatus) \
+    X(PFNGLGENRENDERBUFFERSPROC, GenRenderbuffers, glGenRenderbuffers) \
+    X(PFNGLBINDRENDERBUFFERPROC, BindRenderbuffer, glBindRenderbuffer) \
+    X(PFNGLDELETERENDERBUFFERSPROC, DeleteRenderbuffers, glDeleteRenderbuffers) \
+    X(PFNGLRENDERBUFFERSTORAGEMULTISAMPLEPROC, RenderbufferStorageMultisample, glRenderbufferStorageMultisample) \
+    X(PFNGLFRAMEBUFFERRENDERBUFFERPROC, FramebufferRenderbuffer, glFramebufferRenderbuffer) \
+    X(PFNGLBLITFRAMEBUFFERPROC, BlitFramebuffer, glBlitFramebuffer)
 
 struct GlFunctions {
 #define VALDORA_GL_MEMBER(type, member, name) type member = nullptr;

@@ -6,7 +6,15 @@
 
 namespace frontend {
 
-// A mesh in GPU buffers: position at attribute 0, normal at attribute 1.
+// One part's triangles on their own, indices counted from its first vertex: what a batch
+// copies when it draws the part among others.
+struct PartGeometry {
+    std::vector<MeshVertex> vertices;
+    std::vector<uint32_t> indices;
+};
+
+// A mesh in GPU buffers: position at attribute 0, normal at attribute 1. Each part is also
+// kept in memory, for batches that draw many objects in one call.
 class GpuMesh {
 public:
     GpuMesh(const GlFunctions& gl, const MeshData& mesh);
@@ -17,6 +25,7 @@ public:
     void draw(const MeshPart& part) const;
     void drawAll() const;
     const std::vector<MeshPart>& parts() const { return parts_; }
+    const PartGeometry& geometry(std::size_t part) const { return geometry_[part]; }
     // The mesh's centre in its own space, for ordering see-through objects by distance.
     const glm::vec3& centre() const { return centre_; }
     // The extent of its bounding box in its own space.
@@ -28,6 +37,7 @@ private:
     GLuint buffers_[2] = {0, 0};
     GLsizei indexCount_ = 0;
     std::vector<MeshPart> parts_;
+    std::vector<PartGeometry> geometry_;  // one for each part
     glm::vec3 centre_{0.0f};
     glm::vec3 size_{0.0f};
 };

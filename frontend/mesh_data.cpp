@@ -25,8 +25,8 @@ struct Placement {
 
 class Builder {
 public:
-    Builder(MeshData& mesh, std::string& problem, unsigned variant)
-        : mesh_(mesh), problem_(problem), variant_(variant) {}
+    Builder(MeshData& mesh, std::string& problem, unsigned variant, int roundCap)
+        : mesh_(mesh), problem_(problem), variant_(variant), roundCap_(roundCap) {}
 
     void note(const std::string& where, const std::string& text) {
         if (!problem_.empty()) problem_ += "; ";
@@ -113,7 +113,7 @@ public:
         } else if (kind == "sphere") {
             glm::vec3 radii(numberOr(data, "radius", 0.5f, where));
             if (data.contains("size")) radii = vec3Or(data, "size", glm::vec3(1.0f), where) * 0.5f;
-            const int segments = segmentsOr(data, 24, where);
+            const int segments = roundSegments(data, where);
             sphere(place, radii, segments, std::max(segments * 2 / 3, kMinSegments));
         } else if (kind == "cylinder" || kind == "cone") {
             const float radius = numberOr(data, "radius", 0.5f, where);
@@ -129,7 +129,7 @@ public:
             float top = kind == "cone" ? 0.0f : 1.0f;
             if (data.contains("topRadius") && radius > 0.0f)
                 top = numberOr(data, "topRadius", radius, where) / radius;
-            cylinder(alongAxis(place, data, where), rx, rz, height, top, segmentsOr(data, 24, where));
+            cylinder(alongAxis(place, data, where), rx, rz, height, top, roundSegments(data, where));
         } else {
             glm::vec2 size(1.0f);
             if (auto s = data.find("size"); s != data.end()) {
@@ -315,6 +315,12 @@ private:
         return fallback;
     }
 
+    // Spheres and cylinders, with no more segments than a coarse build allows.
+    int roundSegments(const nlohmann::json& data, const std::string& where) {
+        const int segments = segmentsOr(data, 24, where);
+        return roundCap_ > 0 ? std::min(segments, roundCap_) : segments;
+    }
+
     int segmentsOr(const nlohmann::json& data, int fallback, const std::string& where) {
         auto it = data.find("segments");
         if (it == data.end()) return fallback;
@@ -445,6 +451,7 @@ private:
     MeshData& mesh_;
     std::string& problem_;
     unsigned variant_;
+    int roundCap_ = 0;  // 0: as many segments as the look data asks
     bool tooLarge_ = false;
 };
 
@@ -469,10 +476,10 @@ int meshVariants(const nlohmann::json* data) {
     return static_cast<int>(std::clamp<int64_t>(it->get<int64_t>(), 1, kMaxVariants));
 }
 
-MeshData buildMesh(const nlohmann::json* data, std::string& problem, unsigned variant) {
+MeshData buildMesh(const nlohmann::json* data, std::string& problem, unsigned variant, int roundSegmentCap) {
     problem.clear();
     MeshData mesh;
-    Builder builder(mesh, problem, variant);
+    Builder builder(mesh, problem, variant, roundSegmentCap);
     if (!data) {
         builder.note("", "has no look data");
         builder.fallbackBox(Placement{});

@@ -14,12 +14,18 @@
 #include "frontend/sea_surface.h"
 #include "frontend/ship_state.h"
 #include "frontend/shader_program.h"
+#include "frontend/solid_batch.h"
 
 namespace frontend {
 
 namespace {
 
 constexpr std::size_t kWholeMesh = static_cast<std::size_t>(-1);
+// An object whose bounding sphere is seen less than this many pixels across is drawn with
+// its coarse build: round shapes of at most kCoarseSegments segments. Nobody can count a
+// person's facets at that size, and a software renderer pays for every triangle.
+constexpr float kCoarsePixels = 24.0f;
+constexpr int kCoarseSegments = 8;
 
 // A triangle that covers the screen, made from the vertex number alone. It lies on the far
 // plane and is drawn after everything solid, so it is shaded only where nothing else is.
@@ -70,13 +76,39 @@ layout(location = 1) in vec3 aNormal;
 uniform mat4 uModel;
 uniform mat3 uNormalMatrix;
 uniform mat4 uViewProjection;
+uniform vec4 uColor;
+uniform vec3 uEmission;
 out vec3 vWorld;
 out vec3 vNormal;
+flat out vec4 vColor;
+flat out vec3 vEmission;
 void main() {
     vec4 world = uModel * vec4(aPosition, 1.0);
     vWorld = world.xyz;
     vNormal = uNormalMatrix * aNormal;
+    vColor = uColor;
+    vEmission = uEmission;
     gl_Position = uViewProjection * world;
+}
+)";
+
+// Many objects at once, already in the world and coloured per vertex (see SolidBatch).
+constexpr const char* kBatchVertex = R"(
+layout(location = 0) in vec3 aPosition;
+layout(location = 1) in vec3 aNormal;
+layout(location = 2) in vec4 aColor;
+layout(location = 3) in vec3 aEmission;
+uniform mat4 uViewProjection;
+out vec3 vWorld;
+out vec3 vNormal;
+flat out vec4 vColor;
+flat out vec3 vEmission;
+void main() {
+    vWorld = aPosition;
+    vNormal = aNormal;
+    vColor = aColor;
+    vEmission = aEmission;
+    gl_Position = uViewProjection * vec4(aPosition, 1.0);
 }
 )";
 
@@ -84,9 +116,9 @@ constexpr const char* kMeshFragment = R"(
 precision highp float;
 in vec3 vWorld;
 in vec3 vNormal;
+flat in vec4 vColor;
+flat in vec3 vEmission;
 out vec4 fragColor;
-uniform vec4 uColor;
-uniform vec3 uEmission;
 uniform vec3 uEye;
 uniform vec3 uTowardsSun;
 uniform vec3 uSunColor;
@@ -107,10 +139,10 @@ void main() {
     s8 *= s8;
     s8 *= s8;
     float shine = s8 * s8 * s8 * 0.15;
-    vec3 colour = uColor.rgb * (uAmbient + uSunColor * diffuse) + uSunColor * shine + uEmission;
+    vec3 colour = vColor.rgb * (uAmbient + uSunColor * diffuse) + uSunColor * shine + vEmission;
     float far = dist / uHaze;
     float haze = 1.0 - exp(-far * far);
-    fragColor = vec4(mix(colour, uHorizon, haze), uColor.a);
+    fragColor = vec4(mix(colour, uHorizon, haze), vColor.a);
 }
 )";
 
@@ -138,6 +170,8 @@ SceneRenderer::SceneRenderer(const GlFunctions& gl, LookData looks, RendererOpti
     : gl_(gl), looks_(std::move(looks)), options_(std::move(options)), warn_(std::move(warn)) {
     skyShader_ = std::make_unique<ShaderProgram>(gl, "sky", kSkyVertex, kSkyFragment);
     meshShader_ = std::make_unique<ShaderProgram>(gl, "mesh", kMeshVertex, kMeshFragment);
+    batchShader_ = std::make_unique<ShaderProgram>(gl, "batched mesh", kBatchVertex, kMeshFragment);
+    solids_ = std::make_unique<SolidBatch>(gl);
     sea_ = std::make_unique<SeaSurface>(gl);
     particles_ = std::make_unique<ParticleBatch>(gl);
     gl.GenVertexArrays(1, &emptyVao_);
@@ -165,22 +199,23 @@ void SceneRenderer::applyLevelColours() {
     }
 }
 
-const GpuMesh& SceneRenderer::mesh(const std::string& name, uint32_t object) {
+const GpuMesh& SceneRenderer::mesh(const std::string& name, uint32_t object, bool coarse) {
     auto it = meshes_.find(name);
     if (it == meshes_.end()) {
         const nlohmann::json* look = looks_ ? looks_(engine::AssetKind::Mesh, name) : nullptr;
-        it = meshes_.emplace(name, std::vector<std::unique_ptr<GpuMesh>>(std::size_t(meshVariants(look)))).first;
+        it = meshes_.emplace(name, std::vector<std::unique_ptr<GpuMesh>>(2 * std::size_t(meshVariants(look)))).first;
     }
     // Each variant is built the first time an object shows it.
     std::vector<std::unique_ptr<GpuMesh>>& slots = it->second;
-    std::unique_ptr<GpuMesh>& slot = slots[object % slots.size()];
+    const std::size_t variants = slots.size() / 2;
+    const unsigned variant = static_cast<unsigned>(object % variants);
+    std::unique_ptr<GpuMesh>& slot = slots[variant + (coarse ? variants : 0)];
     if (!slot) {
-        // One warning a name, from whichever variant is built first.
+        // One warning a name, from whichever build comes first.
         const bool first = std::none_of(slots.begin(), slots.end(), [](const auto& m) { return m != nullptr; });
-        const unsigned variant = static_cast<unsigned>(object % slots.size());
         std::string problem;
         const nlohmann::json* look = looks_ ? looks_(engine::AssetKind::Mesh, name) : nullptr;
-        const MeshData data = buildMesh(look, problem, variant);
+        const MeshData data = buildMesh(look, problem, variant, coarse ? kCoarseSegments : 0);
         if (!problem.empty() && warn_ && first)
             warn_("mesh \"" + name + "\" " + (look ? "look data: " : "") + problem);
         slot = std::make_unique<GpuMesh>(gl_, data);
@@ -199,7 +234,15 @@ const MaterialLook& SceneRenderer::material(const std::string& name) {
     return materials_.emplace(name, m).first->second;
 }
 
-void SceneRenderer::collect(const engine::Scene& scene, const glm::vec3& eye) {
+bool SceneRenderer::mayShow(const FrameLight& light, const glm::vec3& centre, float radius) {
+    if (centre.y + radius < light.hiddenBelow) return false;
+    for (const glm::vec4& plane : light.frustum)
+        if (glm::dot(glm::vec3(plane), centre) + plane.w < -radius) return false;
+    return true;
+}
+
+void SceneRenderer::collect(const engine::Scene& scene, const FrameLight& light) {
+    const glm::vec3& eye = light.eye;
     solid_.clear();
     clear_.clear();
     batches_.clear();
@@ -219,12 +262,18 @@ void SceneRenderer::collect(const engine::Scene& scene, const glm::vec3& eye) {
         if (scale.x == 0.0f || scale.y == 0.0f || scale.z == 0.0f) continue;
         const glm::mat4 model = glm::translate(glm::mat4(1.0f), o.position()) * glm::mat4_cast(o.rotation()) *
                                 glm::scale(glm::mat4(1.0f), scale);
+        const GpuMesh& full = mesh(renderer->mesh().name, o.id().index);
+        // Off screen, or sunk below the sea: not drawn at all.
+        const glm::vec3 centre = glm::vec3(model * glm::vec4(full.centre(), 1.0f));
+        const float radius = 0.5f * glm::length(full.size() * glm::abs(scale));
+        if (!mayShow(light, centre, radius)) continue;
+        const float distance = glm::distance(eye, centre);
+        const bool coarse = radius < 0.5f * kCoarsePixels * light.pixelAngle * distance;
+        const GpuMesh& m = coarse ? mesh(renderer->mesh().name, o.id().index, true) : full;
         const glm::mat3 normal = glm::transpose(glm::inverse(glm::mat3(model)));
-        const GpuMesh& m = mesh(renderer->mesh().name, o.id().index);
         const auto own = renderer->ownFloats().find(options_.fadeProperty);
         const std::optional<float> fade =
             own == renderer->ownFloats().end() ? std::nullopt : std::optional<float>(own->second);
-        const float distance = glm::distance(eye, glm::vec3(model * glm::vec4(m.centre(), 1.0f)));
         for (std::size_t i = 0; i < m.parts().size(); ++i) {
             const MeshPart& part = m.parts()[i];
             const MaterialLook& look =
@@ -292,8 +341,7 @@ void SceneRenderer::collectParticles(const engine::GameObject& o, const engine::
     clear_.push_back(item);
 }
 
-void SceneRenderer::useMeshShader(const FrameLight& light) {
-    ShaderProgram& s = *meshShader_;
+void SceneRenderer::useMeshShader(ShaderProgram& s, const FrameLight& light) {
     s.use();
     s.set("uViewProjection", light.viewProjection);
     s.set("uEye", light.eye);
@@ -304,8 +352,15 @@ void SceneRenderer::useMeshShader(const FrameLight& light) {
     s.set("uHaze", light.haze);
 }
 
+void SceneRenderer::drawSolid(const FrameLight& light) {
+    solids_->clear();
+    for (const Item& item : solid_) solids_->add(item.mesh->geometry(item.part), item.model, item.normal, item.color, item.emission);
+    useMeshShader(*batchShader_, light);
+    solids_->draw(tally_);
+}
+
 void SceneRenderer::drawItems(const std::vector<Item>& items, const FrameLight& light) {
-    useMeshShader(light);
+    useMeshShader(*meshShader_, light);
     bool meshShaderOn = true;
     for (const Item& item : items) {
         if (item.batch != kNoBatch) {
@@ -386,6 +441,15 @@ void SceneRenderer::draw(const engine::Scene* scene, const std::optional<ShipSta
     light.cameraRight = glm::vec3(view[0][0], view[1][0], view[2][0]);
     light.cameraUp = glm::vec3(view[0][1], view[1][1], view[2][1]);
     light.haze = std::max(camera->farPlane * environment_.hazeShare, 1.0f);
+    light.pixelAngle = 2.0f / (std::max(std::abs(projection[1][1]), 1e-3f) * std::max(box.height, 1.0f));
+    // Rows of the view-projection combined give the frustum's planes.
+    const glm::mat4 rows = glm::transpose(viewProjection);
+    for (int i = 0; i < 3; ++i) {
+        light.frustum[std::size_t(2 * i)] = rows[3] + rows[i];
+        light.frustum[std::size_t(2 * i + 1)] = rows[3] - rows[i];
+    }
+    // Scaled so that a plane's value is a distance, to compare with a radius.
+    for (glm::vec4& plane : light.frustum) plane /= std::max(glm::length(glm::vec3(plane)), 1e-6f);
 
     float seaLevel = environment_.seaLevel;
     if (!options_.seaTag.empty())
@@ -393,6 +457,7 @@ void SceneRenderer::draw(const engine::Scene* scene, const std::optional<ShipSta
             seaLevel = o->position().y;
             break;
         }
+    if (light.eye.y > seaLevel) light.hiddenBelow = seaLevel - SeaSurface::kTroughDepth;
 
     gl_.Clear(GL_DEPTH_BUFFER_BIT);
     gl_.Disable(GL_CULL_FACE);
@@ -402,9 +467,9 @@ void SceneRenderer::draw(const engine::Scene* scene, const std::optional<ShipSta
     gl_.DepthMask(GL_TRUE);
 
     // Near to far, so the sea and the sky behind the ship are not shaded at all.
-    collect(*scene, light.eye);
+    collect(*scene, light);
     std::stable_sort(solid_.begin(), solid_.end(), [](const Item& a, const Item& b) { return a.distance < b.distance; });
-    drawItems(solid_, light);
+    drawSolid(light);
 
     SeaView sea{viewProjection,
                 light.eye,
@@ -412,7 +477,7 @@ void SceneRenderer::draw(const engine::Scene* scene, const std::optional<ShipSta
                 camera->farPlane * 0.99f,
                 static_cast<float>(std::fmod(gameTime, 3600.0)),
                 light.haze,
-                2.0f / (std::max(std::abs(projection[1][1]), 1e-3f) * std::max(box.height, 1.0f)),
+                light.pixelAngle,
                 environment_.sea,
                 environment_.skyZenith,
                 environment_.skyHorizon,

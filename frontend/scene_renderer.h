@@ -1,5 +1,7 @@
 #pragma once
+#include <array>
 #include <functional>
+#include <limits>
 #include <map>
 #include <memory>
 #include <optional>
@@ -29,6 +31,7 @@ namespace frontend {
 class GpuMesh;
 class ParticleBatch;
 class SeaSurface;
+class SolidBatch;
 class ShaderProgram;
 struct HullFoam;
 
@@ -106,14 +109,24 @@ private:
         glm::vec3 cameraRight{1.0f, 0.0f, 0.0f};
         glm::vec3 cameraUp{0.0f, 1.0f, 0.0f};
         float haze = 1.0f;
+        // What is drawn: the frustum's planes (inside where dot(plane, (p, 1)) >= 0), how
+        // wide a pixel is seen, in radians, and below which height the sea hides everything.
+        std::array<glm::vec4, 6> frustum{};
+        float pixelAngle = 0.0f;
+        float hiddenBelow = -std::numeric_limits<float>::infinity();
     };
+    // Whether a sphere around `centre` could show at all.
+    static bool mayShow(const FrameLight& light, const glm::vec3& centre, float radius);
 
-    // `object` tells apart the objects that share a mesh with seeded variants.
-    const GpuMesh& mesh(const std::string& name, uint32_t object = 0);
+    // `object` tells apart the objects that share a mesh with seeded variants; `coarse` asks
+    // for the build with few segments, for an object seen only a few pixels wide.
+    const GpuMesh& mesh(const std::string& name, uint32_t object = 0, bool coarse = false);
     const MaterialLook& material(const std::string& name);
-    void collect(const engine::Scene& scene, const glm::vec3& eye);
+    void collect(const engine::Scene& scene, const FrameLight& light);
     void collectParticles(const engine::GameObject& object, const engine::MeshRenderer* look, const glm::vec3& eye);
-    void useMeshShader(const FrameLight& light);
+    void useMeshShader(ShaderProgram& program, const FrameLight& light);
+    // The solid items, near to far, in one call.
+    void drawSolid(const FrameLight& light);
     void drawItems(const std::vector<Item>& items, const FrameLight& light);
     // Follows the steered ship for its foam and wake; no foam when there is none.
     HullFoam followShip(const std::optional<ShipState>& ship, double gameTime);
@@ -128,6 +141,8 @@ private:
 
     std::unique_ptr<ShaderProgram> skyShader_;
     std::unique_ptr<ShaderProgram> meshShader_;
+    std::unique_ptr<ShaderProgram> batchShader_;
+    std::unique_ptr<SolidBatch> solids_;
     std::unique_ptr<SeaSurface> sea_;
     std::unique_ptr<ParticleBatch> particles_;
     GLuint emptyVao_ = 0;
@@ -135,7 +150,7 @@ private:
     const engine::GameObject* wakeShip_ = nullptr;  // compared, never followed
     DrawTally tally_;
 
-    // By name, one slot per variant of the look data.
+    // By name, one slot per variant of the look data, then as many for their coarse builds.
     std::map<std::string, std::vector<std::unique_ptr<GpuMesh>>> meshes_;
     std::map<std::string, MaterialLook> materials_;
     MaterialLook plain_;

@@ -16,6 +16,7 @@ constexpr int kSegments = SeaSurface::kSectors;
 constexpr float kInnerRing = 0.75f;
 // The swells' heights added up (see kSwell): how far the calm surface lies below the level.
 constexpr float kHighestCrest = 0.41f;
+static_assert(SeaSurface::kTroughDepth >= 2.0f * kHighestCrest);
 
 // The swells, shared by the sea and the wake so the foam rides the same surface. Each:
 // direction (x, z), wavelength, height. Deep-water speed follows from the wavelength.

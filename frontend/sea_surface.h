@@ -58,6 +58,9 @@ public:
     // toward +z, padded by one each way; only those are drawn.
     static std::vector<bool> sectorsInView(const glm::mat4& viewProjection, const glm::vec3& centre, float radius);
     static constexpr int kSectors = 64;
+    // How far below the sea's level its lowest trough lies: whatever is deeper than that all
+    // over is hidden from an eye above the water.
+    static constexpr float kTroughDepth = 0.82f;
 
 private:
     void buildGrid(float radius);

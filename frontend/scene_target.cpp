@@ -1,0 +1,132 @@
+#include "frontend/scene_target.h"
+
+#include <algorithm>
+#include <cmath>
+#include <stdexcept>
+
+#include "frontend/shader_program.h"
+
+namespace frontend {
+
+namespace {
+
+// A triangle over the whole viewport, made from the vertex number alone.
+constexpr const char* kStretchVertex = R"(
+out vec2 vUv;
+void main() {
+    vec2 p = vec2(float((gl_VertexID << 1) & 2), float(gl_VertexID & 2));
+    vUv = p;
+    gl_Position = vec4(p * 2.0 - 1.0, 0.0, 1.0);
+}
+)";
+
+constexpr const char* kStretchFragment = R"(
+precision mediump float;
+in vec2 vUv;
+out vec4 fragColor;
+uniform sampler2D uScene;
+void main() {
+    fragColor = vec4(texture(uScene, vUv).rgb, 1.0);
+}
+)";
+
+}  // namespace
+
+SceneTarget::SceneTarget(const GlFunctions& gl, int samples) : gl_(gl), samples_(std::max(samples, 0)) {
+    stretch_ = std::make_unique<ShaderProgram>(gl, "stretch", kStretchVertex, kStretchFragment);
+    gl.GenVertexArrays(1, &emptyVao_);
+}
+
+SceneTarget::~SceneTarget() {
+    release();
+    gl_.DeleteVertexArrays(1, &emptyVao_);
+}
+
+int SceneTarget::scaledPixels(float length, float scale) {
+    return std::max(1, static_cast<int>(std::lround(std::max(length, 0.0f) * scale)));
+}
+
+void SceneTarget::release() {
+    gl_.DeleteFramebuffers(1, &resolved_);
+    gl_.DeleteFramebuffers(1, &multisampled_);
+    gl_.DeleteTextures(1, &texture_);
+    const GLuint buffers[] = {depth_, multisampledColour_, multisampledDepth_};
+    gl_.DeleteRenderbuffers(3, buffers);
+    resolved_ = multisampled_ = texture_ = depth_ = multisampledColour_ = multisampledDepth_ = 0;
+    width_ = height_ = 0;
+}
+
+void SceneTarget::resize(int width, int height) {
+    release();
+    gl_.GenTextures(1, &texture_);
+    gl_.BindTexture(GL_TEXTURE_2D, texture_);
+    gl_.TexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+    gl_.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    gl_.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    gl_.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    gl_.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    gl_.BindTexture(GL_TEXTURE_2D, 0);
+
+    gl_.GenFramebuffers(1, &resolved_);
+    gl_.BindFramebuffer(GL_FRAMEBUFFER, resolved_);
+    gl_.FramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, texture_, 0);
+    auto renderbuffer = [&](GLuint& name, int samples, GLenum format, GLenum attachment) {
+        gl_.GenRenderbuffers(1, &name);
+        gl_.BindRenderbuffer(GL_RENDERBUFFER, name);
+        gl_.RenderbufferStorageMultisample(GL_RENDERBUFFER, samples, format, width, height);
+        gl_.FramebufferRenderbuffer(GL_FRAMEBUFFER, attachment, GL_RENDERBUFFER, name);
+    };
+    auto complete = [&](const char* what) {
+        if (gl_.CheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) {
+            gl_.BindFramebuffer(GL_FRAMEBUFFER, 0);
+            release();
+            throw std::runtime_error(std::string("the OpenGL driver cannot draw the scene off screen (") + what +
+                                     ")");
+        }
+    };
+    if (samples_ == 0) renderbuffer(depth_, 0, GL_DEPTH_COMPONENT24, GL_DEPTH_ATTACHMENT);
+    complete("a picture with depth");
+    if (samples_ > 0) {
+        gl_.GenFramebuffers(1, &multisampled_);
+        gl_.BindFramebuffer(GL_FRAMEBUFFER, multisampled_);
+        renderbuffer(multisampledColour_, samples_, GL_RGBA8, GL_COLOR_ATTACHMENT0);
+        renderbuffer(multisampledDepth_, samples_, GL_DEPTH_COMPONENT24, GL_DEPTH_ATTACHMENT);
+        complete("smoothed edges");
+    }
+    gl_.BindRenderbuffer(GL_RENDERBUFFER, 0);
+    width_ = width;
+    height_ = height;
+}
+
+ScreenBox SceneTarget::begin(const ScreenBox& box, float scale) {
+    const int width = scaledPixels(box.width, scale);
+    const int height = scaledPixels(box.height, scale);
+    if (width != width_ || height != height_) resize(width, height);
+    gl_.BindFramebuffer(GL_FRAMEBUFFER, multisampled_ ? multisampled_ : resolved_);
+    gl_.Viewport(0, 0, width, height);
+    gl_.ClearColor(0.0f, 0.0f, 0.0f, 1.0f);
+    gl_.Clear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    return {0.0f, 0.0f, static_cast<float>(width), static_cast<float>(height)};
+}
+
+void SceneTarget::present(const ScreenBox& box) {
+    if (multisampled_) {
+        gl_.BindFramebuffer(GL_READ_FRAMEBUFFER, multisampled_);
+        gl_.BindFramebuffer(GL_DRAW_FRAMEBUFFER, resolved_);
+        gl_.BlitFramebuffer(0, 0, width_, height_, 0, 0, width_, height_, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    }
+    gl_.BindFramebuffer(GL_FRAMEBUFFER, 0);
+    gl_.Viewport(static_cast<GLint>(box.x), static_cast<GLint>(box.y), static_cast<GLsizei>(box.width),
+                 static_cast<GLsizei>(box.height));
+    gl_.Disable(GL_DEPTH_TEST);
+    gl_.Disable(GL_BLEND);
+    stretch_->use();
+    gl_.ActiveTexture(GL_TEXTURE0);
+    gl_.BindTexture(GL_TEXTURE_2D, texture_);
+    gl_.BindVertexArray(emptyVao_);
+    gl_.DrawArrays(GL_TRIANGLES, 0, 3);
+    gl_.BindVertexArray(0);
+    gl_.BindTexture(GL_TEXTURE_2D, 0);
+}
+
+}  // namespace frontend

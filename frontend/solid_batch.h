@@ -1,0 +1,48 @@
+#pragma once
+#include <vector>
+
+#include "engine/math.h"
+#include "frontend/draw_tally.h"
+#include "frontend/gl_functions.h"
+#include "frontend/gpu_mesh.h"
+
+namespace frontend {
+
+// The solid meshes of a frame gathered into one draw call. A software renderer spends about
+// as long setting up a draw as shading a small object, and a level holds a hundred or more
+// of them (icebergs, the ship's parts), so each part is placed in the world here, coloured
+// per vertex, and the lot is drawn at once in the order added (near to far, so depth
+// testing still spares what lies behind).
+class SolidBatch {
+public:
+    explicit SolidBatch(const GlFunctions& gl);
+    ~SolidBatch();
+    SolidBatch(const SolidBatch&) = delete;
+    SolidBatch& operator=(const SolidBatch&) = delete;
+
+    void clear();
+    void add(const PartGeometry& part, const glm::mat4& model, const glm::mat3& normal, const glm::vec4& color,
+             const glm::vec3& emission);
+    // Draws what was added with the bound program, which reads position, normal, colour and
+    // emission from attributes 0 to 3.
+    void draw(DrawTally& tally);
+
+    // A vertex as the batch program reads it, in world space.
+    struct Vertex {
+        glm::vec3 position;
+        glm::vec3 normal;
+        glm::vec4 color;
+        glm::vec3 emission;
+    };
+    const std::vector<Vertex>& vertices() const { return vertices_; }
+    const std::vector<uint32_t>& indices() const { return indices_; }
+
+private:
+    const GlFunctions& gl_;
+    GLuint vao_ = 0;
+    GLuint buffers_[2] = {0, 0};
+    std::vector<Vertex> vertices_;
+    std::vector<uint32_t> indices_;
+};
+
+}  // namespace frontend
