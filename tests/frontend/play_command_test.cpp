@@ -147,6 +147,29 @@ TEST_F(PlayCommand, StatsTellTheFrameCostAtExit) {
     }
 }
 
+TEST_F(PlayCommand, TheSceneIsDrawnAtTheRenderScaleAskedOrTheRenderersOwn) {
+    struct Case {
+        const char* what;
+        const char* option;
+        const char* software;  // the share expected on a software renderer, and on a GPU
+        const char* gpu;
+    };
+    // A 1280x720 window: a software renderer draws the scene at half its width and height.
+    const Case cases[] = {
+        {"by renderer", "", "render_scale=0.5\n", "render_scale=1\n"},
+        {"asked for", "--render-scale 0.75", "render_scale=0.75\n", "render_scale=0.75\n"},
+        {"in full", "--render-scale 1", "render_scale=1\n", "render_scale=1\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const Result r = run(play(std::string("--scene ICEBERG --frames 12 --stats --prefs :memory: ") + c.option));
+        ASSERT_EQ(r.code, 0) << r.output;
+        const bool software = r.output.find("renderer=\"llvmpipe") != std::string::npos ||
+                              r.output.find("renderer=\"softpipe") != std::string::npos;
+        EXPECT_NE(r.output.find(software ? c.software : c.gpu), std::string::npos) << r.output;
+    }
+}
+
 TEST_F(PlayCommand, RefusesWhatItCannotPlay) {
     struct Case {
         const char* what;
@@ -171,6 +194,10 @@ TEST_F(PlayCommand, RefusesWhatItCannotPlay) {
          "the run ended at 1.01667 s"},
         {"multisamples out of range", play("--scene Menu --frames 1 --prefs :memory: --multisamples 17"), 2,
          "--multisamples"},
+        {"render scale too small", play("--scene Menu --frames 1 --prefs :memory: --render-scale 0.1"), 2,
+         "--render-scale"},
+        {"render scale not a number", play("--scene Menu --frames 1 --prefs :memory: --render-scale nan"), 2,
+         "--render-scale"},
         {"unwritable screenshot",
          play("--scene Menu --frames 1 --prefs :memory: --screenshot " + (dir_ / "missing" / "x.png").string()), 6,
          "screenshot"},

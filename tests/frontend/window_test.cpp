@@ -38,6 +38,7 @@ const nlohmann::json kLooks = nlohmann::json::parse(R"({
     "meshes": {
         "Block": {"primitive": "box", "size": [2, 2, 2]},
         "Painted block": {"parts": [{"primitive": "box", "size": [2, 2, 2], "material": "Paint"}]},
+        "Ball": {"primitive": "sphere", "radius": 1},
         "Sea plane": {"primitive": "plane", "size": [400, 400]}
     },
     "clips": {"Horn": {"file": "no/such/file.wav"}}
@@ -52,6 +53,16 @@ protected:
         eye.setPosition({0.0f, 3.0f, -12.0f});
         world.wake(eye);
 
+        try {
+            open();
+        } catch (const frontend::FrontEndError& e) {
+            GTEST_SKIP() << "no window: " << e.what();
+        }
+    }
+
+    // A window again, with the scene drawn at `renderScale` of its resolution.
+    void open(float renderScale = frontend::FrontEndOptions::kAutoRenderScale) {
+        window.reset();
         frontend::FrontEndOptions options;
         options.width = 640;
         options.height = 360;
@@ -59,11 +70,8 @@ protected:
         options.renderer.fadeProperty = "_Transparency";
         options.renderer.seaMesh = "Sea plane";
         options.offscreenOk = true;
-        try {
-            window = std::make_unique<frontend::DesktopFrontEnd>(world.app(), options);
-        } catch (const frontend::FrontEndError& e) {
-            GTEST_SKIP() << "no window: " << e.what();
-        }
+        options.renderScale = renderScale;
+        window = std::make_unique<frontend::DesktopFrontEnd>(world.app(), options);
     }
 
     engine::MeshRenderer& block(const std::string& name, Vec3 at, const std::string& mesh, const std::string& material) {
@@ -430,3 +438,87 @@ TEST_F(WindowTest, AShipUnderWayLeavesAWakeAndFoamsAtTheBowAndOneAtRestDoesNot) 
 }
 
 }  // namespace
+
+TEST_F(WindowTest, AReducedSceneFillsTheWindowAndTheInterfaceStaysSharp) {
+    const Vec3 where{4.0f, 5.0f, 0.0f};
+    block("Target", where, "Block", "Lit red");
+    engine::GameObject& panel = world.object("Panel");
+    frontend_testing::place(panel.addComponent<engine::RectTransform>(), {200, 500}, {41, 41});
+    panel.addComponent<engine::Image>().setColor({20, 230, 20, 255});
+    world.wake(panel);
+    play(2);
+    EXPECT_FLOAT_EQ(window->renderScale(), 1.0f) << "a small window on any renderer is drawn in full";
+    const frontend::Pixels full = window->lastFrame();
+
+    open(0.5f);
+    play(2);
+    EXPECT_FLOAT_EQ(window->renderScale(), 0.5f);
+    const frontend::Pixels& half = window->lastFrame();
+    ASSERT_EQ(half.width, full.width);
+    ASSERT_EQ(half.height, full.height);
+    EXPECT_TRUE(isRed(at(onScreen(where)))) << "the scene is stretched over the whole window";
+    const Rgb sky = at({100, 250});
+    const Rgb sea = at({100, 650});
+    EXPECT_GT(sky.luma(), sea.luma() + 20);
+    // The panel's every pixel, its edges too, as at full resolution: the interface is drawn
+    // after the scene, straight into the window.
+    const frontend::ScreenBox box = frontend::letterbox({640.0f, 360.0f}, world.app().config().screenSize, true);
+    const Vec2 corner = box.fromReference({180, 480}, world.app().config().screenSize);
+    int differing = 0;
+    for (int y = int(corner.y) - 2; y < int(corner.y) + 24; ++y)
+        for (int x = int(corner.x) - 2; x < int(corner.x) + 24; ++x) {
+            const std::size_t i = (std::size_t(y) * std::size_t(full.width) + std::size_t(x)) * 4;
+            const bool inPanel = isGreen({full.rgba[i], full.rgba[i + 1], full.rgba[i + 2]});
+            if (inPanel != isGreen({half.rgba[i], half.rgba[i + 1], half.rgba[i + 2]})) ++differing;
+        }
+    EXPECT_EQ(differing, 0);
+}
+
+TEST_F(WindowTest, SolidMeshesShareOneDrawAndWhatCannotShowCostsNothing) {
+    frontend::FrameStats empty(0, 5);
+    play(5, &empty);
+    struct Case {
+        const char* what;
+        Vec3 first;   // the first of ten blocks, each 2.5 further along x
+        double added;  // triangles a frame
+    };
+    // Blocks of two materials in view add their triangles and no draw call; blocks the camera
+    // cannot see, or that lie deep under the sea, add nothing.
+    const Case cases[] = {
+        {"in view", {-11.0f, 3.0f, 10.0f}, 10 * 12.0},
+        {"behind the eye", {-11.0f, 3.0f, -30.0f}, 0.0},
+        {"far off to the side", {300.0f, 3.0f, 0.0f}, 0.0},
+        {"sunk", {-11.0f, -6.0f, 10.0f}, 0.0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::vector<engine::GameObject*> blocks;
+        for (int i = 0; i < 10; ++i)
+            blocks.push_back(&block(std::string(c.what) + std::to_string(i), c.first + Vec3(2.5f * float(i), 0.0f, 0.0f),
+                                    "Block", i % 2 ? "Lit red" : "Paint")
+                                  .object());
+        frontend::FrameStats with(0, 5);
+        play(5, &with);
+        EXPECT_DOUBLE_EQ(with.recent().drawCallsPerFrame(), empty.recent().drawCallsPerFrame() + (c.added > 0 ? 1 : 0));
+        EXPECT_DOUBLE_EQ(with.recent().trianglesPerFrame() - empty.recent().trianglesPerFrame(), c.added);
+        for (engine::GameObject* b : blocks) b->setActive(false);
+    }
+}
+
+TEST_F(WindowTest, ARoundShapeSeenFromAfarIsDrawnWithFewerFacets) {
+    frontend::FrameStats empty(0, 5);
+    play(5, &empty);
+    auto trianglesAt = [&](float z) {
+        engine::GameObject& ball = block("Ball " + std::to_string(z), {0.0f, 3.0f, z}, "Ball", "Lit red").object();
+        frontend::FrameStats with(0, 5);
+        play(5, &with);
+        ball.setActive(false);
+        return with.recent().trianglesPerFrame() - empty.recent().trianglesPerFrame();
+    };
+    const double near = trianglesAt(0.0f);
+    const double far = trianglesAt(400.0f);
+    EXPECT_GT(far, 0.0) << "still drawn";
+    EXPECT_LT(far * 4.0, near);
+    // Near, it keeps every facet its look data asks for.
+    EXPECT_TRUE(isRed(at(onScreen({0.0f, 3.0f, 0.0f}))));
+}
