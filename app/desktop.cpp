@@ -29,6 +29,7 @@ namespace valdora {
 
 namespace {
 constexpr double kScreenshotFrame = 1.0 / 60.0;
+constexpr double kDisplayHz = 60.0;  // what a display shows, near enough
 // The mesh the ice levels lay out as their sea; the window draws its own sea in its place.
 constexpr const char* kSeaMesh = "Sea";
 
@@ -112,8 +113,9 @@ int runDesktop(const PlayOptions& o) {
     options.renderScale =
         o.tuning.renderScale < 0.0f ? frontend::FrontEndOptions::kAutoRenderScale : o.tuning.renderScale;
     options.offscreenOk = o.frames > 0 || (driver && o.fast);
-    // A player's game and a driven one at its own pace wait for the display between frames.
-    options.paced = o.frames == 0 && (!driver || !o.fast);
+    // A player's game and a driven one at its own pace wait for the display between frames;
+    // a script of more frames a second than a display shows is drawn flat out all the same.
+    options.paced = o.frames == 0 && (!driver || (!o.fast && (!o.script || o.script->fps <= kDisplayHz)));
     int code = kDesktopDone;
     try {
         frontend::DesktopFrontEnd window(app, std::move(options));

@@ -38,7 +38,29 @@ constexpr double kFastRunRedraw = 0.25;
 constexpr double kFastRunDrawShare = 0.1;
 // A paced frame on a software renderer needs few of its threads; the rest would only spin
 // waiting for work between frames.
-constexpr const char* kPacedSoftwareThreads = "2";
+constexpr const char* kPacedSoftwareThreads = "4";
+}  // namespace
+
+namespace {
+// The interface's triangles, textures and clipping as one number: the same while nothing
+// on it changes.
+uint64_t interfaceKey(const ImDrawData* ui) {
+    uint64_t key = 1469598103934665603ull;
+    auto mix = [&key](const void* data, std::size_t size) {
+        for (std::size_t i = 0; i < size; ++i) key = (key ^ static_cast<const unsigned char*>(data)[i]) * 1099511628211ull;
+    };
+    for (int i = 0; ui && i < ui->CmdListsCount; ++i) {
+        const ImDrawList& list = *ui->CmdLists[i];
+        mix(list.VtxBuffer.Data, static_cast<std::size_t>(list.VtxBuffer.Size) * sizeof(ImDrawVert));
+        mix(list.IdxBuffer.Data, static_cast<std::size_t>(list.IdxBuffer.Size) * sizeof(ImDrawIdx));
+        for (const ImDrawCmd& cmd : list.CmdBuffer) {
+            mix(&cmd.ClipRect, sizeof cmd.ClipRect);
+            mix(&cmd.TextureId, sizeof cmd.TextureId);
+            mix(&cmd.ElemCount, sizeof cmd.ElemCount);
+        }
+    }
+    return key;
+}
 }  // namespace
 
 bool savePng(const std::string& path, const Pixels& pixels) {
@@ -59,6 +81,7 @@ struct DesktopFrontEnd::Impl {
     float renderScale = 1.0f;    // as last drawn
     float fixedScale = 0.0f;     // the player's choice; 0 picks by renderer and window
     bool software = false;
+    bool holdStill = false;  // see drawFrame
     std::string rendererName;
     std::string failure;
     GlFunctions gl;
@@ -179,6 +202,7 @@ DesktopFrontEnd::DesktopFrontEnd(engine::Application& app, FrontEndOptions optio
     if (!m.imguiSdl || !m.imguiGl) throw FrontEndError("the on-screen interface could not start on this display");
 
     m.software = m.softwareRenderer();
+    m.holdStill = m.software && options.paced;
     if (options.renderScale != FrontEndOptions::kAutoRenderScale)
         m.fixedScale = std::clamp(options.renderScale, 0.25f, 1.0f);
 
@@ -242,19 +266,47 @@ void DesktopFrontEnd::drawFrame() {
         SDL_DisableScreenSaver();
         m.screenSaverOff = true;
     }
+    heldThisFrame_ = false;
     if (!drawThisFrame_) return;
 
     const engine::Vec2 reference = app_.config().screenSize;
     const engine::Vec2 drawable = drawableSize();
+    // Letterboxing is symmetric, so the box is the same counted from the top or the bottom.
+    const ScreenBox box = letterbox(drawable, reference, true);
+    const float aspect = reference.x / reference.y;
+    m.renderScale = m.sceneScale(box);
+
+    // The interface is built every frame, so it answers the pointer at once.
+    ImGui_ImplOpenGL3_NewFrame();
+    ImGui_ImplSDL2_NewFrame();
+    ImGui::NewFrame();
+    m.overlay->build(app_.scene(), letterbox(m.windowSize(), reference));
+    if (ship) Telegraph::draw(*ship, letterbox(m.windowSize(), reference), reference);
+    ImGui::Render();
+    const ImDrawData* ui = ImGui::GetDrawData();
+
+    // Where only the sea moves, a paced software-drawn window shows every other picture
+    // twice: the sea still rolls, at half the rate, for half the processor's time.
+    if (m.holdStill) {
+        const std::optional<uint64_t> view =
+            m.renderer->stillView(app_.scene(), ship, ScreenBox{0.0f, 0.0f, box.width * m.renderScale, box.height * m.renderScale}, aspect);
+        const uint64_t face = interfaceKey(ui);
+        const bool same = view && lastView_ && *view == *lastView_ && face == lastInterface_;
+        lastView_ = view;
+        lastInterface_ = face;
+        const bool wanted = captureDriven_ || captureEveryFrame_ || lastFrameOfRun_ || (captureLast_ && app_.quitRequested());
+        if (same && !heldLastFrame_ && !wanted) {
+            heldThisFrame_ = heldLastFrame_ = true;
+            return;
+        }
+        heldLastFrame_ = false;
+    }
+
     const GlFunctions& gl = m.gl;
     gl.Viewport(0, 0, static_cast<GLsizei>(drawable.x), static_cast<GLsizei>(drawable.y));
     gl.Disable(GL_SCISSOR_TEST);
     gl.ClearColor(0.0f, 0.0f, 0.0f, 1.0f);
     gl.Clear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-    // Letterboxing is symmetric, so the box is the same counted from the top or the bottom.
-    const ScreenBox box = letterbox(drawable, reference, true);
-    const float aspect = reference.x / reference.y;
-    m.renderScale = m.sceneScale(box);
     std::optional<ScreenBox> reduced;
     if (m.renderScale < 1.0f) {
         try {
@@ -272,14 +324,7 @@ void DesktopFrontEnd::drawFrame() {
     m.renderer->draw(app_.scene(), ship, reduced.value_or(box), aspect, app_.time().now);
     if (reduced) m.target->present(box);
 
-    ImGui_ImplOpenGL3_NewFrame();
-    ImGui_ImplSDL2_NewFrame();
-    ImGui::NewFrame();
-    m.overlay->build(app_.scene(), letterbox(m.windowSize(), reference));
-    if (ship) Telegraph::draw(*ship, letterbox(m.windowSize(), reference), reference);
-    ImGui::Render();
     gl.Viewport(0, 0, static_cast<GLsizei>(drawable.x), static_cast<GLsizei>(drawable.y));
-    const ImDrawData* ui = ImGui::GetDrawData();
     ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
 
     drawn_ = m.renderer->tally();
@@ -353,10 +398,14 @@ uint64_t DesktopFrontEnd::run(const RunLimits& limits) {
         app_.frame(dt);
         // A frame left undrawn tells nothing about what drawing costs, nor does saving a
         // driven run's pictures.
-        if (limits.stats && drawThisFrame_)
-            limits.stats->frame(FrameStats::wallClockSeconds(), FrameStats::processCpuSeconds(), drawn_);
-        else if (limits.stats)
-            limits.stats->skipped(FrameStats::wallClockSeconds(), FrameStats::processCpuSeconds());
+        // A frame that kept the last picture on show lends its time to the next one drawn, so
+        // frames per second count pictures and the cores busy stay true.
+        if (limits.stats && !heldThisFrame_) {
+            if (drawThisFrame_)
+                limits.stats->frame(FrameStats::wallClockSeconds(), FrameStats::processCpuSeconds(), drawn_);
+            else
+                limits.stats->skipped(FrameStats::wallClockSeconds(), FrameStats::processCpuSeconds());
+        }
         if (driver) {
             if (drawThisFrame_) {
                 const auto drawn = Clock::now();
@@ -365,7 +414,7 @@ uint64_t DesktopFrontEnd::run(const RunLimits& limits) {
                                        std::max(kFastRunRedraw, cost / kFastRunDrawShare)));
             }
             driver->endFrame(captured_);
-            if (limits.stats) limits.stats->skipped(FrameStats::wallClockSeconds(), FrameStats::processCpuSeconds());
+            if (limits.stats && !heldThisFrame_) limits.stats->skipped(FrameStats::wallClockSeconds(), FrameStats::processCpuSeconds());
         }
         ++played;
         clock += dt;

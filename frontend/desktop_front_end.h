@@ -1,6 +1,7 @@
 #pragma once
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -107,6 +108,11 @@ private:
     bool lastFrameOfRun_ = false;
     bool captureDriven_ = false;  // the driver wants this frame as a picture
     bool drawThisFrame_ = true;
+    // A still view shown twice (see drawFrame): this frame, the last, and what they showed.
+    bool heldThisFrame_ = false;
+    bool heldLastFrame_ = false;
+    std::optional<uint64_t> lastView_;
+    uint64_t lastInterface_ = 0;
     Pixels captured_;
     DrawTally drawn_;  // by the last frame
 };

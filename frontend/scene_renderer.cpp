@@ -234,6 +234,63 @@ const MaterialLook& SceneRenderer::material(const std::string& name) {
     return materials_.emplace(name, m).first->second;
 }
 
+SceneRenderer::FrameLight SceneRenderer::frameLight(const engine::Scene& scene, const engine::Camera& camera,
+                                                    const ScreenBox& box, float aspect) const {
+    const glm::mat4 view = camera.viewMatrix();
+    const glm::mat4 projection = camera.projectionMatrix(aspect);
+    FrameLight light;
+    light.viewProjection = projection * view;
+    light.eye = camera.object().position();
+    light.cameraRight = glm::vec3(view[0][0], view[1][0], view[2][0]);
+    light.cameraUp = glm::vec3(view[0][1], view[1][1], view[2][1]);
+    light.haze = std::max(camera.farPlane * environment_.hazeShare, 1.0f);
+    light.pixelAngle = 2.0f / (std::max(std::abs(projection[1][1]), 1e-3f) * std::max(box.height, 1.0f));
+    // Rows of the view-projection combined give the frustum's planes.
+    const glm::mat4 rows = glm::transpose(light.viewProjection);
+    for (int i = 0; i < 3; ++i) {
+        light.frustum[std::size_t(2 * i)] = rows[3] + rows[i];
+        light.frustum[std::size_t(2 * i + 1)] = rows[3] - rows[i];
+    }
+    // Scaled so that a plane's value is a distance, to compare with a radius.
+    for (glm::vec4& plane : light.frustum) plane /= std::max(glm::length(glm::vec3(plane)), 1e-6f);
+
+    light.seaLevel = environment_.seaLevel;
+    if (!options_.seaTag.empty())
+        for (const engine::GameObject* o : scene.findAllByTag(options_.seaTag)) {
+            light.seaLevel = o->position().y;
+            break;
+        }
+    if (light.eye.y > light.seaLevel) light.hiddenBelow = light.seaLevel - SeaSurface::kTroughDepth;
+    return light;
+}
+
+std::optional<uint64_t> SceneRenderer::stillView(const engine::Scene* scene, const std::optional<ShipState>& ship,
+                                                 const ScreenBox& box, float aspect) {
+    // A ship leaves a wake, and particles fly: such a view is never still.
+    if (ship) return std::nullopt;
+    const engine::Camera* camera = scene ? engine::Camera::main(*scene) : nullptr;
+    if (!camera) return 0;
+    if (!levelColoursRead_) applyLevelColours();
+    const FrameLight light = frameLight(*scene, *camera, box, aspect);
+    collect(*scene, light);
+    if (!batches_.empty()) return std::nullopt;
+    uint64_t key = 1469598103934665603ull;
+    auto mix = [&key](const void* data, std::size_t size) {
+        for (std::size_t i = 0; i < size; ++i) key = (key ^ static_cast<const unsigned char*>(data)[i]) * 1099511628211ull;
+    };
+    mix(&light.viewProjection, sizeof light.viewProjection);
+    mix(&light.seaLevel, sizeof light.seaLevel);
+    for (const std::vector<Item>* items : {&solid_, &clear_})
+        for (const Item& item : *items) {
+            mix(&item.mesh, sizeof item.mesh);
+            mix(&item.part, sizeof item.part);
+            mix(&item.model, sizeof item.model);
+            mix(&item.color, sizeof item.color);
+            mix(&item.emission, sizeof item.emission);
+        }
+    return key;
+}
+
 bool SceneRenderer::mayShow(const FrameLight& light, const glm::vec3& centre, float radius) {
     if (centre.y + radius < light.hiddenBelow) return false;
     for (const glm::vec4& plane : light.frustum)
@@ -432,32 +489,9 @@ void SceneRenderer::draw(const engine::Scene* scene, const std::optional<ShipSta
         wakeShip_ = nullptr;
         return;
     }
-    const glm::mat4 view = camera->viewMatrix();
-    const glm::mat4 projection = camera->projectionMatrix(aspect);
-    const glm::mat4 viewProjection = projection * view;
-    FrameLight light;
-    light.viewProjection = viewProjection;
-    light.eye = camera->object().position();
-    light.cameraRight = glm::vec3(view[0][0], view[1][0], view[2][0]);
-    light.cameraUp = glm::vec3(view[0][1], view[1][1], view[2][1]);
-    light.haze = std::max(camera->farPlane * environment_.hazeShare, 1.0f);
-    light.pixelAngle = 2.0f / (std::max(std::abs(projection[1][1]), 1e-3f) * std::max(box.height, 1.0f));
-    // Rows of the view-projection combined give the frustum's planes.
-    const glm::mat4 rows = glm::transpose(viewProjection);
-    for (int i = 0; i < 3; ++i) {
-        light.frustum[std::size_t(2 * i)] = rows[3] + rows[i];
-        light.frustum[std::size_t(2 * i + 1)] = rows[3] - rows[i];
-    }
-    // Scaled so that a plane's value is a distance, to compare with a radius.
-    for (glm::vec4& plane : light.frustum) plane /= std::max(glm::length(glm::vec3(plane)), 1e-6f);
-
-    float seaLevel = environment_.seaLevel;
-    if (!options_.seaTag.empty())
-        for (const engine::GameObject* o : scene->findAllByTag(options_.seaTag)) {
-            seaLevel = o->position().y;
-            break;
-        }
-    if (light.eye.y > seaLevel) light.hiddenBelow = seaLevel - SeaSurface::kTroughDepth;
+    const FrameLight light = frameLight(*scene, *camera, box, aspect);
+    const glm::mat4& viewProjection = light.viewProjection;
+    const float seaLevel = light.seaLevel;
 
     gl_.Clear(GL_DEPTH_BUFFER_BIT);
     gl_.Disable(GL_CULL_FACE);

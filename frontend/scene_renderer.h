@@ -83,6 +83,12 @@ public:
     void draw(const engine::Scene* scene, const std::optional<ShipState>& ship, const ScreenBox& box, float aspect,
               double gameTime);
 
+    // What the main camera sees apart from the moving sea and sky, as one number that stays
+    // the same while nothing in view moves, turns, changes colour, comes or goes; none when
+    // the view is never still (a ship under way leaves a wake, particles fly).
+    std::optional<uint64_t> stillView(const engine::Scene* scene, const std::optional<ShipState>& ship,
+                                      const ScreenBox& box, float aspect);
+
     Environment& environment() { return environment_; }
     // What the last draw asked of the GPU.
     const DrawTally& tally() const { return tally_; }
@@ -114,7 +120,10 @@ private:
         std::array<glm::vec4, 6> frustum{};
         float pixelAngle = 0.0f;
         float hiddenBelow = -std::numeric_limits<float>::infinity();
+        float seaLevel = 0.0f;
     };
+    FrameLight frameLight(const engine::Scene& scene, const engine::Camera& camera, const ScreenBox& box,
+                          float aspect) const;
     // Whether a sphere around `centre` could show at all.
     static bool mayShow(const FrameLight& light, const glm::vec3& centre, float radius);
 

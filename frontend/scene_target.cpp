@@ -10,11 +10,12 @@ namespace frontend {
 
 namespace {
 
-// A triangle over the whole viewport, made from the vertex number alone.
+// Two triangles over the whole viewport, made from the vertex number alone: a software
+// renderer copies an upright rectangle with a plain texture read by a fast path of its own.
 constexpr const char* kStretchVertex = R"(
 out vec2 vUv;
 void main() {
-    vec2 p = vec2(float((gl_VertexID << 1) & 2), float(gl_VertexID & 2));
+    vec2 p = vec2(float(gl_VertexID & 1), float((gl_VertexID >> 1) & 1));
     vUv = p;
     gl_Position = vec4(p * 2.0 - 1.0, 0.0, 1.0);
 }
@@ -26,7 +27,7 @@ in vec2 vUv;
 out vec4 fragColor;
 uniform sampler2D uScene;
 void main() {
-    fragColor = vec4(texture(uScene, vUv).rgb, 1.0);
+    fragColor = texture(uScene, vUv);
 }
 )";
 
@@ -124,7 +125,7 @@ void SceneTarget::present(const ScreenBox& box) {
     gl_.ActiveTexture(GL_TEXTURE0);
     gl_.BindTexture(GL_TEXTURE_2D, texture_);
     gl_.BindVertexArray(emptyVao_);
-    gl_.DrawArrays(GL_TRIANGLES, 0, 3);
+    gl_.DrawArrays(GL_TRIANGLE_STRIP, 0, 4);
     gl_.BindVertexArray(0);
     gl_.BindTexture(GL_TEXTURE_2D, 0);
 }

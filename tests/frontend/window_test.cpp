@@ -60,8 +60,9 @@ protected:
         }
     }
 
-    // A window again, with the scene drawn at `renderScale` of its resolution.
-    void open(float renderScale = frontend::FrontEndOptions::kAutoRenderScale) {
+    // A window again, with the scene drawn at `renderScale` of its resolution, and waiting
+    // for the display between frames when `paced`.
+    void open(float renderScale = frontend::FrontEndOptions::kAutoRenderScale, bool paced = false) {
         window.reset();
         frontend::FrontEndOptions options;
         options.width = 640;
@@ -71,6 +72,7 @@ protected:
         options.renderer.seaMesh = "Sea plane";
         options.offscreenOk = true;
         options.renderScale = renderScale;
+        options.paced = paced;
         window = std::make_unique<frontend::DesktopFrontEnd>(world.app(), options);
     }
 
@@ -521,4 +523,32 @@ TEST_F(WindowTest, ARoundShapeSeenFromAfarIsDrawnWithFewerFacets) {
     EXPECT_LT(far * 4.0, near);
     // Near, it keeps every facet its look data asks for.
     EXPECT_TRUE(isRed(at(onScreen({0.0f, 3.0f, 0.0f}))));
+}
+
+TEST_F(WindowTest, APacedSoftwareWindowShowsAStillViewTwiceAndAMovingOneEveryTime) {
+    open(frontend::FrontEndOptions::kAutoRenderScale, true);
+    if (window->rendererName().find("llvmpipe") == std::string::npos &&
+        window->rendererName().find("softpipe") == std::string::npos)
+        GTEST_SKIP() << "a real GPU draws every frame";
+    block("Still", {0.0f, 3.0f, 0.0f}, "Block", "Lit red");
+    auto played = [this](uint64_t& frames) {
+        frontend::FrameStats stats(0, 1000);
+        frontend::RunLimits limits;
+        limits.seconds = 0.5;
+        limits.stats = &stats;
+        frames = window->run(limits);
+        return stats.whole().frames;
+    };
+    uint64_t frames = 0;
+    const uint64_t still = played(frames);
+    EXPECT_NEAR(double(still), double(frames) / 2.0, 2.0) << "of " << frames << " frames";
+    play(1);
+    EXPECT_TRUE(isRed(at(onScreen({0.0f, 3.0f, 0.0f})))) << "a picture wanted is drawn";
+    // Smoke never holds still.
+    auto& smoke = block("Smoke", {-4.0f, 2.0f, 0.0f}, "Block", "Lit red").object().addComponent<engine::ParticleEmitter>();
+    smoke.rate = 30.0f;
+    smoke.lifetime = 8.0f;
+    play(5);
+    const uint64_t moving = played(frames);
+    EXPECT_EQ(moving, frames);
 }
