@@ -39,6 +39,11 @@ public:
 
 // Bullet's world, spared the work whose result this game never uses; each override leaves
 // every result exactly as the stock world would give it.
+RigidBody::Impl* bodyImplOf(const btCollisionObject* o) {
+    const auto* p = static_cast<const PhysicsProxy*>(o->getUserPointer());
+    return p ? p->body : nullptr;
+}
+
 class DynamicsWorld final : public btDiscreteDynamicsWorld {
 public:
     using btDiscreteDynamicsWorld::btDiscreteDynamicsWorld;
@@ -54,6 +59,55 @@ public:
     }
 
 protected:
+    // As Bullet's, over the bodies alone, with each kinematic body's turn rate left for
+    // settleSpin: only its speed is worked out here (the same expression Bullet uses).
+    void saveKinematicState(btScalar timeStep) override {
+        if (timeStep == btScalar(0)) return;
+        for (int i = 0; i < m_nonStaticRigidBodies.size(); ++i) {
+            btRigidBody* body = m_nonStaticRigidBodies[i];
+            if (body->getActivationState() == ISLAND_SLEEPING || !body->isKinematicObject()) continue;
+            RigidBody::Impl* b = bodyImplOf(body);
+            if (!b) {
+                body->saveKinematicState(timeStep);
+                continue;
+            }
+            const btTransform& from = body->getInterpolationWorldTransform();
+            const btTransform& to = body->getWorldTransform();
+            const btVector3 v = (to.getOrigin() - from.getOrigin()) / timeStep;
+            b->spinFrom = from;
+            b->spinTo = to;
+            b->spinStep = timeStep;
+            b->spinPending = true;
+            body->setLinearVelocity(v);
+            body->setInterpolationLinearVelocity(v);
+            body->setInterpolationWorldTransform(to);
+        }
+    }
+
+    // The solver reads the velocity of every kinematic body that meets something.
+    void solveConstraints(btContactSolverInfo& info) override {
+        const int n = m_dispatcher1->getNumManifolds();
+        for (int i = 0; i < n; ++i) {
+            const btPersistentManifold* m = m_dispatcher1->getManifoldByIndexInternal(i);
+            if (RigidBody::Impl* b = bodyImplOf(m->getBody0())) settleSpin(*b);
+            if (RigidBody::Impl* b = bodyImplOf(m->getBody1())) settleSpin(*b);
+        }
+        btDiscreteDynamicsWorld::solveConstraints(info);
+    }
+
+    // Bullet's rest clock reads the turn rate only of a body moving slower than its rest
+    // speed (the two tests are joined by a short-circuit and).
+    void updateActivationState(btScalar timeStep) override {
+        for (int i = 0; i < m_nonStaticRigidBodies.size(); ++i) {
+            btRigidBody* body = m_nonStaticRigidBodies[i];
+            if (!body->isKinematicObject()) continue;
+            const btScalar rest = body->getLinearSleepingThreshold();
+            if (body->getLinearVelocity().length2() < rest * rest)
+                if (RigidBody::Impl* b = bodyImplOf(body)) settleSpin(*b);
+        }
+        btDiscreteDynamicsWorld::updateActivationState(timeStep);
+    }
+
     // Drag is applied by integrate(); Bullet's own damping stays at zero, where it would
     // only multiply every velocity by a power of one, twice per body and step.
     void predictUnconstraintMotion(btScalar timeStep) override {
@@ -370,6 +424,7 @@ void PhysicsWorld::Impl::createBody(RigidBody::Impl& b) {
     b.syncedRot = o.rotation();
     b.syncedVersion = kNoVersion;
     b.created = true;
+    b.spinPending = false;
     b.shapeDirty = true;
     b.singleShape = false;
     configureBody(b, false);
@@ -392,6 +447,7 @@ btVector3 PhysicsWorld::Impl::inertiaOf(const RigidBody::Impl& b) const {
 }
 
 void PhysicsWorld::Impl::configureBody(RigidBody::Impl& b, bool kinematicChanged) {
+    settleSpin(b);
     btRigidBody& rb = *b.body;
     const BodyParams& p = b.applied;
     if (p.isKinematic) {
@@ -520,6 +576,7 @@ void PhysicsWorld::Impl::detachBody(RigidBody::Impl& b) {
     for (Collider::Impl* c : colliders)
         if (c->owner == &b) unplace(*c);
     b.pendingVelocity = fromBt(b.body->getLinearVelocity());
+    settleSpin(b);
     b.pendingAngularVelocity = fromBt(b.body->getAngularVelocity());
     if (b.inWorld) world.removeRigidBody(b.body.get());
     b.body.reset();
