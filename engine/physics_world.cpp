@@ -44,6 +44,13 @@ RigidBody::Impl* bodyImplOf(const btCollisionObject* o) {
     return p ? p->body : nullptr;
 }
 
+// A body without solid colliders meets nothing (see pairMatters), so its bounds in the
+// broadphase never matter and are left as they are.
+bool shapeless(const btCollisionObject* o) {
+    const RigidBody::Impl* b = bodyImplOf(o);
+    return b && b->children.empty();
+}
+
 class DynamicsWorld final : public btDiscreteDynamicsWorld {
 public:
     using btDiscreteDynamicsWorld::btDiscreteDynamicsWorld;
@@ -54,7 +61,7 @@ public:
     void updateAabbs() override {
         for (int i = 0; i < m_nonStaticRigidBodies.size(); ++i) {
             btRigidBody* body = m_nonStaticRigidBodies[i];
-            if (body->isActive() && !body->isStaticOrKinematicObject()) updateSingleAabb(body);
+            if (body->isActive() && !body->isStaticOrKinematicObject() && !shapeless(body)) updateSingleAabb(body);
         }
     }
 
@@ -522,7 +529,7 @@ void PhysicsWorld::Impl::syncBody(RigidBody::Impl& b, bool stepping) {
                 rb.setCenterOfMassTransform(t);
                 rb.activate(true);
             }
-            if (!stepping || b.applied.isKinematic) world.updateSingleAabb(&rb);
+            if ((!stepping || b.applied.isKinematic) && !b.children.empty()) world.updateSingleAabb(&rb);
             b.syncedPos = pos;
             b.syncedRot = rot;
         }
