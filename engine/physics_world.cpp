@@ -37,10 +37,12 @@ public:
     }
 };
 
-// Bullet's world, spared the work whose result this game never uses; each override leaves
-// every result exactly as the stock world would give it.
+const PhysicsProxy* proxyOf(const btCollisionObject* o) {
+    return static_cast<const PhysicsProxy*>(o->getUserPointer());
+}
+
 RigidBody::Impl* bodyImplOf(const btCollisionObject* o) {
-    const auto* p = static_cast<const PhysicsProxy*>(o->getUserPointer());
+    const PhysicsProxy* p = proxyOf(o);
     return p ? p->body : nullptr;
 }
 
@@ -51,6 +53,9 @@ bool shapeless(const btCollisionObject* o) {
     return b && b->children.empty();
 }
 
+// Bullet's world, spared the work whose result this game never uses; each override leaves
+// every result as the stock world would give it (the bounds of shapeless bodies aside,
+// which no pair ever uses).
 class DynamicsWorld final : public btDiscreteDynamicsWorld {
 public:
     using btDiscreteDynamicsWorld::btDiscreteDynamicsWorld;
@@ -140,10 +145,6 @@ struct PairFilter final : btOverlapFilterCallback {
                            static_cast<const btCollisionObject*>(b->m_clientObject));
     }
 };
-
-const PhysicsProxy* proxyOf(const btCollisionObject* o) {
-    return static_cast<const PhysicsProxy*>(o->getUserPointer());
-}
 
 Vec3 lossyScale(const GameObject& o) {
     Vec3 s = o.localScale();
