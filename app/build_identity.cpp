@@ -1,31 +1,15 @@
 #include "app/build_identity.h"
 
 #include <algorithm>
-#include <cstdint>
-#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <vector>
 
+#include "app/fnv1a.h"
 #include "build_stamp.h"
 
 namespace valdora {
-
-namespace {
-
-struct Fnv1a {
-    uint64_t value = 1469598103934665603ull;
-    void add(const char* data, std::size_t size) {
-        for (std::size_t i = 0; i < size; ++i) {
-            value ^= static_cast<unsigned char>(data[i]);
-            value *= 1099511628211ull;
-        }
-    }
-    void add(const std::string& s) { add(s.data(), s.size() + 1); }  // with its end, so names cannot run together
-};
-
-}  // namespace
 
 std::string buildIdentity() {
 #if defined(__clang__)
@@ -48,15 +32,15 @@ std::string levelDataFingerprint(const std::string& scenesDir) {
         if (it->is_regular_file(ec)) files.push_back(it->path());
     std::sort(files.begin(), files.end());
     Fnv1a hash;
+    // Each name and content with its end, so that names and contents cannot run together.
+    const std::string_view end("", 1);
     for (const fs::path& file : files) {
-        hash.add(fs::relative(file, scenesDir, ec).generic_string());
+        hash.add(fs::relative(file, scenesDir, ec).generic_string()).add(end);
         std::ifstream in(file, std::ios::binary);
         const std::string content((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-        hash.add(content);
+        hash.add(content).add(end);
     }
-    char text[17];
-    std::snprintf(text, sizeof text, "%016llx", static_cast<unsigned long long>(hash.value));
-    return text;
+    return hash.hex();
 }
 
 }  // namespace valdora

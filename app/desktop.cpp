@@ -5,18 +5,17 @@
 #include <memory>
 
 #ifdef VALDORA_DESKTOP
-#include "app/build_identity.h"
 #include "app/game_registry.h"
 #include "app/game_setup.h"
 #include "app/replay_frames.h"
 #include "app/replay_recorder.h"
+#include "app/replay_start.h"
 #include "app/trace_output.h"
 #include "app/window_driver.h"
 #include "engine/application.h"
 #include "engine/component_registry.h"
 #include "engine/level_data_error.h"
 #include "engine/level_library.h"
-#include "engine/prefs_store.h"
 #include "engine/scene.h"
 #include "frontend/desktop_front_end.h"
 #include "frontend/frame_stats.h"
@@ -48,15 +47,9 @@ int runDesktop(const PlayOptions& o) {
     engine::LevelLibrary library(o.scenesDir, registry);
     declareLevelRules(library);
 
-    std::optional<Replay> replay;
-    if (!o.replayPath.empty()) {
-        try {
-            replay = loadReplay(o.replayPath, buildIdentity(), levelDataFingerprint(o.scenesDir));
-        } catch (const ReplayError& e) {
-            std::cerr << "valdora play: " << e.what() << "\n";
-            return kDesktopBadReplay;
-        }
-    }
+    ReplayStart start("valdora play", std::cerr);
+    if (!start.load(o.replayPath, o.scenesDir)) return kDesktopBadReplay;
+    const Replay* replay = start.replay();
 
     TraceOutput trace;
     if (!trace.open(o.tracePath)) {
@@ -65,19 +58,14 @@ int runDesktop(const PlayOptions& o) {
     }
 
     engine::AppConfig config;
-    // A replay plays the recorded game from the store as it was, and keeps nothing.
-    config.prefsPath = replay ? ":memory:" : o.prefsPath.empty() ? engine::PrefsStore::defaultPath() : o.prefsPath;
+    config.prefsPath = start.prefsPath(o.prefsPath);
     config.seed = replay ? replay->header.seed : o.script ? o.script->seed : o.seed;
     config.openUrls = !replay && !o.script;
     config.trace = trace.stream();
     config.log = &std::cerr;
     engine::Application app(config, registry, &library);
     const std::string first = replay ? replay->header.scene : startingScene(library, o.script ? o.script->scene : o.scene);
-    if (replay) {
-        ReplayFrames::prepare(app, replay->header);
-    } else {
-        prepareGame(app);
-    }
+    start.prepare(app);
 
     std::unique_ptr<ReplayRecorder> recorder;
     if (!o.recordPath.empty()) {
@@ -153,7 +141,7 @@ int runDesktop(const PlayOptions& o) {
         std::cerr << "valdora play: " << e.what() << "\n";
         return kDesktopNoWindow;
     } catch (const ReplayError& e) {
-        std::cerr << "valdora play: " << e.what() << "\n";
+        start.refuse(e);
         return kDesktopBadReplay;
     }
     if (recorder && !recorder->finish()) {

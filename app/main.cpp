@@ -15,16 +15,14 @@
 #include "app/headless_runner.h"
 #include "app/option_checks.h"
 #include "app/pose_watch.h"
-#include "app/build_identity.h"
-#include "app/replay_file.h"
 #include "app/replay_frames.h"
+#include "app/replay_start.h"
 #include "app/trace_output.h"
 #include "engine/application.h"
 #include "engine/component_registry.h"
 #include "engine/input_script.h"
 #include "engine/level_data_error.h"
 #include "engine/level_library.h"
-#include "engine/prefs_store.h"
 #include "engine/scene.h"
 
 namespace {
@@ -40,14 +38,10 @@ int runCommand(const std::string& scenesDir, valdora::RunOptions options, const 
     engine::LevelLibrary library(scenesDir, registry);
     valdora::declareLevelRules(library);
 
-    std::optional<valdora::Replay> replay;
-    if (!replayPath.empty()) {
-        try {
-            replay = valdora::loadReplay(replayPath, valdora::buildIdentity(), valdora::levelDataFingerprint(scenesDir));
-        } catch (const valdora::ReplayError& e) {
-            std::cerr << "valdora run: " << e.what() << "\n";
-            return kBadInputScript;
-        }
+    valdora::ReplayStart start("valdora run", std::cerr);
+    if (!start.load(replayPath, scenesDir)) return kBadInputScript;
+    const valdora::Replay* replay = start.replay();
+    if (replay) {
         options.scene = replay->header.scene;
         options.seed = replay->header.seed;
     }
@@ -59,17 +53,12 @@ int runCommand(const std::string& scenesDir, valdora::RunOptions options, const 
     }
 
     engine::AppConfig config;
-    // A replay plays the recorded game from the store as it was, and keeps nothing.
-    config.prefsPath = replay ? ":memory:" : prefsPath.empty() ? engine::PrefsStore::defaultPath() : prefsPath;
+    config.prefsPath = start.prefsPath(prefsPath);
     config.seed = options.seed;
     config.trace = trace.stream();
     config.log = &std::cerr;
     engine::Application app(config, registry, &library);
-    if (replay) {
-        valdora::ReplayFrames::prepare(app, replay->header);
-    } else {
-        valdora::prepareGame(app);
-    }
+    start.prepare(app);
     try {
         app.loadSceneNow(options.scene);
     } catch (const engine::LevelDataError& e) {
@@ -83,7 +72,7 @@ int runCommand(const std::string& scenesDir, valdora::RunOptions options, const 
             const uint64_t played = valdora::playAll(app, frames);
             s = valdora::summarise(app, played, frames.clock());
         } catch (const valdora::ReplayError& e) {
-            std::cerr << "valdora run: " << e.what() << "\n";
+            start.refuse(e);
             return kBadInputScript;
         }
     } else {

@@ -4,11 +4,12 @@
 
 #include <cerrno>
 #include <cmath>
-#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+
+#include "app/fnv1a.h"
 
 namespace valdora {
 
@@ -19,12 +20,6 @@ constexpr int kFormat = 1;
 
 std::string formatError(const std::string& file, int line, const std::string& message) {
     return line > 0 ? file + ":" + std::to_string(line) + ": " + message : file + ": " + message;
-}
-
-std::string hex(uint64_t v) {
-    char text[17];
-    std::snprintf(text, sizeof text, "%016llx", static_cast<unsigned long long>(v));
-    return text;
 }
 
 // Invalid UTF-8 (which no border of the game should let in) is written replaced rather than
@@ -117,13 +112,7 @@ ReplayFrame readFrame(const LineReader& r, const json& j, int line) {
 ReplayError::ReplayError(const std::string& file, int line, const std::string& message)
     : std::runtime_error(formatError(file, line, message)) {}
 
-uint64_t replayCheck(uint64_t check, const std::string& text) {
-    for (char c : text) {
-        check ^= static_cast<unsigned char>(c);
-        check *= 1099511628211ull;
-    }
-    return check;
-}
+uint64_t replayCheck(uint64_t check, const std::string& text) { return Fnv1a(check).add(text).value(); }
 
 std::string replayHeaderLine(const ReplayHeader& h) {
     json prefs = json::array();
@@ -157,7 +146,7 @@ std::string replayFrameLine(const ReplayFrame& f) {
 }
 
 std::string replaySealLine(uint64_t frames, uint64_t check) {
-    return dumpLine(json{{"end", frames}, {"check", hex(check)}});
+    return dumpLine(json{{"end", frames}, {"check", Fnv1a::hex(check)}});
 }
 
 Replay loadReplay(const std::string& path, const std::string& build, const std::string& levels) {
@@ -196,7 +185,7 @@ Replay loadReplay(const std::string& path, const std::string& build, const std::
     uint64_t check = kReplayCheckStart;
     for (std::size_t i = 0; i + 1 < lines.size(); ++i) check = replayCheck(check, lines[i] + "\n");
     const auto frames = r.get<uint64_t>(seal, "end", static_cast<int>(lines.size()));
-    if (r.get<std::string>(seal, "check", static_cast<int>(lines.size())) != hex(check))
+    if (r.get<std::string>(seal, "check", static_cast<int>(lines.size())) != Fnv1a::hex(check))
         r.fail(0, "the replay is damaged: its contents do not match its seal");
     if (frames != lines.size() - 2)
         r.fail(0, "the replay is damaged: its seal counts " + std::to_string(frames) + " frames, it holds " +

@@ -2,7 +2,6 @@
 
 #include <string_view>
 
-#include "combat/pick_one.h"
 #include "engine/application.h"
 #include "engine/fields.h"
 #include "engine/game_object.h"
@@ -136,7 +135,7 @@ void Heathbar::fuelAlarm() {
 
 void Heathbar::crash() {
     engine::GameObject& craft = object();
-    if (const engine::TemplateRef* wreck = pickOne(app(), craft, typeName(), "PlaneCrash", PlaneCrash)) {
+    if (const engine::TemplateRef* wreck = randomElement(PlaneCrash, "PlaneCrash", "so there is nothing to pick")) {
         engine::GameObject* copy = spawn(*wreck, craft.position(), craft.rotation());
         engine::RigidBody* from = craft.getComponentInParent<engine::RigidBody>();
         engine::RigidBody* to = copy ? copy->getComponent<engine::RigidBody>() : nullptr;
@@ -159,7 +158,7 @@ void Heathbar::crash() {
 
 engine::Sequence Heathbar::PlaySoundAwake() {
     co_await wait(kCrashSoundDelay);
-    if (const engine::ClipRef* clip = pickOne(app(), object(), typeName(), "playsoundclip", playsoundclip))
+    if (const engine::ClipRef* clip = randomElement(playsoundclip, "playsoundclip", "so there is nothing to pick"))
         playClip(*clip, object().position(), 1.0f);
     co_await wait(kCrashSoundRest);
 }

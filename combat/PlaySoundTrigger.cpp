@@ -1,6 +1,5 @@
 #include "combat/PlaySoundTrigger.h"
 
-#include "combat/pick_one.h"
 #include "engine/application.h"
 #include "engine/collider.h"
 #include "engine/fields.h"
@@ -32,7 +31,7 @@ void PlaySoundTrigger::onCollisionEnter(engine::GameObject& other) {
 }
 
 void PlaySoundTrigger::play() {
-    if (const engine::ClipRef* clip = pickOne(app(), object(), typeName(), "playsoundclip", playsoundclip))
+    if (const engine::ClipRef* clip = randomElement(playsoundclip, "playsoundclip", "so there is nothing to pick"))
         playClip(*clip, object().position(), 1.0f);
 }
 

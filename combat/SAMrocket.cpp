@@ -1,6 +1,5 @@
 #include "combat/SAMrocket.h"
 
-#include "combat/pick_one.h"
 #include "engine/application.h"
 #include "engine/fields.h"
 #include "engine/game_object.h"
@@ -49,7 +48,7 @@ void SAMrocket::burstOnScud(const engine::GameObject& other) {
 
 void SAMrocket::burst() {
     Detachparticals();
-    if (const engine::TemplateRef* effect = pickOne(app(), object(), typeName(), "explosion", explosion))
+    if (const engine::TemplateRef* effect = randomElement(explosion, "explosion", "so there is nothing to pick"))
         spawn(*effect, object().position(), engine::Quat(1.0f, 0.0f, 0.0f, 0.0f));
     onoff = false;
     destroy(&object(), kRemovalDelay);

@@ -52,6 +52,8 @@ bool pairMatters(const btCollisionObject* a, const btCollisionObject* b) {
     const auto* pa = static_cast<const PhysicsProxy*>(a->getUserPointer());
     const auto* pb = static_cast<const PhysicsProxy*>(b->getUserPointer());
     if (!pa || !pb) return false;
+    // A body without solid colliders has an empty shape: nothing can ever touch it.
+    if ((pa->body && pa->body->children.empty()) || (pb->body && pb->body->children.empty())) return false;
     return kindOf(sideOf(*pa), sideOf(*pb)) != PairKind::None;
 }
 

@@ -135,7 +135,28 @@ struct RigidBody::Impl {
     uint64_t syncedVersion = kNoVersion;  // object's world-placement version when last in sync
     int depth = 0;  // bodies above it in the hierarchy, for nested write-back
     uint64_t depthStamp = 0;  // layout stamp `depth` was counted at
+
+    // A kinematic body's turn rate is what Bullet derives from its last two placements at
+    // each step. Working it out is most of that step's cost for a body riding a moving hull,
+    // and it is seldom read, so the step keeps the two placements and the rate is worked out
+    // from them (bit for bit as Bullet would have) when something first reads it.
+    bool spinPending = false;
+    btTransform spinFrom;
+    btTransform spinTo;
+    btScalar spinStep = 0;
 };
+
+// Brings a kinematic body's angular velocity up to date before it is read or replaced.
+inline void settleSpin(RigidBody::Impl& b) {
+    if (!b.spinPending) return;
+    b.spinPending = false;
+    btVector3 axis;
+    btScalar angle;
+    btTransformUtil::calculateDiffAxisAngle(b.spinFrom, b.spinTo, axis, angle);
+    const btVector3 w = axis * angle / b.spinStep;
+    b.body->setAngularVelocity(w);
+    b.body->setInterpolationAngularVelocity(w);
+}
 
 // Shape of a collider at a world scale; complaints about unusable values are appended to
 // `problems` (the value actually used is said in the message).

@@ -37,8 +37,25 @@ public:
     }
 };
 
+const PhysicsProxy* proxyOf(const btCollisionObject* o) {
+    return static_cast<const PhysicsProxy*>(o->getUserPointer());
+}
+
+RigidBody::Impl* bodyImplOf(const btCollisionObject* o) {
+    const PhysicsProxy* p = proxyOf(o);
+    return p ? p->body : nullptr;
+}
+
+// A body without solid colliders meets nothing (see pairMatters), so its bounds in the
+// broadphase never matter and are left as they are.
+bool shapeless(const btCollisionObject* o) {
+    const RigidBody::Impl* b = bodyImplOf(o);
+    return b && b->children.empty();
+}
+
 // Bullet's world, spared the work whose result this game never uses; each override leaves
-// every result exactly as the stock world would give it.
+// every result as the stock world would give it (the bounds of shapeless bodies aside,
+// which no pair ever uses).
 class DynamicsWorld final : public btDiscreteDynamicsWorld {
 public:
     using btDiscreteDynamicsWorld::btDiscreteDynamicsWorld;
@@ -49,11 +66,60 @@ public:
     void updateAabbs() override {
         for (int i = 0; i < m_nonStaticRigidBodies.size(); ++i) {
             btRigidBody* body = m_nonStaticRigidBodies[i];
-            if (body->isActive() && !body->isStaticOrKinematicObject()) updateSingleAabb(body);
+            if (body->isActive() && !body->isStaticOrKinematicObject() && !shapeless(body)) updateSingleAabb(body);
         }
     }
 
 protected:
+    // As Bullet's, over the bodies alone, with each kinematic body's turn rate left for
+    // settleSpin: only its speed is worked out here (the same expression Bullet uses).
+    void saveKinematicState(btScalar timeStep) override {
+        if (timeStep == btScalar(0)) return;
+        for (int i = 0; i < m_nonStaticRigidBodies.size(); ++i) {
+            btRigidBody* body = m_nonStaticRigidBodies[i];
+            if (body->getActivationState() == ISLAND_SLEEPING || !body->isKinematicObject()) continue;
+            RigidBody::Impl* b = bodyImplOf(body);
+            if (!b) {
+                body->saveKinematicState(timeStep);
+                continue;
+            }
+            const btTransform& from = body->getInterpolationWorldTransform();
+            const btTransform& to = body->getWorldTransform();
+            const btVector3 v = (to.getOrigin() - from.getOrigin()) / timeStep;
+            b->spinFrom = from;
+            b->spinTo = to;
+            b->spinStep = timeStep;
+            b->spinPending = true;
+            body->setLinearVelocity(v);
+            body->setInterpolationLinearVelocity(v);
+            body->setInterpolationWorldTransform(to);
+        }
+    }
+
+    // The solver reads the velocity of every kinematic body that meets something.
+    void solveConstraints(btContactSolverInfo& info) override {
+        const int n = m_dispatcher1->getNumManifolds();
+        for (int i = 0; i < n; ++i) {
+            const btPersistentManifold* m = m_dispatcher1->getManifoldByIndexInternal(i);
+            if (RigidBody::Impl* b = bodyImplOf(m->getBody0())) settleSpin(*b);
+            if (RigidBody::Impl* b = bodyImplOf(m->getBody1())) settleSpin(*b);
+        }
+        btDiscreteDynamicsWorld::solveConstraints(info);
+    }
+
+    // Bullet's rest clock reads the turn rate only of a body moving slower than its rest
+    // speed (the two tests are joined by a short-circuit and).
+    void updateActivationState(btScalar timeStep) override {
+        for (int i = 0; i < m_nonStaticRigidBodies.size(); ++i) {
+            btRigidBody* body = m_nonStaticRigidBodies[i];
+            if (!body->isKinematicObject()) continue;
+            const btScalar rest = body->getLinearSleepingThreshold();
+            if (body->getLinearVelocity().length2() < rest * rest)
+                if (RigidBody::Impl* b = bodyImplOf(body)) settleSpin(*b);
+        }
+        btDiscreteDynamicsWorld::updateActivationState(timeStep);
+    }
+
     // Drag is applied by integrate(); Bullet's own damping stays at zero, where it would
     // only multiply every velocity by a power of one, twice per body and step.
     void predictUnconstraintMotion(btScalar timeStep) override {
@@ -79,10 +145,6 @@ struct PairFilter final : btOverlapFilterCallback {
                            static_cast<const btCollisionObject*>(b->m_clientObject));
     }
 };
-
-const PhysicsProxy* proxyOf(const btCollisionObject* o) {
-    return static_cast<const PhysicsProxy*>(o->getUserPointer());
-}
 
 Vec3 lossyScale(const GameObject& o) {
     Vec3 s = o.localScale();
@@ -370,6 +432,7 @@ void PhysicsWorld::Impl::createBody(RigidBody::Impl& b) {
     b.syncedRot = o.rotation();
     b.syncedVersion = kNoVersion;
     b.created = true;
+    b.spinPending = false;
     b.shapeDirty = true;
     b.singleShape = false;
     configureBody(b, false);
@@ -392,6 +455,7 @@ btVector3 PhysicsWorld::Impl::inertiaOf(const RigidBody::Impl& b) const {
 }
 
 void PhysicsWorld::Impl::configureBody(RigidBody::Impl& b, bool kinematicChanged) {
+    settleSpin(b);
     btRigidBody& rb = *b.body;
     const BodyParams& p = b.applied;
     if (p.isKinematic) {
@@ -466,7 +530,7 @@ void PhysicsWorld::Impl::syncBody(RigidBody::Impl& b, bool stepping) {
                 rb.setCenterOfMassTransform(t);
                 rb.activate(true);
             }
-            if (!stepping || b.applied.isKinematic) world.updateSingleAabb(&rb);
+            if ((!stepping || b.applied.isKinematic) && !b.children.empty()) world.updateSingleAabb(&rb);
             b.syncedPos = pos;
             b.syncedRot = rot;
         }
@@ -520,6 +584,7 @@ void PhysicsWorld::Impl::detachBody(RigidBody::Impl& b) {
     for (Collider::Impl* c : colliders)
         if (c->owner == &b) unplace(*c);
     b.pendingVelocity = fromBt(b.body->getLinearVelocity());
+    settleSpin(b);
     b.pendingAngularVelocity = fromBt(b.body->getAngularVelocity());
     if (b.inWorld) world.removeRigidBody(b.body.get());
     b.body.reset();

@@ -39,8 +39,9 @@ constexpr int kFormatVersion = 1;
 // Long enough to ride out a checkpoint by a second copy of the game, short enough that a
 // stuck lock costs a frame and not a second.
 constexpr int kBusyTimeoutMs = 100;
-// Opening happens once per game and may meet other games creating or inspecting the same
-// store at that moment; waiting longer for them costs nothing later.
+// Opening and the last commit on the way out happen once per game and may meet other games
+// writing the same store at that moment; waiting longer for them costs no frame, and a last
+// commit given up would lose what the game had not saved yet.
 constexpr int kOpenBusyTimeoutMs = 10'000;
 
 // The value column has no declared type: SQLite then keeps each value as it was bound, so a
@@ -489,6 +490,7 @@ PrefsStore::PrefsStore(Database db, std::string path, Warn warn, Values values)
 
 PrefsStore::~PrefsStore() {
     try {
+        sqlite3_busy_timeout(db_.get(), kOpenBusyTimeoutMs);
         commit();
     } catch (...) {
         // A throwing warn callback must not take the game down on its way out.

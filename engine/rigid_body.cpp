@@ -70,12 +70,16 @@ void RigidBody::setVelocity(const Vec3& velocity) {
 }
 
 Vec3 RigidBody::angularVelocity() const {
-    if (impl_->body) return fromBt(impl_->body->getAngularVelocity());
+    if (impl_->body) {
+        settleSpin(*impl_);
+        return fromBt(impl_->body->getAngularVelocity());
+    }
     return impl_->pendingAngularVelocity;
 }
 
 void RigidBody::setAngularVelocity(const Vec3& velocity) {
     if (btRigidBody* b = impl_->body.get()) {
+        impl_->spinPending = false;  // what a script sets replaces what the last step derived
         b->setAngularVelocity(toBt(velocity) * b->getAngularFactor());
         if (velocity != Vec3(0.0f)) b->activate();
     } else {

@@ -1,7 +1,10 @@
 #include "engine/script.h"
 
+#include <string>
+
 #include "engine/application.h"
 #include "engine/camera.h"
+#include "engine/game_object.h"
 #include "engine/physics_world.h"
 #include "engine/scene.h"
 
@@ -16,6 +19,10 @@ void Script::setTimeScale(float value) { app().setTimeScale(value); }
 
 int Script::randomIndex(int n) { return app().random().index(n); }
 float Script::randomRange(float a, float b) { return app().random().range(a, b); }
+void Script::warnEmpty(std::string_view field, std::string_view consequence) {
+    app().warn(std::string(typeName()) + " on " + object().path() + ": " + std::string(field) + " is empty, " +
+               std::string(consequence));
+}
 
 Input& Script::input() const { return app().input(); }
 Prefs& Script::prefs() const { return app().prefs(); }

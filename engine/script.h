@@ -1,4 +1,5 @@
 #pragma once
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -64,6 +65,21 @@ protected:
     // Chance: an integer in [0, n-1]; a float in the closed [a, b].
     int randomIndex(int n);
     float randomRange(float a, float b);
+    // An element of a list, drawn uniformly with one randomIndex() draw; an empty list
+    // draws nothing and gives null. Given the list's field, an empty one is taken for a slip
+    // in the level data and also warns "TYPE on PATH: FIELD is empty, CONSEQUENCE".
+    template <class T>
+    const T* randomElement(const std::vector<T>& list) {
+        if (list.empty()) return nullptr;
+        return &list[static_cast<std::size_t>(randomIndex(static_cast<int>(list.size())))];
+    }
+    template <class T>
+    const T* randomElement(const std::vector<T>& list, std::string_view field, std::string_view consequence) {
+        if (list.empty()) warnEmpty(field, consequence);
+        return randomElement(list);
+    }
+    // The warning of an empty list, for a script that tells it in its own way (once, say).
+    void warnEmpty(std::string_view field, std::string_view consequence);
 
     Input& input() const;
     Prefs& prefs() const;

@@ -3,14 +3,9 @@
 #include <AL/al.h>
 #include <AL/alc.h>
 #include <AL/alext.h>
-#include <SDL.h>
-#define STB_VORBIS_HEADER_ONLY
-#include <stb_vorbis.h>
 
 #include <algorithm>
-#include <cctype>
 #include <cmath>
-#include <cstdlib>
 #include <filesystem>
 #include <future>
 
@@ -20,6 +15,7 @@
 #include "engine/renderer.h"
 #include "engine/scene.h"
 #include "frontend/ship_state.h"
+#include "frontend/sound_file.h"
 #include "frontend/sound_synth.h"
 
 namespace frontend {
@@ -45,55 +41,15 @@ uint64_t handleKey(const engine::GameObject& o) {
     return (static_cast<uint64_t>(o.id().index) << 32) | o.id().generation;
 }
 
-// A WAV file as one mono 16-bit buffer; positional sound needs one channel.
-bool loadWav(const std::string& path, unsigned buffer) {
-    SDL_AudioSpec wav;
-    Uint8* data = nullptr;
-    Uint32 length = 0;
-    if (!SDL_LoadWAV(path.c_str(), &wav, &data, &length)) return false;
-    SDL_AudioCVT cvt;
-    const int needed = SDL_BuildAudioCVT(&cvt, wav.format, wav.channels, wav.freq, AUDIO_S16SYS, 1, wav.freq);
-    if (needed < 0) {
-        SDL_FreeWAV(data);
-        return false;
-    }
-    std::vector<Uint8> work(static_cast<std::size_t>(length) * static_cast<std::size_t>(std::max(cvt.len_mult, 1)));
-    std::copy(data, data + length, work.begin());
-    SDL_FreeWAV(data);
-    cvt.buf = work.data();
-    cvt.len = static_cast<int>(length);
-    if (needed > 0 && SDL_ConvertAudio(&cvt) != 0) return false;
-    const int bytes = needed > 0 ? cvt.len_cvt : cvt.len;
-    alBufferData(buffer, AL_FORMAT_MONO16, work.data(), bytes, wav.freq);
+// A looped clip is made apart from the same clip played once (its recipe says it loops).
+std::string clipKey(const std::string& name, bool looping) { return looping ? name + "~loop" : name; }
+
+// One channel of 16-bit samples into an OpenAL buffer.
+bool upload(unsigned buffer, const std::vector<int16_t>& samples, int sampleRate) {
+    alBufferData(buffer, AL_FORMAT_MONO16, samples.data(), static_cast<ALsizei>(samples.size() * sizeof(int16_t)),
+                 sampleRate);
     return alGetError() == AL_NO_ERROR;
 }
-
-// An Ogg Vorbis file as one mono 16-bit buffer.
-bool loadOgg(const std::string& path, unsigned buffer) {
-    int channels = 0, rate = 0;
-    short* samples = nullptr;
-    const int frames = stb_vorbis_decode_filename(path.c_str(), &channels, &rate, &samples);
-    if (frames <= 0 || channels <= 0 || !samples) {
-        std::free(samples);
-        return false;
-    }
-    std::vector<int16_t> mono(static_cast<std::size_t>(frames));
-    for (int f = 0; f < frames; ++f) {
-        int sum = 0;
-        for (int c = 0; c < channels; ++c) sum += samples[f * channels + c];
-        mono[static_cast<std::size_t>(f)] = static_cast<int16_t>(sum / channels);
-    }
-    std::free(samples);
-    alBufferData(buffer, AL_FORMAT_MONO16, mono.data(), static_cast<ALsizei>(mono.size() * sizeof(int16_t)), rate);
-    return alGetError() == AL_NO_ERROR;
-}
-
-bool loadSoundFile(const std::string& path, unsigned buffer) {
-    std::string extension = std::filesystem::path(path).extension().string();
-    for (char& c : extension) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return extension == ".ogg" ? loadOgg(path, buffer) : loadWav(path, buffer);
-}
-
 
 // Every clip the objects' components name, active or not, so that none is made mid-game.
 class ClipNames : public engine::FieldsIgnoringValues {
@@ -161,7 +117,12 @@ SoundPlayer::~SoundPlayer() {
 
 const SoundPlayer::Clip& SoundPlayer::clip(const std::string& name, bool looping) {
     prepare({{name, looping}});
-    return clips_.at(looping ? name + "~loop" : name);
+    return clips_.at(clipKey(name, looping));
+}
+
+const PeakEnvelope* SoundPlayer::envelope(const std::string& name, bool looping) const {
+    const auto it = clips_.find(clipKey(name, looping));
+    return it == clips_.end() ? nullptr : &it->second.envelope;
 }
 
 void SoundPlayer::prepare(const std::vector<std::pair<std::string, bool>>& wanted) {
@@ -172,7 +133,7 @@ void SoundPlayer::prepare(const std::vector<std::pair<std::string, bool>>& wante
     };
     std::vector<Pending> pending;
     for (const auto& [name, looping] : wanted) {
-        const std::string key = looping ? name + "~loop" : name;
+        const std::string key = clipKey(name, looping);
         if (clips_.count(key)) continue;
         Clip& c = clips_[key];
         alGenBuffers(1, &c.buffer);
@@ -188,9 +149,10 @@ void SoundPlayer::prepare(const std::vector<std::pair<std::string, bool>>& wante
                 if (path.is_relative()) path = std::filesystem::path(clipDir_) / path;
                 std::error_code ec;
                 if (std::filesystem::exists(path, ec)) {
-                    if (loadSoundFile(path.string(), c.buffer)) {
-                        // A file's loudness is whatever it was recorded at: count it as full scale.
-                        c.envelope = PeakEnvelope(std::vector<float>(48000, 1.0f), 48000);
+                    const std::optional<FileSound> sound = readSoundFile(path.string());
+                    if (sound && upload(c.buffer, sound->samples, sound->sampleRate)) {
+                        // The mix weighs a file by what it holds, as it does a synthesised clip.
+                        c.envelope = PeakEnvelope(fromPcm16(sound->samples), sound->sampleRate);
                         continue;
                     }
                     if (warn_)
@@ -204,9 +166,7 @@ void SoundPlayer::prepare(const std::vector<std::pair<std::string, bool>>& wante
     }
     for (Pending& p : pending) {
         const SynthSound sound = p.sound.get();
-        const std::vector<int16_t> pcm = toPcm16(sound.samples);
-        alBufferData(p.clip->buffer, AL_FORMAT_MONO16, pcm.data(), static_cast<ALsizei>(pcm.size() * sizeof(int16_t)),
-                     sound.sampleRate);
+        upload(p.clip->buffer, toPcm16(sound.samples), sound.sampleRate);
         p.clip->envelope = PeakEnvelope(sound.samples, sound.sampleRate);
         ++synthesised_;
     }

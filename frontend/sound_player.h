@@ -29,7 +29,8 @@ namespace frontend {
 // as long as they stay live, the others once each time they come on). The listener is the
 // main camera. Each clip is synthesised from its recipe in the look data (see SoundRecipe)
 // once, when the first scene that names it loads; a look that names a WAV or Ogg Vorbis
-// file ({"file": "sounds/x.ogg"}, relative to `clipDir`) plays that file instead.
+// file ({"file": "sounds/x.ogg"}, relative to `clipDir`) plays that file instead, and the
+// mix weighs it by its own samples.
 // An engine hum follows the steered ship's throttle and runs down when its source goes off.
 // A mix bus turns everything down together when the voices heard at once would clip.
 //
@@ -52,6 +53,8 @@ public:
     // Clips made ready so far (no device: none), and how many of them were synthesised.
     std::size_t clipCount() const { return clips_.size(); }
     std::size_t synthesisedCount() const { return synthesised_; }
+    // How loud the mix counts a clip from moment to moment; null until the clip is made.
+    const PeakEnvelope* envelope(const std::string& clip, bool looping = false) const;
     float masterGain() const { return bus_.gain(); }
 
 private:

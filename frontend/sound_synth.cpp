@@ -124,4 +124,10 @@ std::vector<int16_t> toPcm16(const std::vector<float>& samples) {
     return pcm;
 }
 
+std::vector<float> fromPcm16(const std::vector<int16_t>& pcm) {
+    std::vector<float> samples(pcm.size());
+    for (std::size_t i = 0; i < pcm.size(); ++i) samples[i] = static_cast<float>(pcm[i]) / 32767.0f;
+    return samples;
+}
+
 }  // namespace frontend

@@ -22,6 +22,7 @@ constexpr float kSoundCeiling = 0.95f;
 SynthSound renderSound(const SoundRecipe& recipe, int sampleRate = kSynthRate);
 
 std::vector<int16_t> toPcm16(const std::vector<float>& samples);
+std::vector<float> fromPcm16(const std::vector<int16_t>& pcm);  // full scale is 1, as toPcm16 takes it
 
 // RMS of the loudest `window` seconds, in dBFS (-120 for silence): how loud a clip seems.
 float loudestWindowDb(const std::vector<float>& samples, int sampleRate, float window = 0.3f);

@@ -301,8 +301,7 @@ void UserControl::perform(const TimelineAction& a) {
         play(this->*a.clip.member);
         break;
     case Kind::PlayOneOf: {
-        const std::vector<engine::ClipRef>& clips = this->*a.clips.member;
-        if (!clips.empty()) play(clips[static_cast<std::size_t>(randomIndex(static_cast<int>(clips.size())))]);
+        if (const engine::ClipRef* clip = randomElement(this->*a.clips.member)) play(*clip);
         break;
     }
     case Kind::FreezeLiner:

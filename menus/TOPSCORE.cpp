@@ -1,10 +1,7 @@
 #include "menus/TOPSCORE.h"
 
 #include "engine/fields.h"
-#include "engine/game_object.h"
 #include "engine/prefs.h"
-#include "engine/ui.h"
-#include "menus/RecordJudge.h"
 #include "menus/number_format.h"
 #include "menus/pref_keys.h"
 
@@ -24,10 +21,7 @@ void TOPSCORE::start() {
 void TOPSCORE::judge(const char* resultKey, const char* recordKey) {
     // A finish time is better when it is faster.
     const RecordRules rules{recordKey, "Fastest Time: ", "\nYour Time: ", false, formatTwoDigits};
-    RecordVerdict v = judgeRecord(prefs(), prefs().getFloat(resultKey), rules, space);
-    score = v.score;
-    highScore = v.highScore;
-    if (auto* text = object().getComponent<engine::Text>()) text->setText(v.text);
+    show(prefs().getFloat(resultKey), rules);
 }
 
 }  // namespace valdora

@@ -1,12 +1,10 @@
 #pragma once
-#include <string>
-
-#include "engine/script.h"
+#include "menus/RecordScreen.h"
 
 namespace valdora {
 
 // The ice levels' score screens: the last finish time against the best one of that level.
-class TOPSCORE : public engine::Script {
+class TOPSCORE : public RecordScreen {
 public:
     const char* typeName() const override { return "TOPSCORE"; }
     void describe(engine::Fields& f) override;
@@ -19,10 +17,6 @@ public:
 
 private:
     void judge(const char* resultKey, const char* recordKey);
-
-    float score = 0.0f;
-    float highScore = 0.0f;
-    std::string space = "  :";
 };
 
 }  // namespace valdora

@@ -51,13 +51,12 @@ void EnableDissable::show(std::size_t pair) {
 }
 
 void EnableDissable::SKIP() {
-    if (LifeBoats.empty()) {
-        app().warn("EnableDissable on " + object().path() + ": LifeBoats is empty, no lifeboats to put on the water");
-    } else if (engine::RigidBody* liner = ValdoraPos.get()) {
-        const engine::TemplateRef& group = LifeBoats[static_cast<std::size_t>(randomIndex(static_cast<int>(LifeBoats.size())))];
-        spawn(group, liner->object().position(), liner->object().rotation());
-    } else {
+    engine::RigidBody* liner = ValdoraPos.get();
+    if (!liner && !LifeBoats.empty()) {
         app().warn("EnableDissable on " + object().path() + ": ValdoraPos is not set, no place for the lifeboats");
+    } else if (const engine::TemplateRef* group =
+                   randomElement(LifeBoats, "LifeBoats", "no lifeboats to put on the water")) {
+        spawn(*group, liner->object().position(), liner->object().rotation());
     }
     if (engine::GameObject* ocean = RescueMission.get()) setEnabled(ocean->componentByType(kRescueScript), true);
 }

@@ -81,12 +81,9 @@ void ShipFeatures::Fire2() {
                    "\" to launch fireworks from");
         return;
     }
-    if (projectileL2.empty()) {
-        app().warn("ShipFeatures on " + object().path() + ": projectileL2 is empty, no firework to launch");
-        return;
-    }
-    const auto pick = static_cast<std::size_t>(randomIndex(static_cast<int>(projectileL2.size())));
-    engine::GameObject* rocket = spawn(projectileL2[pick], from->position(), from->rotation());
+    const engine::TemplateRef* firework = randomElement(projectileL2, "projectileL2", "no firework to launch");
+    if (!firework) return;
+    engine::GameObject* rocket = spawn(*firework, from->position(), from->rotation());
     if (rocket)
         if (auto* body = rocket->getComponent<engine::RigidBody>())
             body->setVelocity(object().rotation() * kBackward * projectileSpeed);
@@ -101,13 +98,13 @@ void ShipFeatures::Spotlight() {
 void ShipFeatures::PlayHorn() {
     if (!onoff3) return;
     engine::GameObject* spot = Spot.get();
-    if (playsoundclip.empty() || !spot) {
-        app().warn("ShipFeatures on " + object().path() +
-                   (spot ? ": playsoundclip is empty, no horn to sound" : ": Spot is not set, nowhere to sound the horn"));
+    if (!spot) {
+        app().warn("ShipFeatures on " + object().path() + ": Spot is not set, nowhere to sound the horn");
         return;
     }
-    const auto pick = static_cast<std::size_t>(randomIndex(static_cast<int>(playsoundclip.size())));
-    playClip(playsoundclip[pick], spot->position(), 1.0f);
+    const engine::ClipRef* horn = randomElement(playsoundclip, "playsoundclip", "no horn to sound");
+    if (!horn) return;
+    playClip(*horn, spot->position(), 1.0f);
     startSequence(Hoot());
 }
 

@@ -47,12 +47,8 @@ void lifeboat::onTriggerEnter(engine::GameObject& other) {
 
     if (lifeboatdeploy && other.tag() == tags::SeaSurface && onoff) {
         onoff = false;
-        if (lifeboataway.empty()) {
-            app().warn("lifeboat on " + object().path() + ": lifeboataway is empty, no boat to put on the water");
-        } else {
-            const auto pick = static_cast<std::size_t>(randomIndex(static_cast<int>(lifeboataway.size())));
-            spawn(lifeboataway[pick], object().position(), object().rotation());
-        }
+        if (const engine::TemplateRef* boat = randomElement(lifeboataway, "lifeboataway", "no boat to put on the water"))
+            spawn(*boat, object().position(), object().rotation());
         destroy(&object(), kReplaceDelay);
     }
 

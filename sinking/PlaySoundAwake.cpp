@@ -21,12 +21,8 @@ void PlaySoundAwake::start() {
 }
 
 void PlaySoundAwake::playOneOf(const std::vector<engine::ClipRef>& clips, const char* field) {
-    if (clips.empty()) {
-        app().warn("PlaySoundAwake on " + object().path() + ": " + field + " is empty, so no sound is played");
-        return;
-    }
-    const int pick = randomIndex(static_cast<int>(clips.size()));
-    playClip(clips[static_cast<std::size_t>(pick)], object().position(), Volume);
+    if (const engine::ClipRef* clip = randomElement(clips, field, "so no sound is played"))
+        playClip(*clip, object().position(), Volume);
 }
 
 }  // namespace valdora

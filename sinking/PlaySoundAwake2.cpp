@@ -16,12 +16,8 @@ void PlaySoundAwake2::update() {
     Timers -= deltaTime();
     if (Timers >= 0.0f || !onoff) return;
     onoff = false;
-    if (playsoundclip.empty()) {
-        app().warn("PlaySoundAwake2 on " + object().path() + ": playsoundclip is empty, so no sound is played");
-        return;
-    }
-    const int pick = randomIndex(static_cast<int>(playsoundclip.size()));
-    playClip(playsoundclip[static_cast<std::size_t>(pick)], object().position(), Volume);
+    if (const engine::ClipRef* clip = randomElement(playsoundclip, "playsoundclip", "so no sound is played"))
+        playClip(*clip, object().position(), Volume);
 }
 
 }  // namespace valdora

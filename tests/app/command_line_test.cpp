@@ -1,34 +1,22 @@
 // The executable's border: values and paths that are refused, with which exit code and
 // message. Run as a child process, as a tester would.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
-#include <cstdio>
 #include <filesystem>
 #include <string>
+
+#include "support/child_run.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-struct Outcome {
-    int code = -1;
-    std::string output;
-};
+using Outcome = testing_support::ChildRun;
 
 // `timeout` bounds a run that would never end (a NaN frame count once did).
 Outcome runValdora(const std::string& args) {
-    const std::string command = "timeout 60 " + std::string(VALDORA_BINARY) + " " + args + " 2>&1";
-    Outcome out;
-    FILE* pipe = popen(command.c_str(), "r");
-    if (!pipe) return out;
-    char buffer[4096];
-    std::size_t got = 0;
-    while ((got = std::fread(buffer, 1, sizeof buffer, pipe)) > 0) out.output.append(buffer, got);
-    const int status = pclose(pipe);
-    out.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    return out;
+    return testing_support::runChild("timeout 60 " + std::string(VALDORA_BINARY) + " " + args);
 }
 
 struct Case {

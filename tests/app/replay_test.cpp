@@ -2,10 +2,8 @@
 // settings it started from, uneven frame times and the interface's clicks and edits; and a
 // replay that is damaged, of another build or level data, or that no longer fits the game
 // is refused with exit 4 and says why.
-#include <sys/wait.h>
 #include <unistd.h>
 
-#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -14,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include "support/child_run.h"
 #include "support/game_registry.h"
 
 #include "app/build_identity.h"
@@ -136,21 +135,10 @@ TEST_F(ReplayTest, ARecordedGameReplaysByteForByte) {
 }
 
 // `valdora run --replay FILE`: the exit code and what it says.
-struct Outcome {
-    int code = -1;
-    std::string output;
-};
+using Outcome = testing_support::ChildRun;
 Outcome runReplay(const std::string& file, const std::string& extra = "") {
-    Outcome r;
-    const std::string command = std::string(VALDORA_BINARY) + " --scenes " + kScenes + " run --replay '" + file +
-                                "' " + extra + " 2>&1";
-    FILE* pipe = popen(command.c_str(), "r");
-    if (!pipe) return r;
-    char buffer[4096];
-    while (std::size_t n = fread(buffer, 1, sizeof buffer, pipe)) r.output.append(buffer, n);
-    const int status = pclose(pipe);
-    r.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    return r;
+    return testing_support::runChild(std::string(VALDORA_BINARY) + " --scenes " + kScenes + " run --replay '" + file +
+                                     "' " + extra);
 }
 
 // The file with `change` applied to its lines and sealed again, as a tool would write it.

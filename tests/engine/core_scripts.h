@@ -88,6 +88,7 @@ public:
     // Exposed so tests can act the way a game script does.
     using Script::destroy;
     using Script::loadScene;
+    using Script::randomElement;
     using Script::randomIndex;
     using Script::randomRange;
     using Script::spawn;

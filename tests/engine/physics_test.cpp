@@ -382,6 +382,36 @@ TEST_F(PhysicsTest, KinematicBodyAndStaticColliderMeetThroughATrigger) {
     }
 }
 
+TEST_F(PhysicsTest, BodyWithoutCollidersMeetsNothingUntilItGetsOne) {
+    // A rope held by the ship: a kinematic body with no collider of its own, moved far from
+    // where it was made, through a trigger and past a box. It meets nothing; once it carries
+    // a collider it meets what is where it is now, not where it was made.
+    GameObject& zone = box("Zone", Vec3(20, 0, 0), Vec3(4, 4, 4));
+    zone.getComponent<Collider>()->setTrigger(true);
+    Recorder& z = recorder(zone, "zone");
+    GameObject& rope = scene.createObject("Rope");
+    body(rope, true, false);
+    rope.addComponent<Mover>().perStep = Vec3(1, 0, 0);
+    Recorder& r = recorder(rope, "rope");
+    frames(20);
+    EXPECT_TRUE(z.mine.empty());
+    EXPECT_TRUE(r.mine.empty());
+    EXPECT_FALSE(scene.physics().raycast(Vec3(20, 10, 0), Vec3(0, -1, 0), layers({0}), 100.0f, false).has_value());
+
+    rope.getComponent<Mover>()->perStep = Vec3(0.0f);
+    rope.addComponent<BoxCollider>().setBox(Vec3(0.0f), Vec3(1.0f));
+    frames(2);
+    ASSERT_FALSE(z.mine.empty());
+    EXPECT_EQ(z.mine.front(), "enter:Rope@21");
+    auto hit = scene.physics().raycast(Vec3(20, 10, 0), Vec3(0, -1, 0), layers({0}), 100.0f, false);
+    ASSERT_TRUE(hit.has_value());
+    EXPECT_EQ(hit->object, &rope);
+    // Back to no collider: out of the zone as far as anyone can tell.
+    rope.getComponent<BoxCollider>()->setEnabled(false);
+    frames(2);
+    EXPECT_EQ(z.mine.back(), "exit:Rope@23");
+}
+
 TEST_F(PhysicsTest, DynamicBodyFallsThroughATriggerAndIsTold) {
     GameObject& zone = box("Zone", Vec3(0.0f), Vec3(4, 1, 4));
     zone.getComponent<Collider>()->setTrigger(true);

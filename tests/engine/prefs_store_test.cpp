@@ -5,6 +5,7 @@
 
 #include <bit>
 #include <cctype>
+#include <chrono>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -17,6 +18,7 @@
 #include <ostream>
 #include <stdexcept>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <sys/wait.h>
@@ -300,6 +302,23 @@ TEST_F(PrefsFileTest, FailedCommitKeepsTheChangesAndRetries) {
     EXPECT_EQ(reader.number("SELECT count(*) FROM prefs WHERE key = 'playerhealth'"), 1);
 }
 
+// A game quitting while another holds the write lock for longer than a frame's wait still
+// saves what it had not saved yet, once the other lets go.
+TEST_F(PrefsFileTest, TheLastCommitOnTheWayOutWaitsForAnotherGamesWrite) {
+    auto store = open();
+    store->setInt("TopScore", 4200);
+    RawDb other(path_);
+    other.exec("BEGIN IMMEDIATE");
+    std::thread release([&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(400));
+        other.exec("COMMIT");
+    });
+    store.reset();
+    release.join();
+    EXPECT_EQ(open()->getInt("TopScore"), 4200);
+    EXPECT_TRUE(warnings_.empty()) << warnings_.front();
+}
+
 // Files that are not our store, each built at the store's path before it opens.
 struct ForeignFile {
     const char* name;
@@ -494,7 +513,9 @@ namespace engine {
 namespace {
 
 // Several games started at once on a store that does not exist yet: every one opens it
-// without a warning, nothing is moved aside, and every game's record is kept.
+// without a warning, nothing is moved aside, and every game's record is kept. Each game
+// saves on its way out, as a game does; a commit meanwhile may find another game writing and
+// try again later, which is no fault, but the last one must not give up.
 TEST_F(PrefsFileTest, GamesCreatingOneNewStoreAtOnceAllKeepTheirRecords) {
     constexpr int kGames = 8;
     constexpr int kRounds = 25;
@@ -513,12 +534,15 @@ TEST_F(PrefsFileTest, GamesCreatingOneNewStoreAtOnceAllKeepTheirRecords) {
                 (void)!read(gate[0], &go, 1);  // returns when the parent closes the gate
                 int code = 0;
                 try {
+                    bool opening = true;
                     auto store = PrefsStore::open(path_.string(), [&](const std::string& m) {
                         std::fprintf(stderr, "game %d: %s\n", g, m.c_str());
-                        code = 2;
+                        if (opening) code = 2;
                     });
+                    opening = false;
                     store->setInt("game" + std::to_string(g), g);
-                    if (!store->commit()) code = 3;
+                    store->commit();
+                    store->setInt("last" + std::to_string(g), g);
                 } catch (const std::exception& e) {
                     std::fprintf(stderr, "game %d: %s\n", g, e.what());
                     code = 4;
@@ -533,7 +557,7 @@ TEST_F(PrefsFileTest, GamesCreatingOneNewStoreAtOnceAllKeepTheirRecords) {
             int status = 0;
             waitpid(pid, &status, 0);
             EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0)
-                << "a game failed (2 warned, 3 lost a commit, 4 threw): " << status;
+                << "a game failed (2 warned on opening, 4 threw): " << status;
         }
         for (const auto& entry : fs::directory_iterator(dir_)) {
             const std::string name = entry.path().filename().string();
@@ -542,7 +566,10 @@ TEST_F(PrefsFileTest, GamesCreatingOneNewStoreAtOnceAllKeepTheirRecords) {
                 << "moved aside: " << name;
         }
         auto store = open();
-        for (int g = 0; g < kGames; ++g) EXPECT_EQ(store->getInt("game" + std::to_string(g)), g) << g;
+        for (int g = 0; g < kGames; ++g) {
+            EXPECT_EQ(store->getInt("game" + std::to_string(g)), g) << g;
+            EXPECT_EQ(store->getInt("last" + std::to_string(g)), g) << "lost on the way out: " << g;
+        }
         EXPECT_TRUE(warnings_.empty());
         if (HasFailure()) break;
     }

@@ -78,6 +78,9 @@ private:
 void ensureDisplay() {
     const char* display = std::getenv("DISPLAY");
     if (!display || !*display) static PrivateXvfb server;
+    // The software renderer starts a drawing thread a core by default, in each of the dozen test
+    // programs that run side by side; a few each draw these small pictures as fast.
+    setenv("LP_NUM_THREADS", "4", 0);
     // The window system stays open until the process ends. Closing it would unload the GL
     // driver, and a sanitizer run could then no longer name the driver's own lasting
     // allocations to tell them from the game's.

@@ -96,6 +96,9 @@ class LevelPicture : public ::testing::TestWithParam<const char*> {
 protected:
     void SetUp() override {
         frontend_testing::ensureDisplay();
+        // Sound is measured by the front end's own tests; no sound device is tried here, which
+        // keeps the audio libraries' start-up chatter and plugins out of these runs.
+        setenv("ALSOFT_DRIVERS", "none", 0);
         library_ = std::make_unique<engine::LevelLibrary>(VALDORA_SOURCE_DIR "/scenes", testing_support::gameRegistry());
         declareLevelRules(*library_);
         engine::AppConfig config;

@@ -5,11 +5,8 @@
 #include <gtest/gtest.h>
 #include <stb_image.h>
 
-#include <sys/wait.h>
-
 #include <array>
 #include <cstdint>
-#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -19,15 +16,13 @@
 #include <vector>
 
 #include "frontend_fixtures.h"
+#include "support/child_run.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-struct Result {
-    int code = -1;
-    std::string output;
-};
+using Result = testing_support::ChildRun;
 
 std::string demo(const std::string& name) { return std::string(VALDORA_SOURCE_DIR) + "/demos/" + name + ".input"; }
 
@@ -36,16 +31,7 @@ std::string slurp(const fs::path& p) {
     return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
 }
 
-Result run(const std::string& command) {
-    Result r;
-    FILE* pipe = popen((command + " 2>&1").c_str(), "r");
-    if (!pipe) return r;
-    char buffer[4096];
-    while (std::size_t n = fread(buffer, 1, sizeof buffer, pipe)) r.output.append(buffer, n);
-    const int status = pclose(pipe);
-    r.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    return r;
-}
+Result run(const std::string& command) { return testing_support::runChild(command); }
 
 // In a sanitizer build the GL driver is unloaded when the window closes, and what it kept
 // can then no longer be told from the game's own leaks; the window tests in this process

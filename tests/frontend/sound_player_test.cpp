@@ -15,6 +15,8 @@
 #include "engine/renderer.h"
 #include "engine/script.h"
 #include "frontend/sound_player.h"
+#include "frontend/sound_synth.h"
+#include "frontend/wav_file.h"
 #include "frontend_fixtures.h"
 
 namespace {
@@ -164,6 +166,45 @@ TEST_F(SoundPlayerTest, TheEngineHumFollowsTheThrottleAndRunsDownWhenItsSourceGo
     EXPECT_LT(rms(out, rate, 6.5f, 6.8f), rms(out, rate, 5.6f, 5.9f));
     EXPECT_LT(crossings(out, rate, 6.3f, 6.8f), crossings(out, rate, 4.5f, 5.4f));
     EXPECT_LT(rms(out, rate, 10.5f, 11.3f), 0.02f * full) << "silent once the shafts have stopped";
+}
+
+// A clip from a file is weighed by what the file holds: a short loud one and a long quiet
+// one each get their own length and level, and only the loud one makes the mix turn down.
+TEST_F(SoundPlayerTest, AFileClipsLoudnessFollowsTheFile) {
+    struct File {
+        const char* clip;
+        float seconds;
+        float level;
+        int rate;
+        bool turnsTheMixDown;
+    };
+    // The quiet one first: the mix comes back up only slowly once turned down.
+    const File files[] = {{"Drone", 3.0f, 0.1f, 16000, false}, {"Shot", 0.25f, 1.0f, 22050, true}};
+    nlohmann::json clips;
+    for (const File& f : files) {
+        std::vector<float> wave(static_cast<std::size_t>(f.seconds * static_cast<float>(f.rate)));
+        for (std::size_t i = 0; i < wave.size(); ++i)
+            wave[i] = f.level * std::sin(2.0f * 3.14159265f * 440.0f * static_cast<float>(i) / static_cast<float>(f.rate));
+        const std::string path = (dir_ / (std::string(f.clip) + ".wav")).string();
+        ASSERT_TRUE(frontend::writeWav(path, frontend::toPcm16(wave), f.rate));
+        clips[f.clip] = {{"file", path}};
+    }
+    auto p = player(clips);
+    if (!p->hasDevice()) GTEST_SKIP() << "no OpenAL wave writer here";
+    p->update(&world_.scene());
+    for (const File& f : files) {
+        SCOPED_TRACE(f.clip);
+        p->play({{f.clip, {0.0f, 0.0f, 0.0f}, 1.0f}});  // at the listener
+        const frontend::PeakEnvelope* envelope = p->envelope(f.clip);
+        ASSERT_NE(envelope, nullptr);
+        EXPECT_NEAR(envelope->length(), f.seconds, 0.01f);
+        EXPECT_NEAR(envelope->ahead(0.0f, 0.1f), f.level, 0.01f);
+        EXPECT_NEAR(envelope->ahead(f.seconds - 0.1f, 0.1f), f.level, 0.01f);
+        EXPECT_EQ(envelope->ahead(f.seconds + 0.05f, 0.1f), 0.0f);
+        p->update(&world_.scene());
+        EXPECT_EQ(p->masterGain() < 1.0f, f.turnsTheMixDown) << p->masterGain();
+    }
+    EXPECT_EQ(p->synthesisedCount(), 0u);
 }
 
 }  // namespace

@@ -1,0 +1,105 @@
+// A kinematic body's velocity is worked out lazily by the engine; these runs hold it to what a
+// stock Bullet world derives from the same placements, bit for bit, however often it is read.
+#include <btBulletDynamicsCommon.h>
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+
+#include "engine/application.h"
+#include "engine/collider.h"
+#include "engine/component_registry.h"
+#include "engine/physics_world.h"
+#include "engine/rigid_body.h"
+#include "engine/scene.h"
+
+using namespace engine;
+
+namespace {
+
+constexpr float kStep = 0.02f;
+
+bool sameBits(const Vec3& a, const btVector3& b) {
+    const float bt[3] = {b.x(), b.y(), b.z()};
+    const float ours[3] = {a.x, a.y, a.z};
+    return std::memcmp(bt, ours, sizeof bt) == 0;
+}
+
+// One kinematic box in a stock Bullet world, moved to wherever the engine's object goes.
+struct StockWorld {
+    btDefaultCollisionConfiguration config;
+    btCollisionDispatcher dispatcher{&config};
+    btDbvtBroadphase broadphase;
+    btSequentialImpulseConstraintSolver solver;
+    btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &config};
+    btBoxShape shape{btVector3(0.5f, 0.5f, 0.5f)};
+    btRigidBody body{btRigidBody::btRigidBodyConstructionInfo(0, nullptr, &shape)};
+
+    StockWorld(const Vec3& pos) {
+        body.setCollisionFlags(body.getCollisionFlags() | btCollisionObject::CF_KINEMATIC_OBJECT);
+        body.setSleepingThresholds(PhysicsWorld::kRestLinearSpeed, PhysicsWorld::kRestAngularSpeed);
+        place(pos, Quat(1, 0, 0, 0));
+        body.setInterpolationWorldTransform(body.getWorldTransform());
+        world.addRigidBody(&body);
+    }
+    void place(const Vec3& p, const Quat& q) {
+        body.setWorldTransform(btTransform(btQuaternion(q.x, q.y, q.z, q.w), btVector3(p.x, p.y, p.z)));
+        body.activate(true);
+    }
+    void step() { world.stepSimulation(kStep, 0, kStep); }
+};
+
+struct Motion {
+    const char* name;
+    int turning;     // steps of turning and sliding
+    int still;       // then steps left where it is (longer than Bullet's two seconds of rest)
+    int readEvery;   // the engine's velocities are read on every n-th step only
+    bool setSpin;    // a script sets a turn rate half-way
+};
+
+class KinematicVelocity : public testing::TestWithParam<Motion> {};
+
+TEST_P(KinematicVelocity, MatchesStockBulletBitForBit) {
+    const Motion m = GetParam();
+    ComponentRegistry registry;
+    Application app{AppConfig{}, registry};
+    Scene& scene = app.emptyScene("Test");
+    GameObject& o = scene.createObject("Rider");
+    o.setPosition(Vec3(1, 2, 3));
+    o.addComponent<BoxCollider>();
+    auto& rb = o.addComponent<RigidBody>();
+    rb.setKinematic(true);
+    rb.setUseGravity(false);
+    scene.physics().step(kStep);  // the body is made where the object is
+
+    StockWorld stock(o.position());
+    stock.step();
+    const int total = m.turning + m.still;
+    for (int i = 1; i <= total; ++i) {
+        SCOPED_TRACE("step " + std::to_string(i));
+        if (i <= m.turning) {
+            o.setPosition(o.position() + Vec3(0.013f * i, -0.002f, 0.3f));
+            o.rotateOwn(Vec3(0.2f, 1.0f, 0.1f), 0.37f + 0.05f * (i % 7));
+            stock.place(o.position(), o.rotation());  // a move wakes a body, in both worlds
+        }
+        if (m.setSpin && i == m.turning / 2) {
+            rb.setAngularVelocity(Vec3(0.5f, 0, 0));
+            stock.body.setAngularVelocity(btVector3(0.5f, 0, 0));
+        }
+        scene.physics().step(kStep);
+        stock.step();
+        if (i % m.readEvery != 0 && i != total) continue;
+        EXPECT_TRUE(sameBits(rb.velocity(), stock.body.getLinearVelocity()));
+        EXPECT_TRUE(sameBits(rb.angularVelocity(), stock.body.getAngularVelocity()));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Runs, KinematicVelocity,
+                         testing::Values(Motion{"ReadEveryStep", 60, 0, 1, false},
+                                         Motion{"ReadNow_andThen", 60, 0, 7, false},
+                                         Motion{"RestsAfterTurning", 40, 200, 1, false},
+                                         Motion{"ReadOnlyAfterRest", 40, 200, 1000, false},
+                                         Motion{"ScriptSetsSpin", 40, 10, 3, true}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
