@@ -71,6 +71,8 @@ public:
 
     void shapeOnce(const nlohmann::json& data, const Placement& outer, const std::string& where, int depth) {
         const Placement place = combine(outer, data, where);
+        // A mirror image turns the winding round: a mirrored shape's faces would look inwards.
+        mirrored_ = glm::determinant(glm::mat3(place.matrix)) < 0.0f;
         if (auto parts = data.find("parts"); parts != data.end()) {
             if (!parts->is_array() || parts->empty()) {
                 note(where, "\"parts\" must be a list of shapes");
@@ -156,6 +158,7 @@ public:
     }
 
     void fallbackBox(const Placement& place) {
+        mirrored_ = glm::determinant(glm::mat3(place.matrix)) < 0.0f;
         begin({}, true);
         box(place, glm::vec3(1.0f));
         end();
@@ -236,7 +239,8 @@ private:
             begin(piece.material);
             const uint32_t first = static_cast<uint32_t>(mesh_.vertices.size());
             for (const MeshVertex& v : piece.vertices) vertex(place, v.position, v.normal);
-            for (uint32_t i : piece.indices) mesh_.indices.push_back(first + i);
+            for (std::size_t i = 0; i + 2 < piece.indices.size(); i += 3)
+                triangle(first + piece.indices[i], first + piece.indices[i + 1], first + piece.indices[i + 2]);
             end();
         }
     }
@@ -356,7 +360,10 @@ private:
             {glm::vec3(place.matrix * glm::vec4(p, 1.0f)), glm::normalize(place.rotation * n)});
         return static_cast<uint32_t>(mesh_.vertices.size() - 1);
     }
-    void triangle(uint32_t a, uint32_t b, uint32_t c) { mesh_.indices.insert(mesh_.indices.end(), {a, b, c}); }
+    void triangle(uint32_t a, uint32_t b, uint32_t c) {
+        if (mirrored_) std::swap(b, c);
+        mesh_.indices.insert(mesh_.indices.end(), {a, b, c});
+    }
     void quad(uint32_t a, uint32_t b, uint32_t c, uint32_t d) {
         triangle(a, b, c);
         triangle(a, c, d);
@@ -453,6 +460,7 @@ private:
     unsigned variant_;
     int roundCap_ = 0;  // 0: as many segments as the look data asks
     bool tooLarge_ = false;
+    bool mirrored_ = false;  // the shape being built is a mirror image
 };
 
 }  // namespace
