@@ -15,6 +15,7 @@ namespace frontend {
     X(PFNGLSCISSORPROC, Scissor, glScissor)                         \
     X(PFNGLENABLEPROC, Enable, glEnable)                            \
     X(PFNGLDISABLEPROC, Disable, glDisable)                         \
+    X(PFNGLFRONTFACEPROC, FrontFace, glFrontFace)                   \
     X(PFNGLBLENDFUNCPROC, BlendFunc, glBlendFunc)                   \
     X(PFNGLDEPTHMASKPROC, DepthMask, glDepthMask)                   \
     X(PFNGLDEPTHFUNCPROC, DepthFunc, glDepthFunc)                   \

@@ -4,6 +4,8 @@
 #include <cstddef>
 #include <limits>
 
+#include "frontend/mesh_closure.h"
+
 namespace frontend {
 
 GpuMesh::GpuMesh(const GlFunctions& gl, const MeshData& mesh)
@@ -26,24 +28,29 @@ GpuMesh::GpuMesh(const GlFunctions& gl, const MeshData& mesh)
                            reinterpret_cast<const void*>(offsetof(MeshVertex, normal)));
     gl.BindVertexArray(0);
 
-    // Vertices are copied in the order the part first uses them.
+    // Vertices are copied in the order the part first uses them; the closed triangles first.
+    const MeshClosure closure = findClosedSurfaces(mesh);
     constexpr uint32_t kUnseen = std::numeric_limits<uint32_t>::max();
     std::vector<uint32_t> local(mesh.vertices.size(), kUnseen);
     geometry_.reserve(parts_.size());
     for (const MeshPart& part : parts_) {
         PartGeometry g;
         const std::size_t end = std::min<std::size_t>(part.firstIndex + part.indexCount, mesh.indices.size());
-        for (std::size_t i = part.firstIndex; i + 3 <= end; i += 3) {
-            const uint32_t* corner = &mesh.indices[i];
-            if (std::max({corner[0], corner[1], corner[2]}) >= mesh.vertices.size()) continue;
-            for (int k = 0; k < 3; ++k) {
-                uint32_t& mapped = local[corner[k]];
-                if (mapped == kUnseen) {
-                    mapped = static_cast<uint32_t>(g.vertices.size());
-                    g.vertices.push_back(mesh.vertices[corner[k]]);
+        for (bool closed : {true, false}) {
+            for (std::size_t i = part.firstIndex; i + 3 <= end; i += 3) {
+                const uint32_t* corner = &mesh.indices[i];
+                if (closure.closed[i / 3] != closed) continue;
+                if (std::max({corner[0], corner[1], corner[2]}) >= mesh.vertices.size()) continue;
+                for (int k = 0; k < 3; ++k) {
+                    uint32_t& mapped = local[corner[k]];
+                    if (mapped == kUnseen) {
+                        mapped = static_cast<uint32_t>(g.vertices.size());
+                        g.vertices.push_back(mesh.vertices[corner[k]]);
+                    }
+                    g.indices.push_back(mapped);
                 }
-                g.indices.push_back(mapped);
             }
+            if (closed) g.closedIndices = g.indices.size();
         }
         // Ready for the next part, which may share vertices with this one.
         for (std::size_t i = part.firstIndex; i < end; ++i)

@@ -7,10 +7,13 @@
 namespace frontend {
 
 // One part's triangles on their own, indices counted from its first vertex: what a batch
-// copies when it draws the part among others.
+// copies when it draws the part among others. The first `closedIndices` lie on closed
+// surfaces wound outwards (see MeshClosure), whose far sides need not be drawn; the rest
+// are open and show from both sides.
 struct PartGeometry {
     std::vector<MeshVertex> vertices;
     std::vector<uint32_t> indices;
+    std::size_t closedIndices = 0;
 };
 
 // A mesh in GPU buffers: position at attribute 0, normal at attribute 1. Each part is also

@@ -495,6 +495,9 @@ void SceneRenderer::draw(const engine::Scene* scene, const std::optional<ShipSta
 
     gl_.Clear(GL_DEPTH_BUFFER_BIT);
     gl_.Disable(GL_CULL_FACE);
+    // Shapes wind their outer faces counter-clockwise in the engine's axes, which the view
+    // mirrors into GL's: seen from outside they turn clockwise on screen.
+    gl_.FrontFace(glm::determinant(glm::mat3(camera->viewMatrix())) < 0.0f ? GL_CW : GL_CCW);
     gl_.Disable(GL_BLEND);
     gl_.Enable(GL_DEPTH_TEST);
     gl_.DepthFunc(GL_LEQUAL);

@@ -28,7 +28,8 @@ SolidBatch::~SolidBatch() {
 
 void SolidBatch::clear() {
     vertices_.clear();
-    indices_.clear();
+    closed_.clear();
+    open_.clear();
 }
 
 void SolidBatch::add(const PartGeometry& part, const glm::mat4& model, const glm::mat3& normal,
@@ -36,20 +37,39 @@ void SolidBatch::add(const PartGeometry& part, const glm::mat4& model, const glm
     const auto first = static_cast<uint32_t>(vertices_.size());
     for (const MeshVertex& v : part.vertices)
         vertices_.push_back({glm::vec3(model * glm::vec4(v.position, 1.0f)), normal * v.normal, color, emission});
-    for (uint32_t i : part.indices) indices_.push_back(first + i);
+    // A mirrored placement turns the winding round; turned back here, every closed surface
+    // winds its outer faces the one way the renderer's front face names.
+    const bool mirrored = glm::determinant(glm::mat3(model)) < 0.0f;
+    for (std::size_t i = 0; i + 2 < part.indices.size(); i += 3) {
+        std::vector<uint32_t>& to = i < part.closedIndices ? closed_ : open_;
+        const uint32_t a = first + part.indices[i], b = first + part.indices[i + 1], c = first + part.indices[i + 2];
+        to.insert(to.end(), {a, mirrored ? c : b, mirrored ? b : c});
+    }
 }
 
 void SolidBatch::draw(DrawTally& tally) {
-    if (indices_.empty()) return;
+    if (closed_.empty() && open_.empty()) return;
+    upload_.assign(closed_.begin(), closed_.end());
+    upload_.insert(upload_.end(), open_.begin(), open_.end());
     gl_.BindVertexArray(vao_);
     gl_.BindBuffer(GL_ARRAY_BUFFER, buffers_[0]);
     // Fresh stores each frame: the driver need not wait for the last frame's.
     gl_.BufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices_.size() * sizeof(Vertex)), vertices_.data(),
                    GL_STREAM_DRAW);
-    gl_.BufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(indices_.size() * sizeof(uint32_t)),
-                   indices_.data(), GL_STREAM_DRAW);
-    gl_.DrawElements(GL_TRIANGLES, static_cast<GLsizei>(indices_.size()), GL_UNSIGNED_INT, nullptr);
-    tally.add(indices_.size() / 3);
+    gl_.BufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(upload_.size() * sizeof(uint32_t)),
+                   upload_.data(), GL_STREAM_DRAW);
+    // The culled face is GL's own (the back); the renderer names the front face.
+    if (!closed_.empty()) {
+        gl_.Enable(GL_CULL_FACE);
+        gl_.DrawElements(GL_TRIANGLES, static_cast<GLsizei>(closed_.size()), GL_UNSIGNED_INT, nullptr);
+        gl_.Disable(GL_CULL_FACE);
+        tally.add(closed_.size() / 3);
+    }
+    if (!open_.empty()) {
+        gl_.DrawElements(GL_TRIANGLES, static_cast<GLsizei>(open_.size()), GL_UNSIGNED_INT,
+                         reinterpret_cast<const void*>(closed_.size() * sizeof(uint32_t)));
+        tally.add(open_.size() / 3);
+    }
 }
 
 }  // namespace frontend

@@ -12,7 +12,9 @@ namespace frontend {
 // as long setting up a draw as shading a small object, and a level holds a hundred or more
 // of them (icebergs, the ship's parts), so each part is placed in the world here, coloured
 // per vertex, and the lot is drawn at once in the order added (near to far, so depth
-// testing still spares what lies behind).
+// testing still spares what lies behind). Closed surfaces go in one draw with their far
+// sides culled, open ones in another drawn from both sides: a software renderer sets up
+// every triangle it is handed, and about half of a closed mesh faces away.
 class SolidBatch {
 public:
     explicit SolidBatch(const GlFunctions& gl);
@@ -35,14 +37,17 @@ public:
         glm::vec3 emission;
     };
     const std::vector<Vertex>& vertices() const { return vertices_; }
-    const std::vector<uint32_t>& indices() const { return indices_; }
+    const std::vector<uint32_t>& closedIndices() const { return closed_; }
+    const std::vector<uint32_t>& openIndices() const { return open_; }
 
 private:
     const GlFunctions& gl_;
     GLuint vao_ = 0;
     GLuint buffers_[2] = {0, 0};
     std::vector<Vertex> vertices_;
-    std::vector<uint32_t> indices_;
+    std::vector<uint32_t> closed_;
+    std::vector<uint32_t> open_;
+    std::vector<uint32_t> upload_;  // both, one after the other
 };
 
 }  // namespace frontend

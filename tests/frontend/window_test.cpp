@@ -39,6 +39,8 @@ const nlohmann::json kLooks = nlohmann::json::parse(R"({
         "Block": {"primitive": "box", "size": [2, 2, 2]},
         "Painted block": {"parts": [{"primitive": "box", "size": [2, 2, 2], "material": "Paint"}]},
         "Ball": {"primitive": "sphere", "radius": 1},
+        "Card": {"primitive": "plane", "size": [3, 3]},
+        "Nested": {"parts": [{"primitive": "box", "size": [2, 2, 2]}, {"primitive": "box", "material": "Paint"}]},
         "Sea plane": {"primitive": "plane", "size": [400, 400]}
     },
     "clips": {"Horn": {"file": "no/such/file.wav"}}
@@ -505,6 +507,50 @@ TEST_F(WindowTest, SolidMeshesShareOneDrawAndWhatCannotShowCostsNothing) {
         EXPECT_DOUBLE_EQ(with.recent().trianglesPerFrame() - empty.recent().trianglesPerFrame(), c.added);
         for (engine::GameObject* b : blocks) b->setActive(false);
     }
+}
+
+TEST_F(WindowTest, ClosedShapesShowTheirNearSideMirroredOrNotAndOpenOnesShowBothSides) {
+    frontend::FrameStats empty(0, 5);
+    play(5, &empty);
+    struct Case {
+        const char* what;
+        const char* mesh;
+        Vec3 scale;
+        Vec3 turn;  // Euler degrees
+        double draws;  // calls added a frame: one for closed shapes, one for open ones
+    };
+    // A block holds a green one: culling the wrong side would show the green one's far side
+    // through the red one's missing near side.
+    const Case cases[] = {
+        {"a block", "Nested", {1, 1, 1}, {0, 0, 0}, 1},
+        {"a block mirrored", "Nested", {-1, 1, 1}, {0, 0, 0}, 1},
+        {"a block turned over by two mirrors", "Nested", {-1, -1, 1}, {0, 30, 0}, 1},
+        {"a block mirrored three ways", "Nested", {-1, -1, -1}, {20, 0, 0}, 1},
+        {"a card facing the eye", "Card", {1, 1, 1}, {-90, 0, 0}, 1},
+        {"a card facing away", "Card", {1, 1, 1}, {90, 0, 0}, 1},
+        {"a card mirrored, facing away", "Card", {-1, 1, 1}, {90, 0, 0}, 1},
+    };
+    const Vec3 where{0.0f, 3.0f, 0.0f};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        engine::MeshRenderer& shown = block(c.what, where, c.mesh, "Lit red");
+        shown.object().setLocalScale(c.scale);
+        shown.object().setRotation(engine::eulerDegrees(c.turn));
+        frontend::FrameStats with(0, 5);
+        play(5, &with);
+        const Rgb centre = at(onScreen(where));
+        EXPECT_TRUE(isRed(centre)) << centre.r << "," << centre.g << "," << centre.b;
+        EXPECT_DOUBLE_EQ(with.recent().drawCallsPerFrame(), empty.recent().drawCallsPerFrame() + c.draws);
+        shown.object().setActive(false);
+    }
+    // Both kinds in one frame: a draw for each.
+    block("Block beside", {-3.0f, 3.0f, 0.0f}, "Block", "Lit red");
+    block("Card beside", {3.0f, 3.0f, 0.0f}, "Card", "Paint").object().setRotation(engine::eulerDegrees({90, 0, 0}));
+    frontend::FrameStats both(0, 5);
+    play(5, &both);
+    EXPECT_DOUBLE_EQ(both.recent().drawCallsPerFrame(), empty.recent().drawCallsPerFrame() + 2);
+    EXPECT_TRUE(isRed(at(onScreen({-3.0f, 3.0f, 0.0f}))));
+    EXPECT_TRUE(isGreen(at(onScreen({3.0f, 3.0f, 0.0f}))));
 }
 
 TEST_F(WindowTest, ARoundShapeSeenFromAfarIsDrawnWithFewerFacets) {
