@@ -10,18 +10,22 @@ namespace frontend {
 
 namespace {
 
-// Corners closer than `tolerance` are the same corner. The grid's cells are as wide as the
-// tolerance, so a corner's twins lie in its own cell or a neighbouring one.
+// Corners closer than `tolerance` are the same corner. The grid's cells are a few times the
+// tolerance wide, so a corner's twins mostly lie in its own cell and only a corner near a
+// cell's side needs its neighbour looked at.
 class CornerWelder {
 public:
-    explicit CornerWelder(float tolerance) : tolerance_(tolerance) {}
+    CornerWelder(float tolerance, std::size_t corners) : tolerance_(tolerance), cell_(4.0f * tolerance) {
+        points_.reserve(corners);
+        cells_.reserve(corners);
+    }
 
     uint32_t id(const glm::vec3& p) {
-        const std::array<int64_t, 3> cell = cellOf(p);
-        for (int64_t dx = -1; dx <= 1; ++dx)
-            for (int64_t dy = -1; dy <= 1; ++dy)
-                for (int64_t dz = -1; dz <= 1; ++dz) {
-                    auto it = cells_.find(key({cell[0] + dx, cell[1] + dy, cell[2] + dz}));
+        const glm::vec3 low = glm::floor((p - tolerance_) / cell_), high = glm::floor((p + tolerance_) / cell_);
+        for (float x = low.x; x <= high.x; ++x)
+            for (float y = low.y; y <= high.y; ++y)
+                for (float z = low.z; z <= high.z; ++z) {
+                    auto it = cells_.find(key({x, y, z}));
                     if (it == cells_.end()) continue;
                     for (uint32_t known : it->second)
                         if (glm::all(glm::lessThanEqual(glm::abs(points_[known] - p), glm::vec3(tolerance_))))
@@ -29,22 +33,19 @@ public:
                 }
         const auto fresh = static_cast<uint32_t>(points_.size());
         points_.push_back(p);
-        cells_[key(cell)].push_back(fresh);
+        cells_[key(glm::floor(p / cell_))].push_back(fresh);
         return fresh;
     }
 
 private:
-    std::array<int64_t, 3> cellOf(const glm::vec3& p) const {
-        return {static_cast<int64_t>(std::floor(p.x / tolerance_)), static_cast<int64_t>(std::floor(p.y / tolerance_)),
-                static_cast<int64_t>(std::floor(p.z / tolerance_))};
-    }
-    static uint64_t key(const std::array<int64_t, 3>& c) {
+    static uint64_t key(const glm::vec3& cell) {
         uint64_t h = 1469598103934665603ull;
-        for (int64_t v : c) h = (h ^ static_cast<uint64_t>(v)) * 1099511628211ull;
+        for (int i = 0; i < 3; ++i) h = (h ^ static_cast<uint64_t>(static_cast<int64_t>(cell[i]))) * 1099511628211ull;
         return h;
     }
 
     float tolerance_;
+    float cell_;
     std::vector<glm::vec3> points_;
     std::unordered_map<uint64_t, std::vector<uint32_t>> cells_;
 };
@@ -64,7 +65,7 @@ MeshClosure findClosedSurfaces(const MeshData& mesh) {
     if (triangles == 0) return result;
 
     const glm::vec3 extent = mesh.boundsMax() - mesh.boundsMin();
-    CornerWelder welder(1e-5f * std::max({extent.x, extent.y, extent.z, 1.0f}));
+    CornerWelder welder(1e-5f * std::max({extent.x, extent.y, extent.z, 1.0f}), mesh.vertices.size());
     std::vector<std::array<uint32_t, 3>> corners(triangles);
     std::vector<bool> usable(triangles, true);
     for (std::size_t t = 0; t < triangles; ++t) {
