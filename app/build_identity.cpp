@@ -6,7 +6,7 @@
 #include <iterator>
 #include <vector>
 
-#include "app/fnv1a.h"
+#include "engine/fnv1a.h"
 #include "build_stamp.h"
 
 namespace valdora {
@@ -31,7 +31,7 @@ std::string levelDataFingerprint(const std::string& scenesDir) {
     for (fs::recursive_directory_iterator it(scenesDir, ec), end; !ec && it != end; it.increment(ec))
         if (it->is_regular_file(ec)) files.push_back(it->path());
     std::sort(files.begin(), files.end());
-    Fnv1a hash;
+    engine::Fnv1a hash;
     // Each name and content with its end, so that names and contents cannot run together.
     const std::string_view end("", 1);
     for (const fs::path& file : files) {

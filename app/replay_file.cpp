@@ -9,7 +9,7 @@
 #include <fstream>
 #include <iterator>
 
-#include "app/fnv1a.h"
+#include "engine/fnv1a.h"
 
 namespace valdora {
 
@@ -112,7 +112,7 @@ ReplayFrame readFrame(const LineReader& r, const json& j, int line) {
 ReplayError::ReplayError(const std::string& file, int line, const std::string& message)
     : std::runtime_error(formatError(file, line, message)) {}
 
-uint64_t replayCheck(uint64_t check, const std::string& text) { return Fnv1a(check).add(text).value(); }
+uint64_t replayCheck(uint64_t check, const std::string& text) { return engine::Fnv1a(check).add(text).value(); }
 
 std::string replayHeaderLine(const ReplayHeader& h) {
     json prefs = json::array();
@@ -146,7 +146,7 @@ std::string replayFrameLine(const ReplayFrame& f) {
 }
 
 std::string replaySealLine(uint64_t frames, uint64_t check) {
-    return dumpLine(json{{"end", frames}, {"check", Fnv1a::hex(check)}});
+    return dumpLine(json{{"end", frames}, {"check", engine::Fnv1a::hex(check)}});
 }
 
 Replay loadReplay(const std::string& path, const std::string& build, const std::string& levels) {
@@ -185,7 +185,7 @@ Replay loadReplay(const std::string& path, const std::string& build, const std::
     uint64_t check = kReplayCheckStart;
     for (std::size_t i = 0; i + 1 < lines.size(); ++i) check = replayCheck(check, lines[i] + "\n");
     const auto frames = r.get<uint64_t>(seal, "end", static_cast<int>(lines.size()));
-    if (r.get<std::string>(seal, "check", static_cast<int>(lines.size())) != Fnv1a::hex(check))
+    if (r.get<std::string>(seal, "check", static_cast<int>(lines.size())) != engine::Fnv1a::hex(check))
         r.fail(0, "the replay is damaged: its contents do not match its seal");
     if (frames != lines.size() - 2)
         r.fail(0, "the replay is damaged: its seal counts " + std::to_string(frames) + " frames, it holds " +

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "app/fnv1a.h"
+#include "engine/fnv1a.h"
 #include "engine/input.h"
 #include "engine/prefs_store.h"
 
@@ -75,6 +75,6 @@ std::string replayFrameLine(const ReplayFrame& frame);
 std::string replaySealLine(uint64_t frames, uint64_t check);
 // The hash the seal carries, continued over `text`.
 uint64_t replayCheck(uint64_t check, const std::string& text);
-constexpr uint64_t kReplayCheckStart = Fnv1a::kStart;
+constexpr uint64_t kReplayCheckStart = engine::Fnv1a::kStart;
 
 }  // namespace valdora

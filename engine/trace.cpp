@@ -69,27 +69,27 @@ Trace::Line& Trace::Line::boolean(std::string_view k, bool value) {
     return *this;
 }
 
+void Trace::Line::floats(std::initializer_list<float> values) {
+    char separator = '[';
+    for (float v : values) {
+        text_ += separator;
+        text_ += formatFloat(v);
+        separator = ',';
+    }
+    text_ += ']';
+}
+
 Trace::Line& Trace::Line::vec(std::string_view k, const Vec3& v) {
     if (!trace_) return *this;
     key(k);
-    text_ += '[';
-    text_ += formatFloat(v.x);
-    text_ += ',';
-    text_ += formatFloat(v.y);
-    text_ += ',';
-    text_ += formatFloat(v.z);
-    text_ += ']';
+    floats({v.x, v.y, v.z});
     return *this;
 }
 
 Trace::Line& Trace::Line::vec(std::string_view k, const Vec2& v) {
     if (!trace_) return *this;
     key(k);
-    text_ += '[';
-    text_ += formatFloat(v.x);
-    text_ += ',';
-    text_ += formatFloat(v.y);
-    text_ += ']';
+    floats({v.x, v.y});
     return *this;
 }
 

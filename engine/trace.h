@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <initializer_list>
 #include <ostream>
 #include <string>
 #include <string_view>
@@ -35,6 +36,7 @@ public:
 
     private:
         void key(std::string_view k);
+        void floats(std::initializer_list<float> values);  // a JSON array of shortest floats
         Trace* trace_;
         std::string text_;
     };

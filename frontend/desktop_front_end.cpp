@@ -12,8 +12,10 @@
 #include <cstdlib>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "engine/application.h"
+#include "engine/fnv1a.h"
 #include "engine/scene.h"
 #include "frontend/frame_stats.h"
 #include "frontend/gl_functions.h"
@@ -45,9 +47,9 @@ namespace {
 // The interface's triangles, textures and clipping as one number: the same while nothing
 // on it changes.
 uint64_t interfaceKey(const ImDrawData* ui) {
-    uint64_t key = 1469598103934665603ull;
+    engine::Fnv1a key;
     auto mix = [&key](const void* data, std::size_t size) {
-        for (std::size_t i = 0; i < size; ++i) key = (key ^ static_cast<const unsigned char*>(data)[i]) * 1099511628211ull;
+        key.add(std::string_view(static_cast<const char*>(data), size));
     };
     for (int i = 0; ui && i < ui->CmdListsCount; ++i) {
         const ImDrawList& list = *ui->CmdLists[i];
@@ -59,7 +61,7 @@ uint64_t interfaceKey(const ImDrawData* ui) {
             mix(&cmd.ElemCount, sizeof cmd.ElemCount);
         }
     }
-    return key;
+    return key.value();
 }
 }  // namespace
 

@@ -9,6 +9,15 @@ namespace frontend {
 namespace {
 constexpr const char* kVersion = "#version 330 core\n";
 
+// What the driver said of a shader or program that failed, through its pair of getters.
+std::string infoLog(GLuint object, PFNGLGETSHADERIVPROC getParameter, PFNGLGETSHADERINFOLOGPROC getLog) {
+    GLint length = 0;
+    getParameter(object, GL_INFO_LOG_LENGTH, &length);
+    std::vector<char> log(static_cast<std::size_t>(std::max(length, 1)));
+    getLog(object, length, nullptr, log.data());
+    return log.data();
+}
+
 GLuint compile(const GlFunctions& gl, GLenum stage, const char* source, const std::string& name) {
     const GLuint shader = gl.CreateShader(stage);
     const char* parts[] = {kVersion, source};
@@ -17,13 +26,10 @@ GLuint compile(const GlFunctions& gl, GLenum stage, const char* source, const st
     GLint ok = 0;
     gl.GetShaderiv(shader, GL_COMPILE_STATUS, &ok);
     if (!ok) {
-        GLint length = 0;
-        gl.GetShaderiv(shader, GL_INFO_LOG_LENGTH, &length);
-        std::vector<char> log(static_cast<std::size_t>(std::max(length, 1)));
-        gl.GetShaderInfoLog(shader, length, nullptr, log.data());
+        const std::string log = infoLog(shader, gl.GetShaderiv, gl.GetShaderInfoLog);
         gl.DeleteShader(shader);
         throw std::runtime_error("the " + name + (stage == GL_VERTEX_SHADER ? " vertex" : " fragment") +
-                                 " shader does not compile: " + std::string(log.data()));
+                                 " shader does not compile: " + log);
     }
     return shader;
 }
@@ -48,12 +54,9 @@ ShaderProgram::ShaderProgram(const GlFunctions& gl, const std::string& name, con
     GLint ok = 0;
     gl.GetProgramiv(program_, GL_LINK_STATUS, &ok);
     if (!ok) {
-        GLint length = 0;
-        gl.GetProgramiv(program_, GL_INFO_LOG_LENGTH, &length);
-        std::vector<char> log(static_cast<std::size_t>(std::max(length, 1)));
-        gl.GetProgramInfoLog(program_, length, nullptr, log.data());
+        const std::string log = infoLog(program_, gl.GetProgramiv, gl.GetProgramInfoLog);
         gl.DeleteProgram(program_);
-        throw std::runtime_error("the " + name + " shaders do not link: " + std::string(log.data()));
+        throw std::runtime_error("the " + name + " shaders do not link: " + log);
     }
 }
 

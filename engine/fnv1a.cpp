@@ -1,8 +1,8 @@
-#include "app/fnv1a.h"
+#include "engine/fnv1a.h"
 
 #include <cstdio>
 
-namespace valdora {
+namespace engine {
 
 Fnv1a& Fnv1a::add(std::string_view bytes) {
     for (char c : bytes) {
@@ -18,4 +18,4 @@ std::string Fnv1a::hex(uint64_t value) {
     return text;
 }
 
-}  // namespace valdora
+}  // namespace engine

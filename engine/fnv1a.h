@@ -3,9 +3,10 @@
 #include <string>
 #include <string_view>
 
-namespace valdora {
+namespace engine {
 
-// A 64-bit FNV-1a hash, fed in pieces: what replay seals and level-data fingerprints carry.
+// A 64-bit FNV-1a hash, fed in pieces: what replay seals and level-data fingerprints carry,
+// and what tells the window that a picture has not changed.
 // Its start value is not the textbook offset basis (a digit short of it); every replay and
 // fingerprint ever written holds hashes begun from it, so it stays.
 class Fnv1a {
@@ -23,4 +24,4 @@ private:
     uint64_t value_;
 };
 
-}  // namespace valdora
+}  // namespace engine
