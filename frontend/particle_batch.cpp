@@ -37,8 +37,7 @@ void main() {
     vCorner = corner;
     // Evenly lit, as a cloud of smoke or spray is from any side.
     vec3 colour = aColor.rgb * (uAmbient + uSunColor * 0.5) + uEmission;
-    float far = length(world - uEye) / uHaze;
-    float haze = 1.0 - exp(-far * far);
+    float haze = horizonHaze(length(world - uEye), uHaze);
     vColor = vec4(mix(colour, uHorizon, haze), aColor.a);
     gl_Position = uViewProjection * vec4(world, 1.0);
 }

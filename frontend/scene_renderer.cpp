@@ -140,8 +140,7 @@ void main() {
     s8 *= s8;
     float shine = s8 * s8 * s8 * 0.15;
     vec3 colour = vColor.rgb * (uAmbient + uSunColor * diffuse) + uSunColor * shine + vEmission;
-    float far = dist / uHaze;
-    float haze = 1.0 - exp(-far * far);
+    float haze = horizonHaze(dist, uHaze);
     fragColor = vec4(mix(colour, uHorizon, haze), vColor.a);
 }
 )";

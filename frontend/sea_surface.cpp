@@ -94,8 +94,7 @@ void main() {
     vNeed = -h.xz / max(h.y, 0.05) - slope;
     float pixel = dist * uPixelAngle / kCell;
     vStep = 0.5 * log2(max(kCellPixels * pixel * pixel / max(v.y, 0.02), 1e-6));
-    float far = dist / uHaze;
-    vHaze = 1.0 - exp(-far * far);
+    vHaze = horizonHaze(dist, uHaze);
     vWorld = world;
     gl_Position = uViewProjection * vec4(world, 1.0);
 }
@@ -218,8 +217,7 @@ void main() {
     float streaks = 0.55 + 0.45 * sin(vCalm.x * 1.7 + vCalm.y * 1.3 + uTime) * sin(vCalm.y * 2.3 - vCalm.x * 0.9);
     float foam = vFoam.y * (1.0 - smoothstep(0.5, 1.0, across)) * (0.7 + 0.3 * streaks);
     vec3 colour = vec3(0.9, 0.94, 0.96) * (uAmbient + uSunColor * 0.5);
-    float far = vDistance / uHaze;
-    float haze = 1.0 - exp(-far * far);
+    float haze = horizonHaze(vDistance, uHaze);
     fragColor = vec4(mix(colour, uHorizon, haze), clamp(foam * 1.2, 0.0, 1.0) * (1.0 - haze));
 }
 )";

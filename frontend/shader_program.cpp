@@ -8,6 +8,15 @@ namespace frontend {
 
 namespace {
 constexpr const char* kVersion = "#version 330 core\n";
+// Shared by every program, so that the sea, the solids and the particles all fade into the
+// horizon along one curve: 0 at the eye, nearly 1 a couple of `range`s away.
+constexpr const char* kLibrary = R"(
+precision highp float;
+float horizonHaze(float distance, float range) {
+    float far = distance / range;
+    return 1.0 - exp(-far * far);
+}
+)";
 
 // What the driver said of a shader or program that failed, through its pair of getters.
 std::string infoLog(GLuint object, PFNGLGETSHADERIVPROC getParameter, PFNGLGETSHADERINFOLOGPROC getLog) {
@@ -20,8 +29,8 @@ std::string infoLog(GLuint object, PFNGLGETSHADERIVPROC getParameter, PFNGLGETSH
 
 GLuint compile(const GlFunctions& gl, GLenum stage, const char* source, const std::string& name) {
     const GLuint shader = gl.CreateShader(stage);
-    const char* parts[] = {kVersion, source};
-    gl.ShaderSource(shader, 2, parts, nullptr);
+    const char* parts[] = {kVersion, kLibrary, source};
+    gl.ShaderSource(shader, 3, parts, nullptr);
     gl.CompileShader(shader);
     GLint ok = 0;
     gl.GetShaderiv(shader, GL_COMPILE_STATUS, &ok);
