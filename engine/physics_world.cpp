@@ -104,7 +104,33 @@ protected:
             if (RigidBody::Impl* b = bodyImplOf(m->getBody0())) settleSpin(*b);
             if (RigidBody::Impl* b = bodyImplOf(m->getBody1())) settleSpin(*b);
         }
+        for (int i = 0; i < m_nonStaticRigidBodies.size(); ++i) spareGyroscopicTerm(*m_nonStaticRigidBodies[i]);
         btDiscreteDynamicsWorld::solveConstraints(info);
+    }
+
+    // The solver adds each body's implicit gyroscopic impulse to an external torque impulse
+    // that starts as +0 (no torque reaches Bullet: ours goes into the velocity). For a body
+    // that does not turn at all, with a finite placement and inertia, that impulse works out
+    // to a signed zero, and +0 plus either zero is +0: the term changes no bit, so it is
+    // left out (a lifeboat on the water, a crate at rest). A body that turns keeps it.
+    static void spareGyroscopicTerm(btRigidBody& body) {
+        constexpr int kGyro = BT_ENABLE_GYROSCOPIC_FORCE_IMPLICIT_BODY;
+        if (body.isStaticOrKinematicObject()) return;
+        const int flags = body.getFlags();
+        const int wanted = still(body) ? flags & ~kGyro : flags | kGyro;
+        if (wanted != flags) body.setFlags(wanted);
+    }
+
+    static bool still(const btRigidBody& body) {
+        if (!body.getAngularVelocity().isZero()) return false;
+        const btMatrix3x3& basis = body.getWorldTransform().getBasis();
+        for (int r = 0; r < 3; ++r)
+            if (!finiteBt(basis[r])) return false;
+        return finiteBt(body.getLocalInertia());
+    }
+
+    static bool finiteBt(const btVector3& v) {
+        return std::isfinite(v.x()) && std::isfinite(v.y()) && std::isfinite(v.z());
     }
 
     // Bullet's rest clock reads the turn rate only of a body moving slower than its rest
