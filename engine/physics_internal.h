@@ -11,6 +11,7 @@
 
 #include "engine/collider.h"
 #include "engine/math.h"
+#include "engine/physics_world.h"
 #include "engine/rigid_body.h"
 
 namespace engine {
@@ -145,6 +146,18 @@ struct RigidBody::Impl {
     btTransform spinTo;
     btScalar spinStep = 0;
 };
+
+// A registered component's values may differ from what Bullet has; the world compares them
+// before its next step or query. Its world hears of it, so steps where nothing was marked
+// skip the comparing.
+inline void markParamsDirty(Collider::Impl& c) {
+    c.paramsDirty = true;
+    if (c.world) c.world->componentEdited();
+}
+inline void markParamsDirty(RigidBody::Impl& b) {
+    b.paramsDirty = true;
+    if (b.world) b.world->componentEdited();
+}
 
 // Brings a kinematic body's angular velocity up to date before it is read or replaced.
 inline void settleSpin(RigidBody::Impl& b) {

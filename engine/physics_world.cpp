@@ -280,6 +280,8 @@ struct PhysicsWorld::Impl {
     bool bodiesChanged = true;
     uint64_t seenStructure = 0;
     uint64_t layoutStamp = 1;
+    // A body or collider was registered or marked since the last reconcile().
+    bool edited = true;
 
     // Everything into Bullet before a step; before a query only the placements the query
     // can see (the rest follow at the next step or query that can see them).
@@ -288,6 +290,9 @@ struct PhysicsWorld::Impl {
         bool triggers = false;
     };
     void prepare(const QueryScope* scope = nullptr);
+    // Bodies made and configured, colliders built and placed, compounds rebuilt, as the
+    // marks and the layout ask.
+    void reconcile();
     void integrate(float dt);
     void writeBack();
 
@@ -320,12 +325,29 @@ struct PhysicsWorld::Impl {
 
 void PhysicsWorld::Impl::prepare(const QueryScope* scope) {
     const uint64_t structure = scene.structureVersion();
-    if (bodiesChanged || structure != seenStructure) {
+    const bool layoutChanged = bodiesChanged || structure != seenStructure;
+    if (layoutChanged) {
         if (bodiesChanged) indexBodyObjects();
         bodiesChanged = false;
         seenStructure = structure;
         ++layoutStamp;
     }
+    // Only a registration, a marked value or a new layout leaves a body or collider to be
+    // made, compared or resolved; without one the passes below would find nothing to do.
+    if (layoutChanged || edited) reconcile();
+    staticMoved = false;
+    const auto seen = [scope](const btCollisionObject* o) {
+        return !scope || queryMayHit(o, scope->mask, scope->triggers);
+    };
+    for (RigidBody::Impl* b : bodies)
+        if (seen(b->body.get())) syncBody(*b, scope == nullptr);
+    for (Collider::Impl* c : colliders)
+        if (c->object && seen(c->object.get())) syncStandalone(*c);
+    if (staticMoved) wakeAroundMovedStatics();
+}
+
+void PhysicsWorld::Impl::reconcile() {
+    edited = false;
     for (RigidBody::Impl* b : bodies) {
         if (!b->created) {
             b->applied = paramsOf(b->self);
@@ -344,15 +366,6 @@ void PhysicsWorld::Impl::prepare(const QueryScope* scope) {
         if (c->paramsDirty || !c->built || !c->placed || c->resolvedStamp != layoutStamp) resolveCollider(*c);
     for (RigidBody::Impl* b : bodies)
         if (b->shapeDirty) rebuildBody(*b);
-    staticMoved = false;
-    const auto seen = [scope](const btCollisionObject* o) {
-        return !scope || queryMayHit(o, scope->mask, scope->triggers);
-    };
-    for (RigidBody::Impl* b : bodies)
-        if (seen(b->body.get())) syncBody(*b, scope == nullptr);
-    for (Collider::Impl* c : colliders)
-        if (c->object && seen(c->object.get())) syncStandalone(*c);
-    if (staticMoved) wakeAroundMovedStatics();
 }
 
 void PhysicsWorld::Impl::integrate(float dt) {
@@ -937,6 +950,7 @@ void PhysicsWorld::colliderChanged(Collider& collider) {
     for (std::size_t i = 0; i < comps.size(); ++i)
         if (comps[i].get() == &collider) c.componentIndex = static_cast<uint32_t>(i);
     impl_->colliders.push_back(&c);
+    impl_->edited = true;
 }
 
 void PhysicsWorld::colliderRemoved(Collider& collider) {
@@ -957,6 +971,8 @@ void PhysicsWorld::bodyChanged(RigidBody& body) {
     impl_->bodies.push_back(&b);
     impl_->bodiesChanged = true;
 }
+
+void PhysicsWorld::componentEdited() { impl_->edited = true; }
 
 void PhysicsWorld::bodyRemoved(RigidBody& body) {
     RigidBody::Impl& b = body.impl();
