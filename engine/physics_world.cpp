@@ -2,8 +2,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "engine/application.h"
 #include "engine/game_object.h"
@@ -59,6 +61,39 @@ bool shapeless(const btCollisionObject* o) {
 class DynamicsWorld final : public btDiscreteDynamicsWorld {
 public:
     using btDiscreteDynamicsWorld::btDiscreteDynamicsWorld;
+
+private:
+    // A placement predicted from a body's placement and velocities (Bullet's expression uses
+    // nothing else), and those inputs, compared bit for bit.
+    struct Prediction {
+        const btRigidBody* body = nullptr;
+        btTransform from;
+        btVector3 linear;
+        btVector3 angular;
+        btTransform to;
+
+        bool madeFrom(const btRigidBody& b) const {
+            return body == &b && sameBits(from, b.getWorldTransform()) && sameBits(angular, b.getAngularVelocity()) &&
+                   sameMove(b.getLinearVelocity());
+        }
+        // The solver hands back +0 where a body had -0 (it adds a +0 impulse). The place
+        // moves by velocity times step, and either zero added to a coordinate that is not
+        // zero itself leaves it as it was, so such a velocity predicts the same place.
+        bool sameMove(const btVector3& v) const {
+            for (int k = 0; k < 3; ++k) {
+                if (sameBits(linear[k], v[k])) continue;
+                if (!(linear[k] == 0.0f && v[k] == 0.0f && from.getOrigin()[k] != 0.0f)) return false;
+            }
+            return true;
+        }
+        template <class T>
+        static bool sameBits(const T& x, const T& y) {
+            return std::memcmp(&x, &y, sizeof(T)) == 0;
+        }
+    };
+    std::vector<Prediction> predictions;  // per index of m_nonStaticRigidBodies, this step
+
+public:
 
     // Bullet would refresh the bounds of every awake object here. Static colliders, triggers
     // and kinematic bodies move only when their objects do, and the sync refreshes them right
@@ -148,12 +183,49 @@ protected:
 
     // Drag is applied by integrate(); Bullet's own damping stays at zero, where it would
     // only multiply every velocity by a power of one, twice per body and step.
+    // Each prediction is kept with what it was made from, for integrateTransforms.
     void predictUnconstraintMotion(btScalar timeStep) override {
+        predictions.resize(static_cast<std::size_t>(m_nonStaticRigidBodies.size()));
         for (int i = 0; i < m_nonStaticRigidBodies.size(); ++i) {
             btRigidBody* body = m_nonStaticRigidBodies[i];
+            Prediction& p = predictions[static_cast<std::size_t>(i)];
+            p.body = nullptr;
             if (body->isStaticOrKinematicObject()) continue;
             if (body->getLinearDamping() != 0.0f || body->getAngularDamping() != 0.0f) body->applyDamping(timeStep);
             body->predictIntegratedTransform(timeStep, body->getInterpolationWorldTransform());
+            p.body = body;
+            p.from = body->getWorldTransform();
+            p.linear = body->getLinearVelocity();
+            p.angular = body->getAngularVelocity();
+            p.to = body->getInterpolationWorldTransform();
+        }
+    }
+
+    // As Bullet's, which predicts every awake body's placement a second time from its
+    // velocities after the solver. A body the solver left exactly as it was (a boat on open
+    // water: no contact, so no impulse) gets the same prediction from the same inputs, so the
+    // one made before the solver is used.
+    void integrateTransforms(btScalar timeStep) override {
+        if (getApplySpeculativeContactRestitution()) {
+            btDiscreteDynamicsWorld::integrateTransforms(timeStep);
+            return;
+        }
+        for (int i = 0; i < m_nonStaticRigidBodies.size(); ++i) {
+            btRigidBody* body = m_nonStaticRigidBodies[i];
+            if (getDispatchInfo().m_useContinuous && body->getCcdSquareMotionThreshold() != 0) {
+                integrateTransformsInternal(&m_nonStaticRigidBodies[i], 1, timeStep);  // motion clamping
+                continue;
+            }
+            body->setHitFraction(1.0f);
+            if (!body->isActive() || body->isStaticOrKinematicObject()) continue;
+            const std::size_t at = static_cast<std::size_t>(i);
+            if (at < predictions.size() && predictions[at].madeFrom(*body)) {
+                body->proceedToTransform(predictions[at].to);
+                continue;
+            }
+            btTransform predicted;
+            body->predictIntegratedTransform(timeStep, predicted);
+            body->proceedToTransform(predicted);
         }
     }
 
