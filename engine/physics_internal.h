@@ -60,6 +60,9 @@ struct Collider::Impl {
 
     Collider& self;
     PhysicsWorld* world = nullptr;  // set while registered with a world
+    // self.object(), kept from registration on: the per-step sync reads it without
+    // touching the component.
+    GameObject* gameObject = nullptr;
     uint64_t serial = 0;            // new for every registration; names contact pairs
     uint32_t componentIndex = 0;    // place among its object's components (event order)
 
@@ -109,6 +112,7 @@ struct RigidBody::Impl {
 
     RigidBody& self;
     PhysicsWorld* world = nullptr;
+    GameObject* gameObject = nullptr;  // as for colliders
     uint64_t serial = 0;
 
     bool created = false;

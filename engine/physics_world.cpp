@@ -259,9 +259,9 @@ bool queryMayHit(const btCollisionObject* o, LayerMask mask, bool triggers) {
     const PhysicsProxy* p = proxyOf(o);
     if (!p) return false;
     if (p->collider)
-        return (triggers || !p->collider->applied.trigger) && mask.has(p->collider->self.object().layer());
+        return (triggers || !p->collider->applied.trigger) && mask.has(p->collider->gameObject->layer());
     for (const Collider::Impl* c : p->body->children)
-        if (mask.has(c->self.object().layer())) return true;
+        if (mask.has(c->gameObject->layer())) return true;
     return false;
 }
 
@@ -492,13 +492,13 @@ void PhysicsWorld::Impl::writeBack() {
         });
     for (RigidBody::Impl* b : written) {
         const btTransform& t = b->body->getWorldTransform();
-        GameObject& o = b->self.object();
+        GameObject& o = *b->gameObject;
         o.setPosition(fromBt(t.getOrigin()));
         o.setRotation(fromBt(t.getRotation()));
     }
     // What the object reads back is what the next sync compares against.
     for (RigidBody::Impl* b : written) {
-        const GameObject& o = b->self.object();
+        const GameObject& o = *b->gameObject;
         b->syncedPos = o.position();
         b->syncedRot = o.rotation();
         b->syncedVersion = kNoVersion;
@@ -623,7 +623,7 @@ void PhysicsWorld::Impl::rebuildBody(RigidBody::Impl& b) {
 
 void PhysicsWorld::Impl::syncBody(RigidBody::Impl& b, bool stepping) {
     btRigidBody& rb = *b.body;
-    const GameObject& o = b.self.object();
+    const GameObject& o = *b.gameObject;
     // An unchanged placement version means the placement reads back bit for bit as when it
     // last matched, so the comparisons below would find nothing to do.
     const uint64_t version = o.worldVersion();
@@ -651,7 +651,7 @@ void PhysicsWorld::Impl::syncBody(RigidBody::Impl& b, bool stepping) {
     // Colliders on objects below the body's own move with their objects.
     bool childMoved = false;
     for (Collider::Impl* c : b.children) {
-        const GameObject& co = c->self.object();
+        const GameObject& co = *c->gameObject;
         if (&co == &o) continue;
         const uint64_t own = co.worldVersion();
         if (own == c->syncedOwnVersion && version == c->syncedBodyVersion) continue;
@@ -830,7 +830,7 @@ void PhysicsWorld::Impl::unplace(Collider::Impl& c) {
 
 void PhysicsWorld::Impl::syncStandalone(Collider::Impl& c) {
     btCollisionObject& co = *c.object;
-    const GameObject& o = c.self.object();
+    const GameObject& o = *c.gameObject;
     c.movedThisStep = false;
     // As for bodies: an unchanged placement version leaves nothing to compare.
     const uint64_t version = o.worldVersion();
@@ -1015,6 +1015,7 @@ void PhysicsWorld::colliderChanged(Collider& collider) {
     Collider::Impl& c = collider.impl();
     if (c.world || !collider.isLive()) return;  // known ones are compared before each step
     c.world = this;
+    c.gameObject = &collider.object();
     c.serial = impl_->nextSerial++;
     c.built = false;
     c.placed = false;
@@ -1039,6 +1040,7 @@ void PhysicsWorld::bodyChanged(RigidBody& body) {
     RigidBody::Impl& b = body.impl();
     if (b.world || !body.isLive()) return;
     b.world = this;
+    b.gameObject = &body.object();
     b.serial = impl_->nextSerial++;
     impl_->bodies.push_back(&b);
     impl_->bodiesChanged = true;
