@@ -96,6 +96,10 @@ struct Collider::Impl {
     uint64_t syncedOwnVersion = kNoVersion;
     uint64_t syncedBodyVersion = kNoVersion;
     bool movedThisStep = false;
+    // Standalone colliders are looked at only when due: placed anew, their object marked,
+    // moved at the last look (a static one then goes back to rest) or not matched yet.
+    bool due = false;
+    uint64_t order = 0;  // registration order, the order of the world's collider list
 };
 
 // The body values last handed to Bullet.

@@ -337,6 +337,10 @@ struct PhysicsWorld::Impl {
 
     Vec3 gravity{0.0f, -9.81f, 0.0f};
     std::vector<Collider::Impl*> colliders;  // registration order
+    uint64_t nextOrder = 1;
+    // Standalone colliders by object, for placementMarked (lookup only), and those due a look.
+    std::vector<std::pair<const GameObject*, Collider::Impl*>> watched;
+    std::vector<Collider::Impl*> due;
     std::vector<RigidBody::Impl*> bodies;    // registration order
     std::vector<RigidBody::Impl*> written;
     // The objects carrying a body of this world, for finding the body above a collider
@@ -387,6 +391,7 @@ struct PhysicsWorld::Impl {
     void unplace(Collider::Impl& c);
     void placeInBody(Collider::Impl& c, const RigidBody::Impl& b);
     void syncStandalone(Collider::Impl& c);
+    void makeDue(Collider::Impl& c);
     void wakePartners(const btCollisionObject* co);
     void wakeAroundMovedStatics();
     double reachFrom(const Vec3& origin);
@@ -413,9 +418,30 @@ void PhysicsWorld::Impl::prepare(const QueryScope* scope) {
     };
     for (RigidBody::Impl* b : bodies)
         if (seen(b->body.get())) syncBody(*b, scope == nullptr);
-    for (Collider::Impl* c : colliders)
-        if (c->object && seen(c->object.get())) syncStandalone(*c);
+    // Any other standalone collider would find its placement as Bullet has it and, if
+    // static, at rest already: looking at it would change nothing.
+    if (!due.empty()) {
+        std::sort(due.begin(), due.end(), [](const Collider::Impl* a, const Collider::Impl* b) { return a->order < b->order; });
+        std::size_t kept = 0;
+        for (Collider::Impl* c : due) {
+            if (!c->object) {
+                c->due = false;
+                continue;
+            }
+            const bool looked = seen(c->object.get());
+            if (looked) syncStandalone(*c);
+            if (!looked || c->movedThisStep || c->syncedOwnVersion == kNoVersion) due[kept++] = c;
+            else c->due = false;
+        }
+        due.resize(kept);
+    }
     if (staticMoved) wakeAroundMovedStatics();
+}
+
+void PhysicsWorld::Impl::makeDue(Collider::Impl& c) {
+    if (c.due) return;
+    c.due = true;
+    due.push_back(&c);
 }
 
 void PhysicsWorld::Impl::reconcile() {
@@ -808,6 +834,14 @@ void PhysicsWorld::Impl::place(Collider::Impl& c, RigidBody::Impl* owner) {
     co->forceActivationState(c.applied.trigger ? DISABLE_DEACTIVATION : ISLAND_SLEEPING);
     world.addCollisionObject(co.get(), kGroup, kMask);
     c.object = std::move(co);
+    GameObject& host = *c.gameObject;
+    host.watchPlacement();
+    // By object only: colliders of one object sit side by side, which is all the lookup needs.
+    const auto at = std::upper_bound(watched.begin(), watched.end(), &host, [](const GameObject* key, const auto& entry) {
+        return std::less<>()(key, entry.first);
+    });
+    watched.insert(at, {&host, &c});
+    makeDue(c);
 }
 
 void PhysicsWorld::Impl::unplace(Collider::Impl& c) {
@@ -816,6 +850,7 @@ void PhysicsWorld::Impl::unplace(Collider::Impl& c) {
         wakePartners(c.object.get());
         world.removeCollisionObject(c.object.get());
         c.object.reset();
+        std::erase(watched, std::make_pair(static_cast<const GameObject*>(c.gameObject), &c));
     } else if (RigidBody::Impl* b = c.owner) {
         std::erase(b->children, &c);
         // At once: the body must not keep a shape that may go with the collider. This reads
@@ -917,6 +952,7 @@ PhysicsWorld::~PhysicsWorld() {
         b->world = nullptr;
     }
     for (Collider::Impl* c : impl_->colliders) {
+        c->due = false;
         if (c->object) impl_->world.removeCollisionObject(c->object.get());
         c->object.reset();
         c->placed = false;
@@ -1016,6 +1052,7 @@ void PhysicsWorld::colliderChanged(Collider& collider) {
     if (c.world || !collider.isLive()) return;  // known ones are compared before each step
     c.world = this;
     c.gameObject = &collider.object();
+    c.order = impl_->nextOrder++;
     c.serial = impl_->nextSerial++;
     c.built = false;
     c.placed = false;
@@ -1034,6 +1071,8 @@ void PhysicsWorld::colliderRemoved(Collider& collider) {
     c.built = false;
     c.world = nullptr;
     std::erase(impl_->colliders, &c);
+    if (c.due) std::erase(impl_->due, &c);
+    c.due = false;
 }
 
 void PhysicsWorld::bodyChanged(RigidBody& body) {
@@ -1047,6 +1086,13 @@ void PhysicsWorld::bodyChanged(RigidBody& body) {
 }
 
 void PhysicsWorld::componentEdited() { impl_->edited = true; }
+
+void PhysicsWorld::placementMarked(const GameObject& object) {
+    Impl& w = *impl_;
+    auto it = std::lower_bound(w.watched.begin(), w.watched.end(), &object,
+                               [](const auto& entry, const GameObject* key) { return std::less<>()(entry.first, key); });
+    for (; it != w.watched.end() && it->first == &object; ++it) w.makeDue(*it->second);
+}
 
 void PhysicsWorld::bodyRemoved(RigidBody& body) {
     RigidBody::Impl& b = body.impl();
