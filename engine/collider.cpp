@@ -25,7 +25,7 @@ const char* Collider::typeName() const {
 
 void Collider::describe(Fields& fields) {
     // Any visitor may write the fields; the world looks again before the next step.
-    impl_->paramsDirty = true;
+    markParamsDirty(*impl_);
     fields.field("center", center_);
     switch (shape_) {
         case Shape::Box:
@@ -47,19 +47,19 @@ void Collider::describe(Fields& fields) {
 // before the next step or query and rebuilds it if they differ; describe() marks the same way.
 void Collider::setTrigger(bool value) {
     isTrigger_ = value;
-    impl_->paramsDirty = true;
+    markParamsDirty(*impl_);
 }
 
 void Collider::setBox(const Vec3& center, const Vec3& size) {
     center_ = center;
     size_ = size;
-    impl_->paramsDirty = true;
+    markParamsDirty(*impl_);
 }
 
 void Collider::setSphere(const Vec3& center, float radius) {
     center_ = center;
     radius_ = radius;
-    impl_->paramsDirty = true;
+    markParamsDirty(*impl_);
 }
 
 void Collider::setCapsule(const Vec3& center, float radius, float height, int direction) {
@@ -67,7 +67,7 @@ void Collider::setCapsule(const Vec3& center, float radius, float height, int di
     radius_ = radius;
     height_ = height;
     direction_ = direction;
-    impl_->paramsDirty = true;
+    markParamsDirty(*impl_);
 }
 
 RigidBody* Collider::attachedBody() const {

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "engine/application.h"
+#include "engine/physics_world.h"
 #include "engine/scene.h"
 
 namespace engine {
@@ -84,6 +85,7 @@ void GameObject::setLocalScale(const Vec3& s) {
 void GameObject::markWorldDirty() {
     if (worldDirty_) return;
     worldDirty_ = true;
+    if (placementWatched_) scene_->physics().placementMarked(*this);
     for (GameObject* c : children_) c->markWorldDirty();
 }
 

@@ -107,6 +107,9 @@ public:
     }
     Component* componentByType(std::string_view typeName) const;
 
+    // The physics world's part: marks of this object's placement are passed on to it.
+    void watchPlacement() { placementWatched_ = true; }
+
 private:
     friend class Scene;
     void refreshActive(bool parentActive);
@@ -139,6 +142,9 @@ private:
     mutable Quat worldRotation_{1, 0, 0, 0};
     mutable bool worldDirty_ = true;
     mutable uint64_t worldVersion_ = 0;
+    // Set by the physics world once a collider of its own stands on this object; from then
+    // on a mark tells the world, which looks at only the colliders so told.
+    bool placementWatched_ = false;
 };
 
 }  // namespace engine

@@ -11,6 +11,7 @@
 
 #include "engine/collider.h"
 #include "engine/math.h"
+#include "engine/physics_world.h"
 #include "engine/rigid_body.h"
 
 namespace engine {
@@ -59,6 +60,9 @@ struct Collider::Impl {
 
     Collider& self;
     PhysicsWorld* world = nullptr;  // set while registered with a world
+    // self.object(), kept from registration on: the per-step sync reads it without
+    // touching the component.
+    GameObject* gameObject = nullptr;
     uint64_t serial = 0;            // new for every registration; names contact pairs
     uint32_t componentIndex = 0;    // place among its object's components (event order)
 
@@ -92,6 +96,10 @@ struct Collider::Impl {
     uint64_t syncedOwnVersion = kNoVersion;
     uint64_t syncedBodyVersion = kNoVersion;
     bool movedThisStep = false;
+    // Standalone colliders are looked at only when due: placed anew, their object marked,
+    // moved at the last look (a static one then goes back to rest) or not matched yet.
+    bool due = false;
+    uint64_t order = 0;  // registration order, the order of the world's collider list
 };
 
 // The body values last handed to Bullet.
@@ -108,6 +116,7 @@ struct RigidBody::Impl {
 
     RigidBody& self;
     PhysicsWorld* world = nullptr;
+    GameObject* gameObject = nullptr;  // as for colliders
     uint64_t serial = 0;
 
     bool created = false;
@@ -145,6 +154,18 @@ struct RigidBody::Impl {
     btTransform spinTo;
     btScalar spinStep = 0;
 };
+
+// A registered component's values may differ from what Bullet has; the world compares them
+// before its next step or query. Its world hears of it, so steps where nothing was marked
+// skip the comparing.
+inline void markParamsDirty(Collider::Impl& c) {
+    c.paramsDirty = true;
+    if (c.world) c.world->componentEdited();
+}
+inline void markParamsDirty(RigidBody::Impl& b) {
+    b.paramsDirty = true;
+    if (b.world) b.world->componentEdited();
+}
 
 // Brings a kinematic body's angular velocity up to date before it is read or replaced.
 inline void settleSpin(RigidBody::Impl& b) {

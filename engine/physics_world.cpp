@@ -2,8 +2,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "engine/application.h"
 #include "engine/game_object.h"
@@ -60,6 +62,39 @@ class DynamicsWorld final : public btDiscreteDynamicsWorld {
 public:
     using btDiscreteDynamicsWorld::btDiscreteDynamicsWorld;
 
+private:
+    // A placement predicted from a body's placement and velocities (Bullet's expression uses
+    // nothing else), and those inputs, compared bit for bit.
+    struct Prediction {
+        const btRigidBody* body = nullptr;
+        btTransform from;
+        btVector3 linear;
+        btVector3 angular;
+        btTransform to;
+
+        bool madeFrom(const btRigidBody& b) const {
+            return body == &b && sameBits(from, b.getWorldTransform()) && sameBits(angular, b.getAngularVelocity()) &&
+                   sameMove(b.getLinearVelocity());
+        }
+        // The solver hands back +0 where a body had -0 (it adds a +0 impulse). The place
+        // moves by velocity times step, and either zero added to a coordinate that is not
+        // zero itself leaves it as it was, so such a velocity predicts the same place.
+        bool sameMove(const btVector3& v) const {
+            for (int k = 0; k < 3; ++k) {
+                if (sameBits(linear[k], v[k])) continue;
+                if (!(linear[k] == 0.0f && v[k] == 0.0f && from.getOrigin()[k] != 0.0f)) return false;
+            }
+            return true;
+        }
+        template <class T>
+        static bool sameBits(const T& x, const T& y) {
+            return std::memcmp(&x, &y, sizeof(T)) == 0;
+        }
+    };
+    std::vector<Prediction> predictions;  // per index of m_nonStaticRigidBodies, this step
+
+public:
+
     // Bullet would refresh the bounds of every awake object here. Static colliders, triggers
     // and kinematic bodies move only when their objects do, and the sync refreshes them right
     // then; only bodies the physics itself moves need it, and they need it now.
@@ -104,7 +139,33 @@ protected:
             if (RigidBody::Impl* b = bodyImplOf(m->getBody0())) settleSpin(*b);
             if (RigidBody::Impl* b = bodyImplOf(m->getBody1())) settleSpin(*b);
         }
+        for (int i = 0; i < m_nonStaticRigidBodies.size(); ++i) spareGyroscopicTerm(*m_nonStaticRigidBodies[i]);
         btDiscreteDynamicsWorld::solveConstraints(info);
+    }
+
+    // The solver adds each body's implicit gyroscopic impulse to an external torque impulse
+    // that starts as +0 (no torque reaches Bullet: ours goes into the velocity). For a body
+    // that does not turn at all, with a finite placement and inertia, that impulse works out
+    // to a signed zero, and +0 plus either zero is +0: the term changes no bit, so it is
+    // left out (a lifeboat on the water, a crate at rest). A body that turns keeps it.
+    static void spareGyroscopicTerm(btRigidBody& body) {
+        constexpr int kGyro = BT_ENABLE_GYROSCOPIC_FORCE_IMPLICIT_BODY;
+        if (body.isStaticOrKinematicObject()) return;
+        const int flags = body.getFlags();
+        const int wanted = still(body) ? flags & ~kGyro : flags | kGyro;
+        if (wanted != flags) body.setFlags(wanted);
+    }
+
+    static bool still(const btRigidBody& body) {
+        if (!body.getAngularVelocity().isZero()) return false;
+        const btMatrix3x3& basis = body.getWorldTransform().getBasis();
+        for (int r = 0; r < 3; ++r)
+            if (!finiteBt(basis[r])) return false;
+        return finiteBt(body.getLocalInertia());
+    }
+
+    static bool finiteBt(const btVector3& v) {
+        return std::isfinite(v.x()) && std::isfinite(v.y()) && std::isfinite(v.z());
     }
 
     // Bullet's rest clock reads the turn rate only of a body moving slower than its rest
@@ -122,12 +183,49 @@ protected:
 
     // Drag is applied by integrate(); Bullet's own damping stays at zero, where it would
     // only multiply every velocity by a power of one, twice per body and step.
+    // Each prediction is kept with what it was made from, for integrateTransforms.
     void predictUnconstraintMotion(btScalar timeStep) override {
+        predictions.resize(static_cast<std::size_t>(m_nonStaticRigidBodies.size()));
         for (int i = 0; i < m_nonStaticRigidBodies.size(); ++i) {
             btRigidBody* body = m_nonStaticRigidBodies[i];
+            Prediction& p = predictions[static_cast<std::size_t>(i)];
+            p.body = nullptr;
             if (body->isStaticOrKinematicObject()) continue;
             if (body->getLinearDamping() != 0.0f || body->getAngularDamping() != 0.0f) body->applyDamping(timeStep);
             body->predictIntegratedTransform(timeStep, body->getInterpolationWorldTransform());
+            p.body = body;
+            p.from = body->getWorldTransform();
+            p.linear = body->getLinearVelocity();
+            p.angular = body->getAngularVelocity();
+            p.to = body->getInterpolationWorldTransform();
+        }
+    }
+
+    // As Bullet's, which predicts every awake body's placement a second time from its
+    // velocities after the solver. A body the solver left exactly as it was (a boat on open
+    // water: no contact, so no impulse) gets the same prediction from the same inputs, so the
+    // one made before the solver is used.
+    void integrateTransforms(btScalar timeStep) override {
+        if (getApplySpeculativeContactRestitution()) {
+            btDiscreteDynamicsWorld::integrateTransforms(timeStep);
+            return;
+        }
+        for (int i = 0; i < m_nonStaticRigidBodies.size(); ++i) {
+            btRigidBody* body = m_nonStaticRigidBodies[i];
+            if (getDispatchInfo().m_useContinuous && body->getCcdSquareMotionThreshold() != 0) {
+                integrateTransformsInternal(&m_nonStaticRigidBodies[i], 1, timeStep);  // motion clamping
+                continue;
+            }
+            body->setHitFraction(1.0f);
+            if (!body->isActive() || body->isStaticOrKinematicObject()) continue;
+            const std::size_t at = static_cast<std::size_t>(i);
+            if (at < predictions.size() && predictions[at].madeFrom(*body)) {
+                body->proceedToTransform(predictions[at].to);
+                continue;
+            }
+            btTransform predicted;
+            body->predictIntegratedTransform(timeStep, predicted);
+            body->proceedToTransform(predicted);
         }
     }
 
@@ -161,9 +259,9 @@ bool queryMayHit(const btCollisionObject* o, LayerMask mask, bool triggers) {
     const PhysicsProxy* p = proxyOf(o);
     if (!p) return false;
     if (p->collider)
-        return (triggers || !p->collider->applied.trigger) && mask.has(p->collider->self.object().layer());
+        return (triggers || !p->collider->applied.trigger) && mask.has(p->collider->gameObject->layer());
     for (const Collider::Impl* c : p->body->children)
-        if (mask.has(c->self.object().layer())) return true;
+        if (mask.has(c->gameObject->layer())) return true;
     return false;
 }
 
@@ -239,6 +337,10 @@ struct PhysicsWorld::Impl {
 
     Vec3 gravity{0.0f, -9.81f, 0.0f};
     std::vector<Collider::Impl*> colliders;  // registration order
+    uint64_t nextOrder = 1;
+    // Standalone colliders by object, for placementMarked (lookup only), and those due a look.
+    std::vector<std::pair<const GameObject*, Collider::Impl*>> watched;
+    std::vector<Collider::Impl*> due;
     std::vector<RigidBody::Impl*> bodies;    // registration order
     std::vector<RigidBody::Impl*> written;
     // The objects carrying a body of this world, for finding the body above a collider
@@ -254,6 +356,8 @@ struct PhysicsWorld::Impl {
     bool bodiesChanged = true;
     uint64_t seenStructure = 0;
     uint64_t layoutStamp = 1;
+    // A body or collider was registered or marked since the last reconcile().
+    bool edited = true;
 
     // Everything into Bullet before a step; before a query only the placements the query
     // can see (the rest follow at the next step or query that can see them).
@@ -262,6 +366,9 @@ struct PhysicsWorld::Impl {
         bool triggers = false;
     };
     void prepare(const QueryScope* scope = nullptr);
+    // Bodies made and configured, colliders built and placed, compounds rebuilt, as the
+    // marks and the layout ask.
+    void reconcile();
     void integrate(float dt);
     void writeBack();
 
@@ -284,6 +391,7 @@ struct PhysicsWorld::Impl {
     void unplace(Collider::Impl& c);
     void placeInBody(Collider::Impl& c, const RigidBody::Impl& b);
     void syncStandalone(Collider::Impl& c);
+    void makeDue(Collider::Impl& c);
     void wakePartners(const btCollisionObject* co);
     void wakeAroundMovedStatics();
     double reachFrom(const Vec3& origin);
@@ -294,12 +402,50 @@ struct PhysicsWorld::Impl {
 
 void PhysicsWorld::Impl::prepare(const QueryScope* scope) {
     const uint64_t structure = scene.structureVersion();
-    if (bodiesChanged || structure != seenStructure) {
+    const bool layoutChanged = bodiesChanged || structure != seenStructure;
+    if (layoutChanged) {
         if (bodiesChanged) indexBodyObjects();
         bodiesChanged = false;
         seenStructure = structure;
         ++layoutStamp;
     }
+    // Only a registration, a marked value or a new layout leaves a body or collider to be
+    // made, compared or resolved; without one the passes below would find nothing to do.
+    if (layoutChanged || edited) reconcile();
+    staticMoved = false;
+    const auto seen = [scope](const btCollisionObject* o) {
+        return !scope || queryMayHit(o, scope->mask, scope->triggers);
+    };
+    for (RigidBody::Impl* b : bodies)
+        if (seen(b->body.get())) syncBody(*b, scope == nullptr);
+    // Any other standalone collider would find its placement as Bullet has it and, if
+    // static, at rest already: looking at it would change nothing.
+    if (!due.empty()) {
+        std::sort(due.begin(), due.end(), [](const Collider::Impl* a, const Collider::Impl* b) { return a->order < b->order; });
+        std::size_t kept = 0;
+        for (Collider::Impl* c : due) {
+            if (!c->object) {
+                c->due = false;
+                continue;
+            }
+            const bool looked = seen(c->object.get());
+            if (looked) syncStandalone(*c);
+            if (!looked || c->movedThisStep || c->syncedOwnVersion == kNoVersion) due[kept++] = c;
+            else c->due = false;
+        }
+        due.resize(kept);
+    }
+    if (staticMoved) wakeAroundMovedStatics();
+}
+
+void PhysicsWorld::Impl::makeDue(Collider::Impl& c) {
+    if (c.due) return;
+    c.due = true;
+    due.push_back(&c);
+}
+
+void PhysicsWorld::Impl::reconcile() {
+    edited = false;
     for (RigidBody::Impl* b : bodies) {
         if (!b->created) {
             b->applied = paramsOf(b->self);
@@ -318,15 +464,6 @@ void PhysicsWorld::Impl::prepare(const QueryScope* scope) {
         if (c->paramsDirty || !c->built || !c->placed || c->resolvedStamp != layoutStamp) resolveCollider(*c);
     for (RigidBody::Impl* b : bodies)
         if (b->shapeDirty) rebuildBody(*b);
-    staticMoved = false;
-    const auto seen = [scope](const btCollisionObject* o) {
-        return !scope || queryMayHit(o, scope->mask, scope->triggers);
-    };
-    for (RigidBody::Impl* b : bodies)
-        if (seen(b->body.get())) syncBody(*b, scope == nullptr);
-    for (Collider::Impl* c : colliders)
-        if (c->object && seen(c->object.get())) syncStandalone(*c);
-    if (staticMoved) wakeAroundMovedStatics();
 }
 
 void PhysicsWorld::Impl::integrate(float dt) {
@@ -381,13 +518,13 @@ void PhysicsWorld::Impl::writeBack() {
         });
     for (RigidBody::Impl* b : written) {
         const btTransform& t = b->body->getWorldTransform();
-        GameObject& o = b->self.object();
+        GameObject& o = *b->gameObject;
         o.setPosition(fromBt(t.getOrigin()));
         o.setRotation(fromBt(t.getRotation()));
     }
     // What the object reads back is what the next sync compares against.
     for (RigidBody::Impl* b : written) {
-        const GameObject& o = b->self.object();
+        const GameObject& o = *b->gameObject;
         b->syncedPos = o.position();
         b->syncedRot = o.rotation();
         b->syncedVersion = kNoVersion;
@@ -512,7 +649,7 @@ void PhysicsWorld::Impl::rebuildBody(RigidBody::Impl& b) {
 
 void PhysicsWorld::Impl::syncBody(RigidBody::Impl& b, bool stepping) {
     btRigidBody& rb = *b.body;
-    const GameObject& o = b.self.object();
+    const GameObject& o = *b.gameObject;
     // An unchanged placement version means the placement reads back bit for bit as when it
     // last matched, so the comparisons below would find nothing to do.
     const uint64_t version = o.worldVersion();
@@ -540,7 +677,7 @@ void PhysicsWorld::Impl::syncBody(RigidBody::Impl& b, bool stepping) {
     // Colliders on objects below the body's own move with their objects.
     bool childMoved = false;
     for (Collider::Impl* c : b.children) {
-        const GameObject& co = c->self.object();
+        const GameObject& co = *c->gameObject;
         if (&co == &o) continue;
         const uint64_t own = co.worldVersion();
         if (own == c->syncedOwnVersion && version == c->syncedBodyVersion) continue;
@@ -697,6 +834,14 @@ void PhysicsWorld::Impl::place(Collider::Impl& c, RigidBody::Impl* owner) {
     co->forceActivationState(c.applied.trigger ? DISABLE_DEACTIVATION : ISLAND_SLEEPING);
     world.addCollisionObject(co.get(), kGroup, kMask);
     c.object = std::move(co);
+    GameObject& host = *c.gameObject;
+    host.watchPlacement();
+    // By object only: colliders of one object sit side by side, which is all the lookup needs.
+    const auto at = std::upper_bound(watched.begin(), watched.end(), &host, [](const GameObject* key, const auto& entry) {
+        return std::less<>()(key, entry.first);
+    });
+    watched.insert(at, {&host, &c});
+    makeDue(c);
 }
 
 void PhysicsWorld::Impl::unplace(Collider::Impl& c) {
@@ -705,6 +850,7 @@ void PhysicsWorld::Impl::unplace(Collider::Impl& c) {
         wakePartners(c.object.get());
         world.removeCollisionObject(c.object.get());
         c.object.reset();
+        std::erase(watched, std::make_pair(static_cast<const GameObject*>(c.gameObject), &c));
     } else if (RigidBody::Impl* b = c.owner) {
         std::erase(b->children, &c);
         // At once: the body must not keep a shape that may go with the collider. This reads
@@ -719,7 +865,7 @@ void PhysicsWorld::Impl::unplace(Collider::Impl& c) {
 
 void PhysicsWorld::Impl::syncStandalone(Collider::Impl& c) {
     btCollisionObject& co = *c.object;
-    const GameObject& o = c.self.object();
+    const GameObject& o = *c.gameObject;
     c.movedThisStep = false;
     // As for bodies: an unchanged placement version leaves nothing to compare.
     const uint64_t version = o.worldVersion();
@@ -806,6 +952,7 @@ PhysicsWorld::~PhysicsWorld() {
         b->world = nullptr;
     }
     for (Collider::Impl* c : impl_->colliders) {
+        c->due = false;
         if (c->object) impl_->world.removeCollisionObject(c->object.get());
         c->object.reset();
         c->placed = false;
@@ -904,6 +1051,8 @@ void PhysicsWorld::colliderChanged(Collider& collider) {
     Collider::Impl& c = collider.impl();
     if (c.world || !collider.isLive()) return;  // known ones are compared before each step
     c.world = this;
+    c.gameObject = &collider.object();
+    c.order = impl_->nextOrder++;
     c.serial = impl_->nextSerial++;
     c.built = false;
     c.placed = false;
@@ -911,6 +1060,7 @@ void PhysicsWorld::colliderChanged(Collider& collider) {
     for (std::size_t i = 0; i < comps.size(); ++i)
         if (comps[i].get() == &collider) c.componentIndex = static_cast<uint32_t>(i);
     impl_->colliders.push_back(&c);
+    impl_->edited = true;
 }
 
 void PhysicsWorld::colliderRemoved(Collider& collider) {
@@ -921,15 +1071,27 @@ void PhysicsWorld::colliderRemoved(Collider& collider) {
     c.built = false;
     c.world = nullptr;
     std::erase(impl_->colliders, &c);
+    if (c.due) std::erase(impl_->due, &c);
+    c.due = false;
 }
 
 void PhysicsWorld::bodyChanged(RigidBody& body) {
     RigidBody::Impl& b = body.impl();
     if (b.world || !body.isLive()) return;
     b.world = this;
+    b.gameObject = &body.object();
     b.serial = impl_->nextSerial++;
     impl_->bodies.push_back(&b);
     impl_->bodiesChanged = true;
+}
+
+void PhysicsWorld::componentEdited() { impl_->edited = true; }
+
+void PhysicsWorld::placementMarked(const GameObject& object) {
+    Impl& w = *impl_;
+    auto it = std::lower_bound(w.watched.begin(), w.watched.end(), &object,
+                               [](const auto& entry, const GameObject* key) { return std::less<>()(entry.first, key); });
+    for (; it != w.watched.end() && it->first == &object; ++it) w.makeDue(*it->second);
 }
 
 void PhysicsWorld::bodyRemoved(RigidBody& body) {

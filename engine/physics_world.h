@@ -78,6 +78,10 @@ public:
     void colliderRemoved(Collider& collider);
     void bodyChanged(RigidBody& body);
     void bodyRemoved(RigidBody& body);
+    // A registered collider's or body's values were marked for comparing.
+    void componentEdited();
+    // The placement of an object carrying a collider of its own may have changed.
+    void placementMarked(const GameObject& object);
 
     // Raw Bullet stepping of the same world, for the engine-overhead benchmark: gravity,
     // forces and drag, then Bullet's step; no sync, no write-back, no events. Bodies must

@@ -18,7 +18,7 @@ RigidBody::~RigidBody() {
 
 void RigidBody::describe(Fields& fields) {
     // Any visitor may write the fields; the world looks again before the next step.
-    impl_->paramsDirty = true;
+    markParamsDirty(*impl_);
     fields.field("mass", mass_);
     fields.field("drag", drag_);
     fields.field("angularDrag", angularDrag_);
@@ -37,21 +37,21 @@ void RigidBody::describe(Fields& fields) {
 // afresh on every step.
 void RigidBody::setMass(float mass) {
     mass_ = mass;
-    impl_->paramsDirty = true;
+    markParamsDirty(*impl_);
 }
 void RigidBody::setDrag(float drag) { drag_ = drag; }
 void RigidBody::setAngularDrag(float drag) { angularDrag_ = drag; }
 void RigidBody::setUseGravity(bool value) {
     useGravity_ = value;
-    impl_->paramsDirty = true;
+    markParamsDirty(*impl_);
 }
 void RigidBody::setKinematic(bool value) {
     isKinematic_ = value;
-    impl_->paramsDirty = true;
+    markParamsDirty(*impl_);
 }
 void RigidBody::setConstraints(const Constraints& constraints) {
     constraints_ = constraints;
-    impl_->paramsDirty = true;
+    markParamsDirty(*impl_);
 }
 
 Vec3 RigidBody::velocity() const {

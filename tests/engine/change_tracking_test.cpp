@@ -179,6 +179,25 @@ TEST(PhysicsChanges, RaysAndStepsSeeWhatChangedSinceBulletLastLooked) {
     }
 }
 
+// A query brings into Bullet only what it can see; a move it could not see is still owed to
+// the next query or step that can, however many looks come between.
+TEST(PhysicsChanges, AMoveAQueryCouldNotSeeReachesTheNextLookThatCan) {
+    World t;
+    GameObject& berg = t.box("Berg", Vec3(0, 0, 10));
+    berg.setLayer(3);
+    t.scene.physics().step(kStep);
+    expectAhead(t.rayAhead(), 9.5f);
+    berg.setPosition(Vec3(0, 0, 30));
+    const LayerMask others{~(1u << 3)};
+    EXPECT_FALSE(t.scene.physics().raycast(Vec3(0.0f), Vec3(0, 0, 1), others));
+    EXPECT_FALSE(t.scene.physics().raycast(Vec3(0.0f), Vec3(0, 0, 1), others));
+    expectAhead(t.rayAhead(), 29.5f);
+    berg.setPosition(Vec3(0, 0, 20));
+    EXPECT_FALSE(t.scene.physics().raycast(Vec3(0.0f), Vec3(0, 0, 1), others));
+    t.scene.physics().step(kStep);
+    expectAhead(t.rayAhead(), 19.5f);
+}
+
 TEST(PhysicsChanges, CollidersBelongToTheNearestLiveBodyAboveThemAsTheTreeChanges) {
     World w;
     Scene& scene = w.scene;

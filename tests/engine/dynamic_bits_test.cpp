@@ -1,0 +1,121 @@
+// The engine spares Bullet work it can prove changes nothing (the turning term of a body that
+// does not turn, among others). These runs hold dynamic bodies, still and turning, free and in
+// contact, to what a stock Bullet world makes of the same bodies, bit for bit.
+#include <btBulletDynamicsCommon.h>
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/application.h"
+#include "engine/collider.h"
+#include "engine/component_registry.h"
+#include "engine/physics_world.h"
+#include "engine/rigid_body.h"
+#include "engine/scene.h"
+
+using namespace engine;
+
+namespace {
+
+constexpr float kStep = 0.02f;
+constexpr float kFriction = 0.7745967f;  // what the engine gives every collider
+
+bool sameBits(const Vec3& a, const btVector3& b) {
+    const float bt[3] = {b.x(), b.y(), b.z()};
+    const float ours[3] = {a.x, a.y, a.z};
+    return std::memcmp(bt, ours, sizeof bt) == 0;
+}
+
+struct Start {
+    Vec3 at;
+    Vec3 velocity;
+    Vec3 spin;
+};
+
+// Gravity off in both worlds: the engine applies gravity to velocities itself, by its own
+// expression, so only the bodies' own motion and their contacts are compared.
+const std::vector<Start> kBodies = {
+    {{0, 0.5f, 0}, {0, 0, 0}, {0, 0, 0}},              // resting on the ground, never turning
+    {{3, 0.5f, 0}, {1.5f, 0, 0}, {0, 0, 0}},           // sliding: friction sets it turning
+    {{0, 5, 6}, {0.2f, 0, -0.1f}, {0, 0, 0}},          // drifting free, never turning
+    {{4, 6, 6}, {0, 0, 0}, {0.3f, 1.1f, -0.7f}},       // turning free
+    {{-4, 3, 0}, {0, -2.0f, 0}, {0, 0, 0}},            // falls onto the ground without turning
+    {{-4, 5, 4}, {0, -3.0f, 0}, {0.0f, 0.0f, 2.0f}},   // lands turning
+};
+
+struct StockWorld {
+    btDefaultCollisionConfiguration config;
+    btCollisionDispatcher dispatcher{&config};
+    btDbvtBroadphase broadphase;
+    btSequentialImpulseConstraintSolver solver;
+    btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &config};
+    btBoxShape groundShape{btVector3(25, 0.5f, 25)};
+    btBoxShape boxShape{btVector3(0.5f, 0.5f, 0.5f)};
+    btCollisionObject ground;
+    std::vector<std::unique_ptr<btRigidBody>> bodies;
+
+    StockWorld() {
+        world.setGravity(btVector3(0, 0, 0));
+        ground.setCollisionShape(&groundShape);
+        ground.setWorldTransform(btTransform(btQuaternion::getIdentity(), btVector3(0, -0.5f, 0)));
+        ground.setFriction(kFriction);
+        world.addCollisionObject(&ground);
+        for (const Start& s : kBodies) {
+            btVector3 inertia;
+            boxShape.calculateLocalInertia(1.0f, inertia);
+            btRigidBody::btRigidBodyConstructionInfo info(1.0f, nullptr, &boxShape, inertia);
+            info.m_friction = kFriction;
+            info.m_linearSleepingThreshold = PhysicsWorld::kRestLinearSpeed;
+            info.m_angularSleepingThreshold = PhysicsWorld::kRestAngularSpeed;
+            info.m_startWorldTransform = btTransform(btQuaternion::getIdentity(), btVector3(s.at.x, s.at.y, s.at.z));
+            bodies.push_back(std::make_unique<btRigidBody>(info));
+            bodies.back()->setLinearVelocity(btVector3(s.velocity.x, s.velocity.y, s.velocity.z));
+            bodies.back()->setAngularVelocity(btVector3(s.spin.x, s.spin.y, s.spin.z));
+            world.addRigidBody(bodies.back().get());
+        }
+    }
+    ~StockWorld() {
+        for (auto& b : bodies) world.removeRigidBody(b.get());
+        world.removeCollisionObject(&ground);
+    }
+};
+
+TEST(DynamicBodies, MatchStockBulletBitForBitStillOrTurning) {
+    ComponentRegistry registry;
+    Application app{AppConfig{}, registry};
+    Scene& scene = app.emptyScene("Test");
+    GameObject& ground = scene.createObject("Ground");
+    ground.setPosition(Vec3(0, -0.5f, 0));
+    ground.addComponent<BoxCollider>().setBox(Vec3(0.0f), Vec3(50, 1, 50));
+    std::vector<RigidBody*> ours;
+    for (std::size_t i = 0; i < kBodies.size(); ++i) {
+        GameObject& o = scene.createObject("Box" + std::to_string(i));
+        o.setPosition(kBodies[i].at);
+        o.addComponent<BoxCollider>();
+        auto& rb = o.addComponent<RigidBody>();
+        rb.setUseGravity(false);
+        rb.setAngularDrag(0.0f);  // drag too is the engine's own expression
+        rb.setVelocity(kBodies[i].velocity);
+        rb.setAngularVelocity(kBodies[i].spin);
+        ours.push_back(&rb);
+    }
+    scene.physics().step(0.0f);  // the bodies are made where their objects are
+    StockWorld stock;
+
+    for (int step = 1; step <= 300; ++step) {
+        scene.physics().step(kStep);
+        stock.world.stepSimulation(kStep, 0, kStep);
+        for (std::size_t i = 0; i < ours.size(); ++i) {
+            SCOPED_TRACE("body " + std::to_string(i) + ", step " + std::to_string(step));
+            const btRigidBody& b = *stock.bodies[i];
+            ASSERT_TRUE(sameBits(ours[i]->object().position(), b.getWorldTransform().getOrigin()));
+            ASSERT_TRUE(sameBits(ours[i]->velocity(), b.getLinearVelocity()));
+            ASSERT_TRUE(sameBits(ours[i]->angularVelocity(), b.getAngularVelocity()));
+        }
+    }
+}
+
+}  // namespace
