@@ -409,7 +409,7 @@ void SceneRenderer::useMeshShader(ShaderProgram& s, const FrameLight& light) {
 }
 
 void SceneRenderer::drawSolid(const FrameLight& light) {
-    solids_->clear();
+    solids_->clear(light.eye, light.hiddenBelow);
     for (const Item& item : solid_) solids_->add(item.mesh->geometry(item.part), item.model, item.normal, item.color, item.emission);
     useMeshShader(*batchShader_, light);
     solids_->draw(tally_);

@@ -1,6 +1,7 @@
 #include "frontend/solid_batch.h"
 
 #include <cstddef>
+#include <utility>
 
 namespace frontend {
 
@@ -26,7 +27,9 @@ SolidBatch::~SolidBatch() {
     gl_.DeleteVertexArrays(1, &vao_);
 }
 
-void SolidBatch::clear() {
+void SolidBatch::clear(const glm::vec3& eye, float hiddenBelow) {
+    eye_ = eye;
+    hiddenBelow_ = hiddenBelow;
     vertices_.clear();
     closed_.clear();
     open_.clear();
@@ -34,16 +37,31 @@ void SolidBatch::clear() {
 
 void SolidBatch::add(const PartGeometry& part, const glm::mat4& model, const glm::mat3& normal,
                      const glm::vec4& color, const glm::vec3& emission) {
-    const auto first = static_cast<uint32_t>(vertices_.size());
-    for (const MeshVertex& v : part.vertices)
-        vertices_.push_back({glm::vec3(model * glm::vec4(v.position, 1.0f)), normal * v.normal, color, emission});
+    world_.clear();
+    for (const MeshVertex& v : part.vertices) world_.push_back(glm::vec3(model * glm::vec4(v.position, 1.0f)));
+    // Only the corners of the triangles kept are lit, uploaded and shaded.
+    constexpr uint32_t kUnused = ~0u;
+    batchIndex_.assign(part.vertices.size(), kUnused);
+    const auto placed = [&](uint32_t i) {
+        if (batchIndex_[i] == kUnused) {
+            batchIndex_[i] = static_cast<uint32_t>(vertices_.size());
+            vertices_.push_back({world_[i], normal * part.vertices[i].normal, color, emission});
+        }
+        return batchIndex_[i];
+    };
     // A mirrored placement turns the winding round; turned back here, every closed surface
     // winds its outer faces the one way the renderer's front face names.
     const bool mirrored = glm::determinant(glm::mat3(model)) < 0.0f;
     for (std::size_t i = 0; i + 2 < part.indices.size(); i += 3) {
-        std::vector<uint32_t>& to = i < part.closedIndices ? closed_ : open_;
-        const uint32_t a = first + part.indices[i], b = first + part.indices[i + 1], c = first + part.indices[i + 2];
-        to.insert(to.end(), {a, mirrored ? c : b, mirrored ? b : c});
+        const bool closed = i < part.closedIndices;
+        uint32_t a = part.indices[i], b = part.indices[i + 1], c = part.indices[i + 2];
+        if (mirrored) std::swap(b, c);
+        const glm::vec3 &pa = world_[a], &pb = world_[b], &pc = world_[c];
+        if (pa.y < hiddenBelow_ && pb.y < hiddenBelow_ && pc.y < hiddenBelow_) continue;
+        // Outer faces wind so that this normal points out: the eye behind it sees the far side.
+        if (closed && glm::dot(glm::cross(pb - pa, pc - pa), eye_ - pa) <= 0.0f) continue;
+        std::vector<uint32_t>& to = closed ? closed_ : open_;
+        to.insert(to.end(), {placed(a), placed(b), placed(c)});
     }
 }
 

@@ -484,15 +484,16 @@ TEST_F(WindowTest, SolidMeshesShareOneDrawAndWhatCannotShowCostsNothing) {
     struct Case {
         const char* what;
         Vec3 first;   // the first of ten blocks, each 2.5 further along x
-        double added;  // triangles a frame
+        double fewest, most;  // triangles added a frame
     };
     // Blocks of two materials in view add their triangles and no draw call; blocks the camera
-    // cannot see, or that lie deep under the sea, add nothing.
+    // cannot see, or that lie deep under the sea, add nothing. Seen level from ahead, a block
+    // shows its front and at most one side; the faces turned away are not handed over.
     const Case cases[] = {
-        {"in view", {-11.0f, 3.0f, 10.0f}, 10 * 12.0},
-        {"behind the eye", {-11.0f, 3.0f, -30.0f}, 0.0},
-        {"far off to the side", {300.0f, 3.0f, 0.0f}, 0.0},
-        {"sunk", {-11.0f, -6.0f, 10.0f}, 0.0},
+        {"in view", {-11.0f, 3.0f, 10.0f}, 10 * 2.0, 10 * 4.0},
+        {"behind the eye", {-11.0f, 3.0f, -30.0f}, 0.0, 0.0},
+        {"far off to the side", {300.0f, 3.0f, 0.0f}, 0.0, 0.0},
+        {"sunk", {-11.0f, -6.0f, 10.0f}, 0.0, 0.0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -503,8 +504,10 @@ TEST_F(WindowTest, SolidMeshesShareOneDrawAndWhatCannotShowCostsNothing) {
                                   .object());
         frontend::FrameStats with(0, 5);
         play(5, &with);
-        EXPECT_DOUBLE_EQ(with.recent().drawCallsPerFrame(), empty.recent().drawCallsPerFrame() + (c.added > 0 ? 1 : 0));
-        EXPECT_DOUBLE_EQ(with.recent().trianglesPerFrame() - empty.recent().trianglesPerFrame(), c.added);
+        EXPECT_DOUBLE_EQ(with.recent().drawCallsPerFrame(), empty.recent().drawCallsPerFrame() + (c.most > 0 ? 1 : 0));
+        const double added = with.recent().trianglesPerFrame() - empty.recent().trianglesPerFrame();
+        EXPECT_GE(added, c.fewest);
+        EXPECT_LE(added, c.most);
         for (engine::GameObject* b : blocks) b->setActive(false);
     }
 }
