@@ -37,15 +37,19 @@ void SolidBatch::clear(const glm::vec3& eye, float hiddenBelow) {
 
 void SolidBatch::add(const PartGeometry& part, const glm::mat4& model, const glm::mat3& normal,
                      const glm::vec4& color, const glm::vec3& emission) {
-    world_.clear();
-    for (const MeshVertex& v : part.vertices) world_.push_back(glm::vec3(model * glm::vec4(v.position, 1.0f)));
-    // Only the corners of the triangles kept are lit, uploaded and shaded.
+    // Which side of a face the eye is on does not change with placing it, mirrored or not,
+    // so the test is made in the part's own space and only the corners kept are placed.
+    const glm::vec4 eye = glm::inverse(model) * glm::vec4(eye_, 1.0f);
+    const glm::vec4 height{model[0][1], model[1][1], model[2][1], model[3][1]};
+    heights_.clear();
+    for (const MeshVertex& v : part.vertices) heights_.push_back(glm::dot(height, glm::vec4(v.position, 1.0f)));
     constexpr uint32_t kUnused = ~0u;
     batchIndex_.assign(part.vertices.size(), kUnused);
     const auto placed = [&](uint32_t i) {
         if (batchIndex_[i] == kUnused) {
             batchIndex_[i] = static_cast<uint32_t>(vertices_.size());
-            vertices_.push_back({world_[i], normal * part.vertices[i].normal, color, emission});
+            const MeshVertex& v = part.vertices[i];
+            vertices_.push_back({glm::vec3(model * glm::vec4(v.position, 1.0f)), normal * v.normal, color, emission});
         }
         return batchIndex_[i];
     };
@@ -54,12 +58,10 @@ void SolidBatch::add(const PartGeometry& part, const glm::mat4& model, const glm
     const bool mirrored = glm::determinant(glm::mat3(model)) < 0.0f;
     for (std::size_t i = 0; i + 2 < part.indices.size(); i += 3) {
         const bool closed = i < part.closedIndices;
+        if (closed && glm::dot(part.planes[i / 3], eye) <= 0.0f) continue;
         uint32_t a = part.indices[i], b = part.indices[i + 1], c = part.indices[i + 2];
+        if (heights_[a] < hiddenBelow_ && heights_[b] < hiddenBelow_ && heights_[c] < hiddenBelow_) continue;
         if (mirrored) std::swap(b, c);
-        const glm::vec3 &pa = world_[a], &pb = world_[b], &pc = world_[c];
-        if (pa.y < hiddenBelow_ && pb.y < hiddenBelow_ && pc.y < hiddenBelow_) continue;
-        // Outer faces wind so that this normal points out: the eye behind it sees the far side.
-        if (closed && glm::dot(glm::cross(pb - pa, pc - pa), eye_ - pa) <= 0.0f) continue;
         std::vector<uint32_t>& to = closed ? closed_ : open_;
         to.insert(to.end(), {placed(a), placed(b), placed(c)});
     }

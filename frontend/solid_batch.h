@@ -53,7 +53,7 @@ private:
     std::vector<uint32_t> closed_;
     std::vector<uint32_t> open_;
     std::vector<uint32_t> upload_;  // both, one after the other
-    std::vector<glm::vec3> world_;        // the part being added, placed in the world
+    std::vector<float> heights_;          // of the part being added's corners, in the world
     std::vector<uint32_t> batchIndex_;    // where each of its corners went, if anywhere
     glm::vec3 eye_{0.0f};
     float hiddenBelow_ = 0.0f;
