@@ -29,7 +29,10 @@ struct CoarseBuild {
     float belowPixels;
     int roundSegments;
 };
-constexpr CoarseBuild kCoarseBuilds[] = {{48.0f, 12}, {24.0f, 8}, {8.0f, 5}};
+// No step sits above 24 pixels: separate objects nested in one another (a funnel's lit band
+// round its black top) pass from one build to the next at different distances, and where
+// their facets differ the inner one shows through; at that size it no longer does.
+constexpr CoarseBuild kCoarseBuilds[] = {{24.0f, 8}, {8.0f, 5}};
 constexpr std::size_t kBuilds = 1 + std::size(kCoarseBuilds);  // the full build first
 
 // A triangle that covers the screen, made from the vertex number alone. It lies on the far

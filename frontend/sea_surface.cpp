@@ -345,7 +345,7 @@ std::vector<bool> SeaSurface::cellsInView(const glm::mat4& viewProjection, const
     // A cell, held up and down by the swells, is hidden when one plane has all of it outside.
     // Its outline: the inner arc's ends (the arc itself bulges outwards, into the cell) and the
     // outer arc's ends pushed out to take in the arc, a metre wider all round for what the
-    // swells push sideways.
+    // swells push sideways (a quarter of a metre at most).
     constexpr float kTwoPi = 6.2831853f;
     constexpr float kSwellReach = 1.0f;
     const float bulge = 1.0f / std::cos(kTwoPi / static_cast<float>(kSegments));
@@ -377,15 +377,7 @@ std::vector<bool> SeaSurface::cellsInView(const glm::mat4& viewProjection, const
             cell[static_cast<std::size_t>(band * kSegments + s)] = !hidden;
         }
     }
-    // Each neighbour of a cell in view along its band too: the swells move vertices a little
-    // across the sectors' edges.
-    std::vector<bool> shown(cell.size(), false);
-    for (int band = 0; band < kBands; ++band)
-        for (int s = 0; s < kSegments; ++s)
-            if (cell[static_cast<std::size_t>(band * kSegments + s)])
-                for (int n : {s - 1, s, s + 1})
-                    shown[static_cast<std::size_t>(band * kSegments + (n + kSegments) % kSegments)] = true;
-    return shown;
+    return cell;
 }
 
 void SeaSurface::drawWake(const SeaView& view, const std::vector<WakeSection>& wake, DrawTally& tally) {

@@ -57,8 +57,7 @@ public:
 
     // The disc is cut into bands of rings from the centre out and each band into sectors,
     // counted from +x toward +z. Which of these cells around `centre` the camera can see, band
-    // by band (cell band * kSectors + sector), each padded by a sector either way; only those
-    // are drawn.
+    // by band (cell band * kSectors + sector), with room for the swells; only those are drawn.
     static std::vector<bool> cellsInView(const glm::mat4& viewProjection, const glm::vec3& centre, float radius);
     // How far from the centre a ring lies on a disc of `radius`; the first band starts at 0.
     static float ringRadius(int ring, float radius);

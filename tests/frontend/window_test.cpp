@@ -572,13 +572,13 @@ TEST_F(WindowTest, RoundShapesAndHullsSeenFromAfarAreDrawnWithFewerFacets) {
         shape.setActive(false);
         return std::pair(with.recent().trianglesPerFrame() - empty.recent().trianglesPerFrame(), red);
     };
-    // Each shape at four distances: seen about 90, 34, 15 and 3 pixels across, from its full
+    // Each shape at three distances: seen about 90, 15 and 3 pixels across, from its full
     // build to its coarsest.
     struct Case {
         const char* mesh;
-        std::array<float, 4> z;
+        std::array<float, 3> z;
     };
-    for (const Case& c : {Case{"Ball", {0.0f, 20.0f, 50.0f, 400.0f}}, Case{"Boat", {0.0f, 30.0f, 100.0f, 400.0f}}}) {
+    for (const Case& c : {Case{"Ball", {0.0f, 50.0f, 400.0f}}, Case{"Boat", {0.0f, 100.0f, 400.0f}}}) {
         SCOPED_TRACE(c.mesh);
         double nearer = 1e9;
         for (float z : c.z) {
