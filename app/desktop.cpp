@@ -88,7 +88,7 @@ int runDesktop(const PlayOptions& o) {
     if (replay) source = std::make_unique<ReplayFrames>(app, *replay, o.replayPath);
     if (o.script) source = std::make_unique<ScriptedFrames>(app, *o.script);
     std::unique_ptr<WindowDriver> driver;
-    if (source) driver = std::make_unique<WindowDriver>(*source, o.pictures, !o.fast, o.shrink);
+    if (source) driver = std::make_unique<WindowDriver>(*source, o.pictures, !o.fast, o.shrink, o.drawFrom);
 
     frontend::FrontEndOptions options;
     options.looks = [&library](engine::AssetKind kind, const std::string& name) { return library.asset(kind, name); };

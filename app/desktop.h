@@ -42,6 +42,9 @@ struct PlayOptions {
     std::vector<TimedPicture> pictures;  // driven runs only
     int shrink = 1;                      // pictures this many times smaller than the window
     bool fast = false;       // driven runs as fast as they draw, not at their own pace
+    // Driven runs draw every frame from this many seconds of the runner's clock on, and
+    // their stats count from there.
+    std::optional<double> drawFrom;
     std::string tracePath;   // "-" for standard output
     std::string recordPath;
     WindowTuning tuning;

@@ -192,6 +192,12 @@ int main(int argc, char** argv) {
     playCmd->add_option("--screenshot-shrink", play.shrink, "Write pictures this many times smaller than the window")
         ->check(CLI::Range(1, 8));
     playCmd->add_flag("--fast", play.fast, "With --input or --replay: as fast as frames draw");
+    double playDrawFrom = 0.0;
+    auto* playDrawFromOpt =
+        playCmd->add_option("--draw-from", playDrawFrom,
+                            "T: draw every frame from T seconds of the runner's clock on, and count --stats from "
+                            "there (with --input or --replay; what --fast leaves undrawn before T stays so)")
+            ->check(valdora::finiteNumber(0.0, valdora::kMaxRunSeconds));
     playCmd->add_option("--trace", play.tracePath, "Trace file, or - for standard output");
     playCmd->add_option("--record", play.recordPath, "Record the game to this replay file");
     playCmd->add_flag("--stats", play.tuning.stats,
@@ -254,6 +260,13 @@ int main(int argc, char** argv) {
         if (!play.pictures.empty() && playInput.empty() && play.replayPath.empty()) {
             std::cerr << "valdora play: --screenshot-at needs --input or --replay; a live game has no runner's clock\n";
             return kBadCommandLine;
+        }
+        if (*playDrawFromOpt) {
+            if (playInput.empty() && play.replayPath.empty()) {
+                std::cerr << "valdora play: --draw-from needs --input or --replay; a live game has no runner's clock\n";
+                return kBadCommandLine;
+            }
+            play.drawFrom = playDrawFrom;
         }
         if (!playInput.empty()) {
             valdora::RunOptions script;

@@ -12,8 +12,9 @@ namespace {
 constexpr double kClockEpsilon = 1e-9;
 }  // namespace
 
-WindowDriver::WindowDriver(FrameSource& source, std::vector<TimedPicture> pictures, bool paced, int shrink)
-    : source_(source), pictures_(std::move(pictures)), paced_(paced), shrink_(shrink) {
+WindowDriver::WindowDriver(FrameSource& source, std::vector<TimedPicture> pictures, bool paced, int shrink,
+                           std::optional<double> drawFrom)
+    : source_(source), pictures_(std::move(pictures)), paced_(paced), shrink_(shrink), drawFrom_(drawFrom) {
     std::stable_sort(pictures_.begin(), pictures_.end(),
                      [](const TimedPicture& a, const TimedPicture& b) { return a.time < b.time; });
 }
@@ -23,6 +24,8 @@ std::optional<double> WindowDriver::beginFrame() { return source_.beginFrame(); 
 bool WindowDriver::wantsPicture() const {
     return next_ < pictures_.size() && pictures_[next_].time <= source_.clock() + kClockEpsilon;
 }
+
+bool WindowDriver::drawsEveryFrame() const { return drawFrom_ && *drawFrom_ <= source_.clock() + kClockEpsilon; }
 
 void WindowDriver::endFrame(const frontend::Pixels& picture) {
     while (wantsPicture()) {

@@ -1,4 +1,5 @@
 #pragma once
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -17,13 +18,15 @@ namespace valdora {
 class WindowDriver : public frontend::FrameDriver {
 public:
     // Pictures are written `shrink` times smaller than the window, each pixel the mean of
-    // its block.
-    WindowDriver(FrameSource& source, std::vector<TimedPicture> pictures, bool paced, int shrink = 1);
+    // its block. From `drawFrom` seconds of the runner's clock on every frame is drawn.
+    WindowDriver(FrameSource& source, std::vector<TimedPicture> pictures, bool paced, int shrink = 1,
+                 std::optional<double> drawFrom = std::nullopt);
 
     std::optional<double> beginFrame() override;
     bool wantsPicture() const override;
     void endFrame(const frontend::Pixels& picture) override;
     bool paced() const override { return paced_; }
+    bool drawsEveryFrame() const override;
 
     // Pictures that could not be written.
     const std::vector<std::string>& failed() const { return failed_; }
@@ -36,6 +39,7 @@ private:
     std::size_t next_ = 0;
     bool paced_;
     int shrink_;
+    std::optional<double> drawFrom_;
     std::vector<std::string> failed_;
 };
 

@@ -352,6 +352,7 @@ uint64_t DesktopFrontEnd::run(const RunLimits& limits) {
     double clock = 0.0;
     auto last = Clock::now();
     auto nextDraw = last;
+    bool everyFrameSince = false;
     // Without a frame limit the last frame is not known ahead, so each is kept.
     captureLast_ = limits.captureLast;
     captureEveryFrame_ = limits.captureLast && limits.frames == 0;
@@ -377,9 +378,14 @@ uint64_t DesktopFrontEnd::run(const RunLimits& limits) {
             if (!next) break;
             dt = *next;
             captureDriven_ = driver->wantsPicture();
+            const bool everyFrame = driver->drawsEveryFrame();
+            if (everyFrame && !everyFrameSince && limits.stats)
+                limits.stats->start(FrameStats::wallClockSeconds(), FrameStats::processCpuSeconds());
+            everyFrameSince = everyFrameSince || everyFrame;
             // Drawing only reads the game, so a fast run leaves out the frames nobody will
             // look at; a software-drawn window would otherwise take minutes per game minute.
-            drawThisFrame_ = driver->paced() || captureDriven_ || captureEveryFrame_ || Clock::now() >= nextDraw;
+            drawThisFrame_ = driver->paced() || everyFrame || captureDriven_ || captureEveryFrame_ ||
+                             Clock::now() >= nextDraw;
             if (driver->paced()) {
                 const double spent = std::chrono::duration<double>(Clock::now() - last).count();
                 if (spent < dt) SDL_Delay(static_cast<Uint32>((dt - spent) * 1000.0));

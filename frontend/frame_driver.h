@@ -16,6 +16,10 @@ public:
     virtual std::optional<double> beginFrame() = 0;
     // Whether the frame about to be played is wanted as a picture (see endFrame).
     virtual bool wantsPicture() const { return false; }
+    // Whether the frame about to be played and every one after it is to be drawn, even in a
+    // run that draws only now and then: what frames cost from a moment on is then measured
+    // from the first such frame.
+    virtual bool drawsEveryFrame() const { return false; }
     // After the frame was played and drawn; `picture` is that frame when it was wanted.
     virtual void endFrame(const Pixels& picture) = 0;
     // Frames are shown at the pace of their frame times rather than as fast as they draw.

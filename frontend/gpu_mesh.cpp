@@ -52,6 +52,12 @@ GpuMesh::GpuMesh(const GlFunctions& gl, const MeshData& mesh)
             }
             if (closed) g.closedIndices = g.indices.size();
         }
+        for (std::size_t i = 0; i + 2 < g.closedIndices; i += 3) {
+            const glm::vec3 &a = g.vertices[g.indices[i]].position, &b = g.vertices[g.indices[i + 1]].position,
+                            &c = g.vertices[g.indices[i + 2]].position;
+            const glm::vec3 n = glm::cross(b - a, c - a);
+            g.planes.emplace_back(n, -glm::dot(n, a));
+        }
         // Ready for the next part, which may share vertices with this one.
         for (std::size_t i = part.firstIndex; i < end; ++i)
             if (mesh.indices[i] < mesh.vertices.size()) local[mesh.indices[i]] = kUnseen;

@@ -14,6 +14,9 @@ struct PartGeometry {
     std::vector<MeshVertex> vertices;
     std::vector<uint32_t> indices;
     std::size_t closedIndices = 0;
+    // The plane of each closed triangle, its normal pointing out (not of unit length): a
+    // point p sees the triangle's outer side where dot(plane, (p, 1)) > 0.
+    std::vector<glm::vec4> planes;
 };
 
 // A mesh in GPU buffers: position at attribute 0, normal at attribute 1. Each part is also

@@ -199,6 +199,9 @@ private:
         }
         if (data.contains("waterline")) look.waterline = signedOr(data, "waterline", 0.0f, where);
         look.steps = countOr(data, "steps", 8, 1, 32, where);
+        // A hull's sides curve more gently than a round shape: a quarter as many points keep
+        // them as true at the same size on screen.
+        if (roundCap_ > 0) look.steps = std::min(look.steps, std::max(roundCap_ / 4, 1));
         look.above = materialOr(data, "material", {}, where);
         look.below = materialOr(data, "below", look.above, where);
         look.deck = materialOr(data, "deck", look.above, where);

@@ -56,8 +56,9 @@ struct MeshData {
 // `variant` picks one of the mesh's "variants" (a top-level whole number, default 1): the
 // seeded shapes in it come out differently for each, so a field of one kind of berg is not
 // a field of copies.
-// `roundSegmentCap` above 0 builds spheres and cylinders with at most that many segments:
-// the coarse build of a mesh seen only a few pixels wide.
+// `roundSegmentCap` above 0 builds spheres and cylinders with at most that many segments,
+// and hulls with at most a quarter as many points down each side above and below the
+// waterline (at least one): the coarse builds of a mesh seen only a few pixels wide.
 MeshData buildMesh(const nlohmann::json* data, std::string& problem, unsigned variant = 0, int roundSegmentCap = 0);
 int meshVariants(const nlohmann::json* data);
 

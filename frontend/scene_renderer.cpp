@@ -21,11 +21,19 @@ namespace frontend {
 namespace {
 
 constexpr std::size_t kWholeMesh = static_cast<std::size_t>(-1);
-// An object whose bounding sphere is seen less than this many pixels across is drawn with
-// its coarse build: round shapes of at most kCoarseSegments segments. Nobody can count a
-// person's facets at that size, and a software renderer pays for every triangle.
-constexpr float kCoarsePixels = 24.0f;
-constexpr int kCoarseSegments = 8;
+// An object whose bounding sphere is seen less than so many pixels across is drawn with a
+// coarser build: round shapes of at most so many segments (and hulls with fewer points down
+// their sides). Each keeps a facet's chord within about a pixel of the true curve, so the
+// switch from one to the next does not show, and a software renderer pays for every triangle.
+struct CoarseBuild {
+    float belowPixels;
+    int roundSegments;
+};
+// No step sits above 24 pixels: separate objects nested in one another (a funnel's lit band
+// round its black top) pass from one build to the next at different distances, and where
+// their facets differ the inner one shows through; at that size it no longer does.
+constexpr CoarseBuild kCoarseBuilds[] = {{24.0f, 8}, {8.0f, 5}};
+constexpr std::size_t kBuilds = 1 + std::size(kCoarseBuilds);  // the full build first
 
 // A triangle that covers the screen, made from the vertex number alone. It lies on the far
 // plane and is drawn after everything solid, so it is shaded only where nothing else is.
@@ -198,23 +206,23 @@ void SceneRenderer::applyLevelColours() {
     }
 }
 
-const GpuMesh& SceneRenderer::mesh(const std::string& name, uint32_t object, bool coarse) {
+const GpuMesh& SceneRenderer::mesh(const std::string& name, uint32_t object, std::size_t build) {
     auto it = meshes_.find(name);
     if (it == meshes_.end()) {
         const nlohmann::json* look = looks_ ? looks_(engine::AssetKind::Mesh, name) : nullptr;
-        it = meshes_.emplace(name, std::vector<std::unique_ptr<GpuMesh>>(2 * std::size_t(meshVariants(look)))).first;
+        it = meshes_.emplace(name, std::vector<std::unique_ptr<GpuMesh>>(kBuilds * std::size_t(meshVariants(look)))).first;
     }
     // Each variant is built the first time an object shows it.
     std::vector<std::unique_ptr<GpuMesh>>& slots = it->second;
-    const std::size_t variants = slots.size() / 2;
+    const std::size_t variants = slots.size() / kBuilds;
     const unsigned variant = static_cast<unsigned>(object % variants);
-    std::unique_ptr<GpuMesh>& slot = slots[variant + (coarse ? variants : 0)];
+    std::unique_ptr<GpuMesh>& slot = slots[variant + build * variants];
     if (!slot) {
         // One warning a name, from whichever build comes first.
         const bool first = std::none_of(slots.begin(), slots.end(), [](const auto& m) { return m != nullptr; });
         std::string problem;
         const nlohmann::json* look = looks_ ? looks_(engine::AssetKind::Mesh, name) : nullptr;
-        const MeshData data = buildMesh(look, problem, variant, coarse ? kCoarseSegments : 0);
+        const MeshData data = buildMesh(look, problem, variant, build == 0 ? 0 : kCoarseBuilds[build - 1].roundSegments);
         if (!problem.empty() && warn_ && first)
             warn_("mesh \"" + name + "\" " + (look ? "look data: " : "") + problem);
         slot = std::make_unique<GpuMesh>(gl_, data);
@@ -324,8 +332,10 @@ void SceneRenderer::collect(const engine::Scene& scene, const FrameLight& light)
         const float radius = 0.5f * glm::length(full.size() * glm::abs(scale));
         if (!mayShow(light, centre, radius)) continue;
         const float distance = glm::distance(eye, centre);
-        const bool coarse = radius < 0.5f * kCoarsePixels * light.pixelAngle * distance;
-        const GpuMesh& m = coarse ? mesh(renderer->mesh().name, o.id().index, true) : full;
+        std::size_t build = 0;
+        for (const CoarseBuild& coarse : kCoarseBuilds)
+            if (radius < 0.5f * coarse.belowPixels * light.pixelAngle * distance) ++build;
+        const GpuMesh& m = build == 0 ? full : mesh(renderer->mesh().name, o.id().index, build);
         const glm::mat3 normal = glm::transpose(glm::inverse(glm::mat3(model)));
         const auto own = renderer->ownFloats().find(options_.fadeProperty);
         const std::optional<float> fade =
@@ -409,7 +419,7 @@ void SceneRenderer::useMeshShader(ShaderProgram& s, const FrameLight& light) {
 }
 
 void SceneRenderer::drawSolid(const FrameLight& light) {
-    solids_->clear();
+    solids_->clear(light.eye, light.hiddenBelow);
     for (const Item& item : solid_) solids_->add(item.mesh->geometry(item.part), item.model, item.normal, item.color, item.emission);
     useMeshShader(*batchShader_, light);
     solids_->draw(tally_);

@@ -127,9 +127,10 @@ private:
     // Whether a sphere around `centre` could show at all.
     static bool mayShow(const FrameLight& light, const glm::vec3& centre, float radius);
 
-    // `object` tells apart the objects that share a mesh with seeded variants; `coarse` asks
-    // for the build with few segments, for an object seen only a few pixels wide.
-    const GpuMesh& mesh(const std::string& name, uint32_t object = 0, bool coarse = false);
+    // `object` tells apart the objects that share a mesh with seeded variants; `build` asks
+    // for one with fewer segments (0 the full one, then coarser and coarser), for an object
+    // seen only a few pixels wide.
+    const GpuMesh& mesh(const std::string& name, uint32_t object = 0, std::size_t build = 0);
     const MaterialLook& material(const std::string& name);
     void collect(const engine::Scene& scene, const FrameLight& light);
     void collectParticles(const engine::GameObject& object, const engine::MeshRenderer* look, const glm::vec3& eye);

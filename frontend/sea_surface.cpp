@@ -1,5 +1,6 @@
 #include "frontend/sea_surface.h"
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 
@@ -11,7 +12,7 @@ namespace {
 
 // Rings of the sea's disc: the first this close to the eye, each a fixed share wider than
 // the last, so vertices are dense where waves are seen and sparse at the horizon.
-constexpr int kRings = 64;
+constexpr int kRings = SeaSurface::kBands * SeaSurface::kRingsPerBand;
 constexpr int kSegments = SeaSurface::kSectors;
 constexpr float kInnerRing = 0.75f;
 // The swells' heights added up (see kSwell): how far the calm surface lies below the level.
@@ -252,26 +253,28 @@ SeaSurface::~SeaSurface() {
 
 void SeaSurface::buildGrid(float radius) {
     gridRadius_ = radius;
-    const float growth = std::pow(radius / kInnerRing, 1.0f / static_cast<float>(kRings - 1));
     std::vector<float> offsets{0.0f, 0.0f};
     for (int ring = 0; ring < kRings; ++ring) {
-        const float r = kInnerRing * std::pow(growth, static_cast<float>(ring));
+        const float r = ringRadius(ring, radius);
         for (int s = 0; s < kSegments; ++s) {
             const float a = 6.2831853f * static_cast<float>(s) / static_cast<float>(kSegments);
             offsets.push_back(r * std::cos(a));
             offsets.push_back(r * std::sin(a));
         }
     }
-    // Sector by sector, from the centre out, so the sectors in view are drawn as a few runs.
+    // Band by band from the centre out, and within a band sector by sector, so the cells in
+    // view are drawn as a few runs a band.
     std::vector<uint32_t> indices;
     auto at = [](int ring, int s) { return static_cast<uint32_t>(1 + ring * kSegments + (s % kSegments)); };
-    for (int s = 0; s < kSegments; ++s) {
-        indices.insert(indices.end(), {0u, at(0, s + 1), at(0, s)});
-        for (int ring = 0; ring + 1 < kRings; ++ring)
-            indices.insert(indices.end(), {at(ring, s), at(ring, s + 1), at(ring + 1, s + 1), at(ring, s),
-                                           at(ring + 1, s + 1), at(ring + 1, s)});
-    }
-    gridIndices_ = static_cast<GLsizei>(indices.size());
+    for (int band = 0; band < kBands; ++band)
+        for (int s = 0; s < kSegments; ++s) {
+            cellFirst_[static_cast<std::size_t>(band * kSegments + s)] = static_cast<GLsizei>(indices.size());
+            if (band == 0) indices.insert(indices.end(), {0u, at(0, s + 1), at(0, s)});
+            for (int ring = band * kRingsPerBand; ring < std::min((band + 1) * kRingsPerBand, kRings - 1); ++ring)
+                indices.insert(indices.end(), {at(ring, s), at(ring, s + 1), at(ring + 1, s + 1), at(ring, s),
+                                               at(ring + 1, s + 1), at(ring + 1, s)});
+        }
+    cellFirst_.back() = static_cast<GLsizei>(indices.size());
     gl_.BindVertexArray(gridVao_);
     gl_.BindBuffer(GL_ARRAY_BUFFER, gridBuffers_[0]);
     gl_.BufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(offsets.size() * sizeof(float)), offsets.data(),
@@ -309,59 +312,72 @@ void SeaSurface::draw(const SeaView& view, DrawTally& tally) {
     s.set("uHullHalf", view.hull.halfSize);
     s.set("uHullFoam", view.hull.strength);
     gl_.BindVertexArray(gridVao_);
-    // Only the runs of sectors the camera can see; a run that wraps past the last sector is
-    // drawn as two.
-    const std::vector<bool> shown = sectorsInView(view.viewProjection, centre, gridRadius_);
-    const GLsizei perSector = gridIndices_ / kSegments;
-    for (int s = 0; s < kSegments;) {
-        if (!shown[static_cast<std::size_t>(s)]) {
-            ++s;
-            continue;
+    // Only the runs of cells the camera can see, band by band; a run that wraps past the last
+    // sector is drawn as two.
+    const std::vector<bool> shown = cellsInView(view.viewProjection, centre, gridRadius_);
+    for (int band = 0; band < kBands; ++band)
+        for (int s = 0; s < kSegments;) {
+            const auto cell = [&](int sector) { return static_cast<std::size_t>(band * kSegments + sector); };
+            if (!shown[cell(s)]) {
+                ++s;
+                continue;
+            }
+            const int first = s;
+            while (s < kSegments && shown[cell(s)]) ++s;
+            const GLsizei from = cellFirst_[cell(first)];
+            const GLsizei count = cellFirst_[cell(s - 1) + 1] - from;
+            gl_.DrawElements(GL_TRIANGLES, count, GL_UNSIGNED_INT,
+                             reinterpret_cast<const void*>(static_cast<std::size_t>(from) * sizeof(uint32_t)));
+            tally.add(static_cast<uint64_t>(count) / 3);
         }
-        const int first = s;
-        while (s < kSegments && shown[static_cast<std::size_t>(s)]) ++s;
-        const GLsizei count = perSector * (s - first);
-        gl_.DrawElements(GL_TRIANGLES, count, GL_UNSIGNED_INT,
-                         reinterpret_cast<const void*>(static_cast<std::size_t>(first * perSector) * sizeof(uint32_t)));
-        tally.add(static_cast<uint64_t>(count) / 3);
-    }
 }
 
-std::vector<bool> SeaSurface::sectorsInView(const glm::mat4& viewProjection, const glm::vec3& centre, float radius) {
+float SeaSurface::ringRadius(int ring, float radius) {
+    if (ring < 0) return 0.0f;
+    const float growth = std::pow(radius / kInnerRing, 1.0f / static_cast<float>(kRings - 1));
+    return kInnerRing * std::pow(growth, static_cast<float>(std::min(ring, kRings - 1)));
+}
+
+std::vector<bool> SeaSurface::cellsInView(const glm::mat4& viewProjection, const glm::vec3& centre, float radius) {
     // The frustum's planes, each as a vector whose dot with (x, y, z, 1) is negative outside.
     const glm::mat4 m = glm::transpose(viewProjection);
     const glm::vec4 planes[6] = {m[3] + m[0], m[3] - m[0], m[3] + m[1], m[3] - m[1], m[3] + m[2], m[3] - m[2]};
-    // A sector's wedge, held up and down by the swells and widened to take in its arc and
-    // what the swells push sideways, is hidden when one plane has all of it outside.
+    // A cell, held up and down by the swells, is hidden when one plane has all of it outside.
+    // Its outline: the inner arc's ends (the arc itself bulges outwards, into the cell) and the
+    // outer arc's ends pushed out to take in the arc, a metre wider all round for what the
+    // swells push sideways (a quarter of a metre at most).
     constexpr float kTwoPi = 6.2831853f;
-    const float reach = radius / std::cos(kTwoPi / static_cast<float>(kSegments));
-    std::vector<bool> wedge(kSegments);
-    for (int s = 0; s < kSegments; ++s) {
-        const float a0 = kTwoPi * static_cast<float>(s) / static_cast<float>(kSegments);
-        const float a1 = kTwoPi * static_cast<float>(s + 1) / static_cast<float>(kSegments);
-        const glm::vec2 rim[3] = {glm::vec2(0.0f), reach * glm::vec2(std::cos(a0), std::sin(a0)),
-                                  reach * glm::vec2(std::cos(a1), std::sin(a1))};
-        bool hidden = false;
-        for (const glm::vec4& plane : planes) {
-            bool allOutside = true;
-            for (const glm::vec2& r : rim)
-                for (float dy : {-1.0f, 2.0f * kHighestCrest + 1.0f})
-                    allOutside = allOutside &&
-                                 glm::dot(plane, glm::vec4(centre.x + r.x, centre.y + dy, centre.z + r.y, 1.0f)) < 0.0f;
-            if (allOutside) {
-                hidden = true;
-                break;
+    constexpr float kSwellReach = 1.0f;
+    const float bulge = 1.0f / std::cos(kTwoPi / static_cast<float>(kSegments));
+    std::vector<bool> cell(static_cast<std::size_t>(kBands * kSegments));
+    for (int band = 0; band < kBands; ++band) {
+        // The first band takes in the disc's middle.
+        const float inner = band == 0 ? 0.0f : std::max(ringRadius(band * kRingsPerBand, radius) - kSwellReach, 0.0f);
+        const float outer = ringRadius((band + 1) * kRingsPerBand, radius) * bulge + kSwellReach;
+        for (int s = 0; s < kSegments; ++s) {
+            const float a0 = kTwoPi * static_cast<float>(s) / static_cast<float>(kSegments);
+            const float a1 = kTwoPi * static_cast<float>(s + 1) / static_cast<float>(kSegments);
+            const glm::vec2 d0{std::cos(a0), std::sin(a0)}, d1{std::cos(a1), std::sin(a1)};
+            // Widened sideways by the swells' reach too.
+            const glm::vec2 side0{d0.y, -d0.x}, side1{-d1.y, d1.x};
+            const glm::vec2 rim[4] = {inner * d0 + kSwellReach * side0, inner * d1 + kSwellReach * side1,
+                                      outer * d0 + kSwellReach * side0, outer * d1 + kSwellReach * side1};
+            bool hidden = false;
+            for (const glm::vec4& plane : planes) {
+                bool allOutside = true;
+                for (const glm::vec2& r : rim)
+                    for (float dy : {-1.0f, 2.0f * kHighestCrest + 1.0f})
+                        allOutside = allOutside && glm::dot(plane, glm::vec4(centre.x + r.x, centre.y + dy,
+                                                                             centre.z + r.y, 1.0f)) < 0.0f;
+                if (allOutside) {
+                    hidden = true;
+                    break;
+                }
             }
+            cell[static_cast<std::size_t>(band * kSegments + s)] = !hidden;
         }
-        wedge[static_cast<std::size_t>(s)] = !hidden;
     }
-    // Each neighbour of a sector in view too: the swells move vertices a little across the
-    // sectors' edges.
-    std::vector<bool> shown(kSegments, false);
-    for (int s = 0; s < kSegments; ++s)
-        if (wedge[static_cast<std::size_t>(s)])
-            for (int n : {s - 1, s, s + 1}) shown[static_cast<std::size_t>((n + kSegments) % kSegments)] = true;
-    return shown;
+    return cell;
 }
 
 void SeaSurface::drawWake(const SeaView& view, const std::vector<WakeSection>& wake, DrawTally& tally) {

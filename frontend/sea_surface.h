@@ -1,4 +1,5 @@
 #pragma once
+#include <array>
 #include <memory>
 #include <vector>
 
@@ -54,10 +55,15 @@ public:
     // Blended over the sea, after it.
     void drawWake(const SeaView& view, const std::vector<WakeSection>& wake, DrawTally& tally);
 
-    // Which of the disc's sectors around `centre` the camera can see, each counted from +x
-    // toward +z, padded by one each way; only those are drawn.
-    static std::vector<bool> sectorsInView(const glm::mat4& viewProjection, const glm::vec3& centre, float radius);
+    // The disc is cut into bands of rings from the centre out and each band into sectors,
+    // counted from +x toward +z. Which of these cells around `centre` the camera can see, band
+    // by band (cell band * kSectors + sector), with room for the swells; only those are drawn.
+    static std::vector<bool> cellsInView(const glm::mat4& viewProjection, const glm::vec3& centre, float radius);
+    // How far from the centre a ring lies on a disc of `radius`; the first band starts at 0.
+    static float ringRadius(int ring, float radius);
     static constexpr int kSectors = 64;
+    static constexpr int kBands = 8;
+    static constexpr int kRingsPerBand = 8;
     // How far below the sea's level its lowest trough lies: whatever is deeper than that all
     // over is hidden from an eye above the water.
     static constexpr float kTroughDepth = 0.82f;
@@ -70,7 +76,8 @@ private:
     std::unique_ptr<ShaderProgram> wakeShader_;
     GLuint gridVao_ = 0;
     GLuint gridBuffers_[2] = {0, 0};
-    GLsizei gridIndices_ = 0;
+    // Where each cell's triangles start in the grid's indices, and one past the last cell.
+    std::array<GLsizei, kBands * kSectors + 1> cellFirst_{};
     float gridRadius_ = 0.0f;
     GLuint wakeVao_ = 0;
     GLuint wakeBuffer_ = 0;

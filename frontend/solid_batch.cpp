@@ -1,6 +1,7 @@
 #include "frontend/solid_batch.h"
 
 #include <cstddef>
+#include <utility>
 
 namespace frontend {
 
@@ -26,7 +27,9 @@ SolidBatch::~SolidBatch() {
     gl_.DeleteVertexArrays(1, &vao_);
 }
 
-void SolidBatch::clear() {
+void SolidBatch::clear(const glm::vec3& eye, float hiddenBelow) {
+    eye_ = eye;
+    hiddenBelow_ = hiddenBelow;
     vertices_.clear();
     closed_.clear();
     open_.clear();
@@ -34,16 +37,33 @@ void SolidBatch::clear() {
 
 void SolidBatch::add(const PartGeometry& part, const glm::mat4& model, const glm::mat3& normal,
                      const glm::vec4& color, const glm::vec3& emission) {
-    const auto first = static_cast<uint32_t>(vertices_.size());
-    for (const MeshVertex& v : part.vertices)
-        vertices_.push_back({glm::vec3(model * glm::vec4(v.position, 1.0f)), normal * v.normal, color, emission});
+    // Which side of a face the eye is on does not change with placing it, mirrored or not,
+    // so the test is made in the part's own space and only the corners kept are placed.
+    const glm::vec4 eye = glm::inverse(model) * glm::vec4(eye_, 1.0f);
+    const glm::vec4 height{model[0][1], model[1][1], model[2][1], model[3][1]};
+    heights_.clear();
+    for (const MeshVertex& v : part.vertices) heights_.push_back(glm::dot(height, glm::vec4(v.position, 1.0f)));
+    constexpr uint32_t kUnused = ~0u;
+    batchIndex_.assign(part.vertices.size(), kUnused);
+    const auto placed = [&](uint32_t i) {
+        if (batchIndex_[i] == kUnused) {
+            batchIndex_[i] = static_cast<uint32_t>(vertices_.size());
+            const MeshVertex& v = part.vertices[i];
+            vertices_.push_back({glm::vec3(model * glm::vec4(v.position, 1.0f)), normal * v.normal, color, emission});
+        }
+        return batchIndex_[i];
+    };
     // A mirrored placement turns the winding round; turned back here, every closed surface
     // winds its outer faces the one way the renderer's front face names.
     const bool mirrored = glm::determinant(glm::mat3(model)) < 0.0f;
     for (std::size_t i = 0; i + 2 < part.indices.size(); i += 3) {
-        std::vector<uint32_t>& to = i < part.closedIndices ? closed_ : open_;
-        const uint32_t a = first + part.indices[i], b = first + part.indices[i + 1], c = first + part.indices[i + 2];
-        to.insert(to.end(), {a, mirrored ? c : b, mirrored ? b : c});
+        const bool closed = i < part.closedIndices;
+        if (closed && glm::dot(part.planes[i / 3], eye) <= 0.0f) continue;
+        uint32_t a = part.indices[i], b = part.indices[i + 1], c = part.indices[i + 2];
+        if (heights_[a] < hiddenBelow_ && heights_[b] < hiddenBelow_ && heights_[c] < hiddenBelow_) continue;
+        if (mirrored) std::swap(b, c);
+        std::vector<uint32_t>& to = closed ? closed_ : open_;
+        to.insert(to.end(), {placed(a), placed(b), placed(c)});
     }
 }
 

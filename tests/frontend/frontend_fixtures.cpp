@@ -66,6 +66,13 @@ public:
     ~PrivateXvfb() {
         if (pid_ <= 0) return;
         kill(pid_, SIGTERM);
+        // A server that has not gone within a few seconds of being asked (seen on a busy
+        // machine) is stopped outright, so the test run cannot hang at its exit.
+        for (int tries = 0; tries < 50; ++tries) {
+            if (waitpid(pid_, nullptr, WNOHANG) != 0) return;
+            usleep(100'000);
+        }
+        kill(pid_, SIGKILL);
         waitpid(pid_, nullptr, 0);
     }
 

@@ -133,6 +133,16 @@ TEST_F(PlayCommand, StatsTellTheFrameCostAtExit) {
     }
 }
 
+TEST_F(PlayCommand, AFastRunDrawsEveryFrameFromTheMomentAskedAndCountsFromThere) {
+    // Three seconds of the runner's clock at 60 frames a second: the last second's 60
+    // frames are drawn, the first 10 of them warm-up; what was drawn before is not counted.
+    const Result r = run(play("--scene ICEBERG --input " + demo("skip") +
+                              " --seconds 3 --fast --stats --prefs :memory: --draw-from 2"));
+    ASSERT_EQ(r.code, 0) << r.output;
+    for (const char* line : {"stats: run frames=50 fps=", "stats: recent frames=50 fps="})
+        EXPECT_NE(r.output.find(line), std::string::npos) << r.output;
+}
+
 TEST_F(PlayCommand, TheSceneIsDrawnAtTheRenderScaleAskedOrTheRenderersOwn) {
     struct Case {
         const char* what;
@@ -173,6 +183,9 @@ TEST_F(PlayCommand, RefusesWhatItCannotPlay) {
         {"a picture time that is not one", play("--input " + demo("skip") + " --screenshot-at soon:x.png"), 2,
          "T:FILE"},
         {"pictures of a live game", play("--scene Menu --screenshot-at 1:x.png"), 2, "needs --input or --replay"},
+        {"drawing from a moment of a live game", play("--scene Menu --draw-from 1"), 2, "needs --input or --replay"},
+        {"drawing from a moment that is not one", play("--input " + demo("skip") + " --draw-from nan"), 2,
+         "--draw-from"},
         {"a damaged replay", "echo '{}' > " + (dir_ / "r").string() + "; " + play("--replay " + (dir_ / "r").string()),
          4, "not a valdora replay"},
         {"a picture after the run's end",

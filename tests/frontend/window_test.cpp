@@ -6,6 +6,7 @@
 
 #include <SDL.h>
 
+#include <array>
 #include <memory>
 #include <set>
 
@@ -39,6 +40,8 @@ const nlohmann::json kLooks = nlohmann::json::parse(R"({
         "Block": {"primitive": "box", "size": [2, 2, 2]},
         "Painted block": {"parts": [{"primitive": "box", "size": [2, 2, 2], "material": "Paint"}]},
         "Ball": {"primitive": "sphere", "radius": 1},
+        "Boat": {"primitive": "hull", "rotation": [0, 90, 0], "steps": 4,
+                 "sections": [[-2, 0.2, -0.3, 0.4, 1.4], [-1.5, 0.65, -0.45, 0.42, 2.4], [2, 0.05, -0.3, 0.46, 1.2]]},
         "Card": {"primitive": "plane", "size": [3, 3]},
         "Nested": {"parts": [{"primitive": "box", "size": [2, 2, 2]}, {"primitive": "box", "material": "Paint"}]},
         "Sea plane": {"primitive": "plane", "size": [400, 400]}
@@ -484,15 +487,16 @@ TEST_F(WindowTest, SolidMeshesShareOneDrawAndWhatCannotShowCostsNothing) {
     struct Case {
         const char* what;
         Vec3 first;   // the first of ten blocks, each 2.5 further along x
-        double added;  // triangles a frame
+        double fewest, most;  // triangles added a frame
     };
     // Blocks of two materials in view add their triangles and no draw call; blocks the camera
-    // cannot see, or that lie deep under the sea, add nothing.
+    // cannot see, or that lie deep under the sea, add nothing. Seen level from ahead, a block
+    // shows its front and at most one side; the faces turned away are not handed over.
     const Case cases[] = {
-        {"in view", {-11.0f, 3.0f, 10.0f}, 10 * 12.0},
-        {"behind the eye", {-11.0f, 3.0f, -30.0f}, 0.0},
-        {"far off to the side", {300.0f, 3.0f, 0.0f}, 0.0},
-        {"sunk", {-11.0f, -6.0f, 10.0f}, 0.0},
+        {"in view", {-11.0f, 3.0f, 10.0f}, 10 * 2.0, 10 * 4.0},
+        {"behind the eye", {-11.0f, 3.0f, -30.0f}, 0.0, 0.0},
+        {"far off to the side", {300.0f, 3.0f, 0.0f}, 0.0, 0.0},
+        {"sunk", {-11.0f, -6.0f, 10.0f}, 0.0, 0.0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -503,8 +507,10 @@ TEST_F(WindowTest, SolidMeshesShareOneDrawAndWhatCannotShowCostsNothing) {
                                   .object());
         frontend::FrameStats with(0, 5);
         play(5, &with);
-        EXPECT_DOUBLE_EQ(with.recent().drawCallsPerFrame(), empty.recent().drawCallsPerFrame() + (c.added > 0 ? 1 : 0));
-        EXPECT_DOUBLE_EQ(with.recent().trianglesPerFrame() - empty.recent().trianglesPerFrame(), c.added);
+        EXPECT_DOUBLE_EQ(with.recent().drawCallsPerFrame(), empty.recent().drawCallsPerFrame() + (c.most > 0 ? 1 : 0));
+        const double added = with.recent().trianglesPerFrame() - empty.recent().trianglesPerFrame();
+        EXPECT_GE(added, c.fewest);
+        EXPECT_LE(added, c.most);
         for (engine::GameObject* b : blocks) b->setActive(false);
     }
 }
@@ -553,22 +559,39 @@ TEST_F(WindowTest, ClosedShapesShowTheirNearSideMirroredOrNotAndOpenOnesShowBoth
     EXPECT_TRUE(isGreen(at(onScreen({3.0f, 3.0f, 0.0f}))));
 }
 
-TEST_F(WindowTest, ARoundShapeSeenFromAfarIsDrawnWithFewerFacets) {
+TEST_F(WindowTest, RoundShapesAndHullsSeenFromAfarAreDrawnWithFewerFacets) {
     frontend::FrameStats empty(0, 5);
     play(5, &empty);
-    auto trianglesAt = [&](float z) {
-        engine::GameObject& ball = block("Ball " + std::to_string(z), {0.0f, 3.0f, z}, "Ball", "Lit red").object();
+    // Triangles handed over for the shape alone, and whether it shows red where it stands.
+    auto drawnAt = [&](const char* mesh, float z) {
+        const Vec3 where{0.0f, 3.0f, z};
+        engine::GameObject& shape = block(std::string(mesh) + std::to_string(z), where, mesh, "Lit red").object();
         frontend::FrameStats with(0, 5);
         play(5, &with);
-        ball.setActive(false);
-        return with.recent().trianglesPerFrame() - empty.recent().trianglesPerFrame();
+        const bool red = isRed(at(onScreen(where)));
+        shape.setActive(false);
+        return std::pair(with.recent().trianglesPerFrame() - empty.recent().trianglesPerFrame(), red);
     };
-    const double near = trianglesAt(0.0f);
-    const double far = trianglesAt(400.0f);
-    EXPECT_GT(far, 0.0) << "still drawn";
-    EXPECT_LT(far * 4.0, near);
-    // Near, it keeps every facet its look data asks for.
-    EXPECT_TRUE(isRed(at(onScreen({0.0f, 3.0f, 0.0f}))));
+    // Each shape at three distances: seen about 90, 15 and 3 pixels across, from its full
+    // build to its coarsest.
+    struct Case {
+        const char* mesh;
+        std::array<float, 3> z;
+    };
+    for (const Case& c : {Case{"Ball", {0.0f, 50.0f, 400.0f}}, Case{"Boat", {0.0f, 100.0f, 400.0f}}}) {
+        SCOPED_TRACE(c.mesh);
+        double nearer = 1e9;
+        for (float z : c.z) {
+            SCOPED_TRACE(z);
+            const auto [triangles, red] = drawnAt(c.mesh, z);
+            EXPECT_GT(triangles, 0.0) << "still drawn";
+            EXPECT_LT(triangles, nearer) << "fewer facets farther off";
+            if (z < c.z.back()) {
+                EXPECT_TRUE(red);
+            }
+            nearer = triangles;
+        }
+    }
 }
 
 TEST_F(WindowTest, APacedSoftwareWindowShowsAStillViewTwiceAndAMovingOneEveryTime) {
