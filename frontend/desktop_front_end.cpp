@@ -63,6 +63,11 @@ uint64_t interfaceKey(const ImDrawData* ui) {
     }
     return key.value();
 }
+
+// Whether the box leaves any pixel of the drawable area uncovered.
+bool leavesBars(const ScreenBox& box, const engine::Vec2& drawable) {
+    return box.x > 0.0f || box.y > 0.0f || box.x + box.width < drawable.x || box.y + box.height < drawable.y;
+}
 }  // namespace
 
 bool savePng(const std::string& path, const Pixels& pixels) {
@@ -307,8 +312,13 @@ void DesktopFrontEnd::drawFrame() {
     const GlFunctions& gl = m.gl;
     gl.Viewport(0, 0, static_cast<GLsizei>(drawable.x), static_cast<GLsizei>(drawable.y));
     gl.Disable(GL_SCISSOR_TEST);
-    gl.ClearColor(0.0f, 0.0f, 0.0f, 1.0f);
-    gl.Clear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    // The scene paints every pixel of its box (the sky fills what nothing else does) and
+    // clears its own depth, so only the bars of a letterboxed window need a colour: a
+    // software renderer pays for each pass over the whole window.
+    if (leavesBars(box, drawable)) {
+        gl.ClearColor(0.0f, 0.0f, 0.0f, 1.0f);
+        gl.Clear(GL_COLOR_BUFFER_BIT);
+    }
     std::optional<ScreenBox> reduced;
     if (m.renderScale < 1.0f) {
         try {

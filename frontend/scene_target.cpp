@@ -104,9 +104,8 @@ ScreenBox SceneTarget::begin(const ScreenBox& box, float scale) {
     const int height = scaledPixels(box.height, scale);
     if (width != width_ || height != height_) resize(width, height);
     gl_.BindFramebuffer(GL_FRAMEBUFFER, multisampled_ ? multisampled_ : resolved_);
+    // Nothing is cleared: the scene renderer clears depth and paints every pixel itself.
     gl_.Viewport(0, 0, width, height);
-    gl_.ClearColor(0.0f, 0.0f, 0.0f, 1.0f);
-    gl_.Clear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     return {0.0f, 0.0f, static_cast<float>(width), static_cast<float>(height)};
 }
 

@@ -20,8 +20,8 @@ public:
     SceneTarget(const SceneTarget&) = delete;
     SceneTarget& operator=(const SceneTarget&) = delete;
 
-    // Binds a target `scale` times the size of `box` (window pixels), cleared, and returns
-    // the box within it to draw the scene in. Throws std::runtime_error when the driver
+    // Binds a target `scale` times the size of `box` (window pixels), as the last frame left
+    // it, and returns the box within it to draw the scene in. Throws std::runtime_error when the driver
     // cannot make one.
     ScreenBox begin(const ScreenBox& box, float scale);
     // Binds the window again and stretches the scene over `box` there.
