@@ -15,6 +15,7 @@
 #include <string_view>
 
 #include "engine/application.h"
+#include "engine/camera.h"
 #include "engine/fnv1a.h"
 #include "engine/scene.h"
 #include "frontend/frame_stats.h"
@@ -63,6 +64,20 @@ uint64_t interfaceKey(const ImDrawData* ui) {
     }
     return key.value();
 }
+
+// Names the camera a scene is seen through, never the same for another camera or scene; 0
+// for none.
+uint64_t viewKey(const engine::Scene* scene) {
+    const engine::Camera* camera = scene ? engine::Camera::main(*scene) : nullptr;
+    if (!camera) return 0;
+    const engine::HandleTable::Id id = camera->object().id();
+    return (uint64_t{id.generation} << 32) | id.index;
+}
+
+// Whether the box leaves any pixel of the drawable area uncovered.
+bool leavesBars(const ScreenBox& box, const engine::Vec2& drawable) {
+    return box.x > 0.0f || box.y > 0.0f || box.x + box.width < drawable.x || box.y + box.height < drawable.y;
+}
 }  // namespace
 
 bool savePng(const std::string& path, const Pixels& pixels) {
@@ -89,6 +104,7 @@ struct DesktopFrontEnd::Impl {
     GlFunctions gl;
     std::unique_ptr<SceneRenderer> renderer;
     std::unique_ptr<SceneTarget> target;  // made when the scene is first drawn below full resolution
+    uint64_t lastView = 0;  // the camera the target's last page was drawn through
     std::unique_ptr<SoundPlayer> sound;
     std::unique_ptr<UiOverlay> overlay;
     PointerFeed pointer;
@@ -258,6 +274,10 @@ void DesktopFrontEnd::capture() {
     captured_ = std::move(p);
 }
 
+bool DesktopFrontEnd::pictureWanted() const {
+    return captureDriven_ || captureEveryFrame_ || lastFrameOfRun_ || (captureLast_ && app_.quitRequested());
+}
+
 void DesktopFrontEnd::drawFrame() {
     Impl& m = *impl_;
     m.sound->play(app_.audio().drain());
@@ -296,8 +316,7 @@ void DesktopFrontEnd::drawFrame() {
         const bool same = view && lastView_ && *view == *lastView_ && face == lastInterface_;
         lastView_ = view;
         lastInterface_ = face;
-        const bool wanted = captureDriven_ || captureEveryFrame_ || lastFrameOfRun_ || (captureLast_ && app_.quitRequested());
-        if (same && !heldLastFrame_ && !wanted) {
+        if (same && !heldLastFrame_ && !pictureWanted()) {
             heldThisFrame_ = heldLastFrame_ = true;
             return;
         }
@@ -307,8 +326,13 @@ void DesktopFrontEnd::drawFrame() {
     const GlFunctions& gl = m.gl;
     gl.Viewport(0, 0, static_cast<GLsizei>(drawable.x), static_cast<GLsizei>(drawable.y));
     gl.Disable(GL_SCISSOR_TEST);
-    gl.ClearColor(0.0f, 0.0f, 0.0f, 1.0f);
-    gl.Clear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    // The scene paints every pixel of its box (the sky fills what nothing else does) and
+    // clears its own depth, so only the bars of a letterboxed window need a colour: a
+    // software renderer pays for each pass over the whole window.
+    if (leavesBars(box, drawable)) {
+        gl.ClearColor(0.0f, 0.0f, 0.0f, 1.0f);
+        gl.Clear(GL_COLOR_BUFFER_BIT);
+    }
     std::optional<ScreenBox> reduced;
     if (m.renderScale < 1.0f) {
         try {
@@ -324,7 +348,15 @@ void DesktopFrontEnd::drawFrame() {
         }
     }
     m.renderer->draw(app_.scene(), ship, reduced.value_or(box), aspect, app_.time().now);
-    if (reduced) m.target->present(box);
+    if (reduced) {
+        // The scene drawn a frame ago goes on show while this one is finished, unless that
+        // one was seen through another camera (a new scene or view must not flash the old
+        // one) or this frame's picture is kept.
+        const uint64_t view = viewKey(app_.scene());
+        const bool sameView = view != 0 && view == m.lastView;
+        m.lastView = view;
+        m.target->present(box, sameView && !pictureWanted() ? SceneTarget::Show::LastFrame : SceneTarget::Show::ThisFrame);
+    }
 
     gl.Viewport(0, 0, static_cast<GLsizei>(drawable.x), static_cast<GLsizei>(drawable.y));
     ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
@@ -336,7 +368,7 @@ void DesktopFrontEnd::drawFrame() {
 
     // Reading pixels back stalls the pipeline, so only the frame that is kept is read; a game
     // that quits ends its run with the frame it quit in.
-    if (captureDriven_ || captureEveryFrame_ || lastFrameOfRun_ || (captureLast_ && app_.quitRequested())) capture();
+    if (pictureWanted()) capture();
     SDL_GL_SwapWindow(m.window);
 }
 

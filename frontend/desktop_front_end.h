@@ -100,6 +100,8 @@ private:
     struct Impl;
     void drawFrame();
     void capture();
+    // Whether this frame is kept as a picture, so it must show this frame's scene.
+    bool pictureWanted() const;
 
     engine::Application& app_;
     std::unique_ptr<Impl> impl_;

@@ -39,7 +39,7 @@ SceneTarget::SceneTarget(const GlFunctions& gl, int samples) : gl_(gl), samples_
 }
 
 SceneTarget::~SceneTarget() {
-    release();
+    for (Page& page : pages_) release(page);
     gl_.DeleteVertexArrays(1, &emptyVao_);
 }
 
@@ -47,20 +47,19 @@ int SceneTarget::scaledPixels(float length, float scale) {
     return std::max(1, static_cast<int>(std::lround(std::max(length, 0.0f) * scale)));
 }
 
-void SceneTarget::release() {
-    gl_.DeleteFramebuffers(1, &resolved_);
-    gl_.DeleteFramebuffers(1, &multisampled_);
-    gl_.DeleteTextures(1, &texture_);
-    const GLuint buffers[] = {depth_, multisampledColour_, multisampledDepth_};
+void SceneTarget::release(Page& page) {
+    gl_.DeleteFramebuffers(1, &page.resolved);
+    gl_.DeleteFramebuffers(1, &page.multisampled);
+    gl_.DeleteTextures(1, &page.texture);
+    const GLuint buffers[] = {page.depth, page.multisampledColour, page.multisampledDepth};
     gl_.DeleteRenderbuffers(3, buffers);
-    resolved_ = multisampled_ = texture_ = depth_ = multisampledColour_ = multisampledDepth_ = 0;
-    width_ = height_ = 0;
+    page = Page{};
 }
 
-void SceneTarget::resize(int width, int height) {
-    release();
-    gl_.GenTextures(1, &texture_);
-    gl_.BindTexture(GL_TEXTURE_2D, texture_);
+void SceneTarget::resize(Page& page, int width, int height) {
+    release(page);
+    gl_.GenTextures(1, &page.texture);
+    gl_.BindTexture(GL_TEXTURE_2D, page.texture);
     gl_.TexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
     gl_.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
     gl_.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
@@ -68,9 +67,9 @@ void SceneTarget::resize(int width, int height) {
     gl_.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
     gl_.BindTexture(GL_TEXTURE_2D, 0);
 
-    gl_.GenFramebuffers(1, &resolved_);
-    gl_.BindFramebuffer(GL_FRAMEBUFFER, resolved_);
-    gl_.FramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, texture_, 0);
+    gl_.GenFramebuffers(1, &page.resolved);
+    gl_.BindFramebuffer(GL_FRAMEBUFFER, page.resolved);
+    gl_.FramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, page.texture, 0);
     auto renderbuffer = [&](GLuint& name, int samples, GLenum format, GLenum attachment) {
         gl_.GenRenderbuffers(1, &name);
         gl_.BindRenderbuffer(GL_RENDERBUFFER, name);
@@ -80,42 +79,49 @@ void SceneTarget::resize(int width, int height) {
     auto complete = [&](const char* what) {
         if (gl_.CheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) {
             gl_.BindFramebuffer(GL_FRAMEBUFFER, 0);
-            release();
+            release(page);
             throw std::runtime_error(std::string("the OpenGL driver cannot draw the scene off screen (") + what +
                                      ")");
         }
     };
-    if (samples_ == 0) renderbuffer(depth_, 0, GL_DEPTH_COMPONENT24, GL_DEPTH_ATTACHMENT);
+    if (samples_ == 0) renderbuffer(page.depth, 0, GL_DEPTH_COMPONENT24, GL_DEPTH_ATTACHMENT);
     complete("a picture with depth");
     if (samples_ > 0) {
-        gl_.GenFramebuffers(1, &multisampled_);
-        gl_.BindFramebuffer(GL_FRAMEBUFFER, multisampled_);
-        renderbuffer(multisampledColour_, samples_, GL_RGBA8, GL_COLOR_ATTACHMENT0);
-        renderbuffer(multisampledDepth_, samples_, GL_DEPTH_COMPONENT24, GL_DEPTH_ATTACHMENT);
+        gl_.GenFramebuffers(1, &page.multisampled);
+        gl_.BindFramebuffer(GL_FRAMEBUFFER, page.multisampled);
+        renderbuffer(page.multisampledColour, samples_, GL_RGBA8, GL_COLOR_ATTACHMENT0);
+        renderbuffer(page.multisampledDepth, samples_, GL_DEPTH_COMPONENT24, GL_DEPTH_ATTACHMENT);
         complete("smoothed edges");
     }
     gl_.BindRenderbuffer(GL_RENDERBUFFER, 0);
-    width_ = width;
-    height_ = height;
+    page.width = width;
+    page.height = height;
 }
 
 ScreenBox SceneTarget::begin(const ScreenBox& box, float scale) {
+    Page& page = pages_[drawing_];
     const int width = scaledPixels(box.width, scale);
     const int height = scaledPixels(box.height, scale);
-    if (width != width_ || height != height_) resize(width, height);
-    gl_.BindFramebuffer(GL_FRAMEBUFFER, multisampled_ ? multisampled_ : resolved_);
+    if (width != page.width || height != page.height) resize(page, width, height);
+    gl_.BindFramebuffer(GL_FRAMEBUFFER, page.multisampled ? page.multisampled : page.resolved);
+    // Nothing is cleared: the scene renderer clears depth and paints every pixel itself.
     gl_.Viewport(0, 0, width, height);
-    gl_.ClearColor(0.0f, 0.0f, 0.0f, 1.0f);
-    gl_.Clear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     return {0.0f, 0.0f, static_cast<float>(width), static_cast<float>(height)};
 }
 
-void SceneTarget::present(const ScreenBox& box) {
-    if (multisampled_) {
-        gl_.BindFramebuffer(GL_READ_FRAMEBUFFER, multisampled_);
-        gl_.BindFramebuffer(GL_DRAW_FRAMEBUFFER, resolved_);
-        gl_.BlitFramebuffer(0, 0, width_, height_, 0, 0, width_, height_, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+void SceneTarget::present(const ScreenBox& box, Show show) {
+    Page& drawn = pages_[drawing_];
+    if (drawn.multisampled) {
+        gl_.BindFramebuffer(GL_READ_FRAMEBUFFER, drawn.multisampled);
+        gl_.BindFramebuffer(GL_DRAW_FRAMEBUFFER, drawn.resolved);
+        gl_.BlitFramebuffer(0, 0, drawn.width, drawn.height, 0, 0, drawn.width, drawn.height, GL_COLOR_BUFFER_BIT,
+                            GL_NEAREST);
     }
+    drawn.drawn = true;
+    const Page& earlier = pages_[1 - drawing_];
+    const Page& shown = show == Show::LastFrame && earlier.drawn ? earlier : drawn;
+    drawing_ = 1 - drawing_;
+
     gl_.BindFramebuffer(GL_FRAMEBUFFER, 0);
     gl_.Viewport(static_cast<GLint>(box.x), static_cast<GLint>(box.y), static_cast<GLsizei>(box.width),
                  static_cast<GLsizei>(box.height));
@@ -123,7 +129,7 @@ void SceneTarget::present(const ScreenBox& box) {
     gl_.Disable(GL_BLEND);
     stretch_->use();
     gl_.ActiveTexture(GL_TEXTURE0);
-    gl_.BindTexture(GL_TEXTURE_2D, texture_);
+    gl_.BindTexture(GL_TEXTURE_2D, shown.texture);
     gl_.BindVertexArray(emptyVao_);
     gl_.DrawArrays(GL_TRIANGLE_STRIP, 0, 4);
     gl_.BindVertexArray(0);

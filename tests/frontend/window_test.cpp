@@ -67,11 +67,12 @@ protected:
 
     // A window again, with the scene drawn at `renderScale` of its resolution, and waiting
     // for the display between frames when `paced`.
-    void open(float renderScale = frontend::FrontEndOptions::kAutoRenderScale, bool paced = false) {
+    void open(float renderScale = frontend::FrontEndOptions::kAutoRenderScale, bool paced = false, int width = 640,
+              int height = 360) {
         window.reset();
         frontend::FrontEndOptions options;
-        options.width = 640;
-        options.height = 360;
+        options.width = width;
+        options.height = height;
         options.looks = frontend_testing::looksFrom(kLooks);
         options.renderer.fadeProperty = "_Transparency";
         options.renderer.seaMesh = "Sea plane";
@@ -591,6 +592,32 @@ TEST_F(WindowTest, RoundShapesAndHullsSeenFromAfarAreDrawnWithFewerFacets) {
             }
             nearer = triangles;
         }
+    }
+}
+
+// Only a letterboxed window's bars are cleared; the scene paints every pixel of its box, at
+// full resolution or stretched, frame after frame.
+TEST_F(WindowTest, ALetterboxedWindowKeepsBlackBarsAndTheSceneFillsItsBox) {
+    block("Target", {0.0f, 3.0f, 0.0f}, "Block", "Lit red");
+    for (const float scale : {1.0f, 0.5f}) {
+        SCOPED_TRACE(scale);
+        open(scale, false, 640, 480);  // 640x360 of picture, 60 rows of bar above and below
+        play(3);
+        const frontend::Pixels& p = window->lastFrame();
+        ASSERT_EQ(p.height, 480);
+        auto pixel = [&p](int x, int y) {
+            const std::size_t i = (std::size_t(y) * std::size_t(p.width) + std::size_t(x)) * 4;
+            return Rgb{p.rgba[i], p.rgba[i + 1], p.rgba[i + 2]};
+        };
+        int lit = 0;
+        for (int x = 0; x < p.width; x += 8)
+            for (int y : {0, 30, 59, 420, 450, 479}) lit += pixel(x, y).luma() > 2;
+        EXPECT_EQ(lit, 0) << "bars are black";
+        int dark = 0;
+        for (int x = 0; x < p.width; x += 8)
+            for (int y : {60, 200, 300, 419}) dark += pixel(x, y).luma() < 10;
+        EXPECT_EQ(dark, 0) << "sky and sea fill the box to its edges";
+        EXPECT_TRUE(isRed(at(onScreen({0.0f, 3.0f, 0.0f}))));
     }
 }
 
