@@ -4,7 +4,6 @@
 #include <btBulletDynamicsCommon.h>
 #include <gtest/gtest.h>
 
-#include <cstring>
 #include <memory>
 #include <string>
 #include <vector>
@@ -15,6 +14,7 @@
 #include "engine/physics_world.h"
 #include "engine/rigid_body.h"
 #include "engine/scene.h"
+#include "support/stock_bullet.h"
 
 using namespace engine;
 
@@ -23,11 +23,7 @@ namespace {
 constexpr float kStep = 0.02f;
 constexpr float kFriction = 0.7745967f;  // what the engine gives every collider
 
-bool sameBits(const Vec3& a, const btVector3& b) {
-    const float bt[3] = {b.x(), b.y(), b.z()};
-    const float ours[3] = {a.x, a.y, a.z};
-    return std::memcmp(bt, ours, sizeof bt) == 0;
-}
+using stock_bullet::sameBits;
 
 struct Start {
     Vec3 at;
@@ -46,12 +42,7 @@ const std::vector<Start> kBodies = {
     {{-4, 5, 4}, {0, -3.0f, 0}, {0.0f, 0.0f, 2.0f}},   // lands turning
 };
 
-struct StockWorld {
-    btDefaultCollisionConfiguration config;
-    btCollisionDispatcher dispatcher{&config};
-    btDbvtBroadphase broadphase;
-    btSequentialImpulseConstraintSolver solver;
-    btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &config};
+struct StockWorld : stock_bullet::World {
     btBoxShape groundShape{btVector3(25, 0.5f, 25)};
     btBoxShape boxShape{btVector3(0.5f, 0.5f, 0.5f)};
     btCollisionObject ground;

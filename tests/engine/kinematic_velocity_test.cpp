@@ -3,7 +3,6 @@
 #include <btBulletDynamicsCommon.h>
 #include <gtest/gtest.h>
 
-#include <cstring>
 #include <string>
 
 #include "engine/application.h"
@@ -12,6 +11,7 @@
 #include "engine/physics_world.h"
 #include "engine/rigid_body.h"
 #include "engine/scene.h"
+#include "support/stock_bullet.h"
 
 using namespace engine;
 
@@ -19,19 +19,10 @@ namespace {
 
 constexpr float kStep = 0.02f;
 
-bool sameBits(const Vec3& a, const btVector3& b) {
-    const float bt[3] = {b.x(), b.y(), b.z()};
-    const float ours[3] = {a.x, a.y, a.z};
-    return std::memcmp(bt, ours, sizeof bt) == 0;
-}
+using stock_bullet::sameBits;
 
 // One kinematic box in a stock Bullet world, moved to wherever the engine's object goes.
-struct StockWorld {
-    btDefaultCollisionConfiguration config;
-    btCollisionDispatcher dispatcher{&config};
-    btDbvtBroadphase broadphase;
-    btSequentialImpulseConstraintSolver solver;
-    btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &config};
+struct StockWorld : stock_bullet::World {
     btBoxShape shape{btVector3(0.5f, 0.5f, 0.5f)};
     btRigidBody body{btRigidBody::btRigidBodyConstructionInfo(0, nullptr, &shape)};
 
