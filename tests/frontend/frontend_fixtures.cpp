@@ -10,6 +10,8 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <sstream>
 
 extern char** environ;
 
@@ -81,6 +83,13 @@ private:
 };
 
 }  // namespace
+
+nlohmann::json shippedAssets() {
+    std::ifstream in(VALDORA_SOURCE_DIR "/scenes/assets.json");
+    std::stringstream text;
+    text << in.rdbuf();
+    return nlohmann::json::parse(text.str(), nullptr, true, true);
+}
 
 void ensureDisplay() {
     const char* display = std::getenv("DISPLAY");

@@ -112,6 +112,9 @@ inline frontend::LookData looksFrom(const nlohmann::json& catalogue) {
     };
 }
 
+// The shipped look data, scenes/assets.json, read as the game reads it (comments allowed).
+nlohmann::json shippedAssets();
+
 // Makes sure windows have somewhere to go: the display in DISPLAY, or a private Xvfb for
 // this test process (stopped when the process ends). Without either, SDL may still draw off
 // screen; tests skip when no window opens at all.

@@ -4,12 +4,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <fstream>
 #include <map>
-#include <sstream>
 #include <nlohmann/json.hpp>
 
 #include "frontend/mesh_data.h"
+#include "frontend_fixtures.h"
 
 namespace {
 
@@ -210,10 +209,7 @@ TEST(GeneratedShapes, UnreadableShapeDataIsNamed) {
 // The shipped look data, every mesh and every variant of it, with the materials its parts
 // name: a slip in assets.json shows here rather than as a magenta shape mid-sinking.
 TEST(GeneratedShapes, EveryShippedMeshBuildsCleanly) {
-    std::ifstream in(VALDORA_SOURCE_DIR "/scenes/assets.json");
-    std::stringstream text;
-    text << in.rdbuf();
-    const json assets = json::parse(text.str(), nullptr, true, true);
+    const json assets = frontend_testing::shippedAssets();
     ASSERT_TRUE(assets.contains("meshes"));
     for (const auto& [name, look] : assets["meshes"].items()) {
         for (int variant = 0; variant < frontend::meshVariants(&look); ++variant) {

@@ -4,13 +4,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <fstream>
 #include <optional>
-#include <sstream>
 #include <nlohmann/json.hpp>
 
 #include "frontend/mesh_closure.h"
 #include "frontend/mesh_data.h"
+#include "frontend_fixtures.h"
 
 namespace {
 
@@ -117,10 +116,7 @@ bool flat(const MeshData& mesh, const MeshClosure& closure, int surface) {
 // Solids are closed and face out; what is open is a flat sheet (windows, the sea), drawn from
 // both sides. A slip in the look data that opens a hole or turns a part inside out shows here.
 TEST(MeshClosure, ShippedMeshesAreClosedSolidsOrFlatSheets) {
-    std::ifstream in(VALDORA_SOURCE_DIR "/scenes/assets.json");
-    std::stringstream text;
-    text << in.rdbuf();
-    const json assets = json::parse(text.str(), nullptr, true, true);
+    const json assets = frontend_testing::shippedAssets();
     ASSERT_TRUE(assets.contains("meshes"));
     for (const auto& [name, look] : assets["meshes"].items()) {
         const int variants = frontend::meshVariants(&look);
