@@ -49,9 +49,7 @@ namespace {
 // on it changes.
 uint64_t interfaceKey(const ImDrawData* ui) {
     engine::Fnv1a key;
-    auto mix = [&key](const void* data, std::size_t size) {
-        key.add(std::string_view(static_cast<const char*>(data), size));
-    };
+    auto mix = [&key](const void* data, std::size_t size) { key.add(data, size); };
     for (int i = 0; ui && i < ui->CmdListsCount; ++i) {
         const ImDrawList& list = *ui->CmdLists[i];
         mix(list.VtxBuffer.Data, static_cast<std::size_t>(list.VtxBuffer.Size) * sizeof(ImDrawVert));

@@ -9,6 +9,7 @@
 #include "engine/renderer.h"
 #include "engine/scene.h"
 #include "engine/collider.h"
+#include "engine/fnv1a.h"
 #include "frontend/gpu_mesh.h"
 #include "frontend/particle_batch.h"
 #include "frontend/sea_surface.h"
@@ -281,10 +282,8 @@ std::optional<uint64_t> SceneRenderer::stillView(const engine::Scene* scene, con
     const FrameLight light = frameLight(*scene, *camera, box, aspect);
     collect(*scene, light);
     if (!batches_.empty()) return std::nullopt;
-    uint64_t key = 1469598103934665603ull;
-    auto mix = [&key](const void* data, std::size_t size) {
-        for (std::size_t i = 0; i < size; ++i) key = (key ^ static_cast<const unsigned char*>(data)[i]) * 1099511628211ull;
-    };
+    engine::Fnv1a key;
+    auto mix = [&key](const void* data, std::size_t size) { key.add(data, size); };
     mix(&light.viewProjection, sizeof light.viewProjection);
     mix(&light.seaLevel, sizeof light.seaLevel);
     for (const std::vector<Item>* items : {&solid_, &clear_})
@@ -295,7 +294,7 @@ std::optional<uint64_t> SceneRenderer::stillView(const engine::Scene* scene, con
             mix(&item.color, sizeof item.color);
             mix(&item.emission, sizeof item.emission);
         }
-    return key;
+    return key.value();
 }
 
 bool SceneRenderer::mayShow(const FrameLight& light, const glm::vec3& centre, float radius) {
