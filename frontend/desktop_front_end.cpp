@@ -93,6 +93,7 @@ struct DesktopFrontEnd::Impl {
     bool vsync = false;
     bool screenSaverOff = false;
     int multisamples = 0;
+    bool windowDepth = true;  // false: the scene is always drawn off screen, see the constructor
     float renderScale = 1.0f;    // as last drawn
     float fixedScale = 0.0f;     // the player's choice; 0 picks by renderer and window
     bool software = false;
@@ -118,13 +119,14 @@ struct DesktopFrontEnd::Impl {
         if (sdlStarted) SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
     }
 
-    // Opens the window and its OpenGL 3.3 context, with `samples` per pixel when above 0.
-    bool open(const FrontEndOptions& options, int samples) {
+    // Opens the window and its OpenGL 3.3 context, with `samples` per pixel when above 0 and
+    // a depth buffer when `depth`.
+    bool open(const FrontEndOptions& options, int samples, bool depth = true) {
         SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
         SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
         SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
         SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
-        SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
+        SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, depth ? 24 : 0);
         SDL_GL_SetAttribute(SDL_GL_MULTISAMPLEBUFFERS, samples > 0 ? 1 : 0);
         SDL_GL_SetAttribute(SDL_GL_MULTISAMPLESAMPLES, samples > 0 ? samples : 0);
         const Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
@@ -144,6 +146,7 @@ struct DesktopFrontEnd::Impl {
         int got = 0;
         if (SDL_GL_GetAttribute(SDL_GL_MULTISAMPLESAMPLES, &got) != 0) got = 0;
         multisamples = samples > 0 ? got : 0;
+        windowDepth = depth;
         return true;
     }
     void close() {
@@ -205,6 +208,16 @@ DesktopFrontEnd::DesktopFrontEnd(engine::Application& app, FrontEndOptions optio
         if (const char* missing = m.gl.load())
             throw FrontEndError(std::string("the OpenGL driver lacks ") + missing);
         m.readRenderer();
+    } else if (m.softwareRenderer()) {
+        // A software renderer copies the off-screen scene onto the window by a much cheaper
+        // path of its own when the window has no depth buffer, so there the scene is always
+        // drawn off screen (with its own depth and smoothing) and the window gets none.
+        m.close();
+        if (!m.open(options, 0, false)) m.fail();
+        if (const char* missing = m.gl.load())
+            throw FrontEndError(std::string("the OpenGL driver lacks ") + missing);
+        m.readRenderer();
+        m.multisamples = wanted;
     }
 
     IMGUI_CHECKVERSION();
@@ -332,11 +345,13 @@ void DesktopFrontEnd::drawFrame() {
         gl.Clear(GL_COLOR_BUFFER_BIT);
     }
     std::optional<ScreenBox> reduced;
-    if (m.renderScale < 1.0f) {
+    if (m.renderScale < 1.0f || !m.windowDepth) {
         try {
             if (!m.target) m.target = std::make_unique<SceneTarget>(m.gl, m.multisamples);
             reduced = m.target->begin(box, m.renderScale);
         } catch (const std::runtime_error& e) {
+            // Without a depth buffer of its own the window cannot show the scene at all.
+            if (!m.windowDepth) throw FrontEndError(e.what());
             // The game goes on at full resolution rather than stopping.
             app_.warn(std::string(e.what()) + "; the scene is drawn at full resolution from now on");
             m.target.reset();

@@ -60,7 +60,9 @@ void SceneTarget::resize(Page& page, int width, int height) {
     release(page);
     gl_.GenTextures(1, &page.texture);
     gl_.BindTexture(GL_TEXTURE_2D, page.texture);
-    gl_.TexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+    // Unsized, with blue first: a software renderer then keeps the page in the window's own
+    // byte order, which its fast copy onto the window needs.
+    gl_.TexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, width, height, 0, GL_BGRA, GL_UNSIGNED_BYTE, nullptr);
     gl_.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
     gl_.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
     gl_.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
