@@ -41,28 +41,10 @@ constexpr double kFastRunRedraw = 0.25;
 constexpr double kFastRunDrawShare = 0.1;
 // A paced frame on a software renderer needs few of its threads; the rest would only spin
 // waiting for work between frames.
-constexpr const char* kPacedSoftwareThreads = "4";
+constexpr const char* kPacedSoftwareThreads = "3";
 }  // namespace
 
 namespace {
-// The interface's triangles, textures and clipping as one number: the same while nothing
-// on it changes.
-uint64_t interfaceKey(const ImDrawData* ui) {
-    engine::Fnv1a key;
-    auto mix = [&key](const void* data, std::size_t size) { key.add(data, size); };
-    for (int i = 0; ui && i < ui->CmdListsCount; ++i) {
-        const ImDrawList& list = *ui->CmdLists[i];
-        mix(list.VtxBuffer.Data, static_cast<std::size_t>(list.VtxBuffer.Size) * sizeof(ImDrawVert));
-        mix(list.IdxBuffer.Data, static_cast<std::size_t>(list.IdxBuffer.Size) * sizeof(ImDrawIdx));
-        for (const ImDrawCmd& cmd : list.CmdBuffer) {
-            mix(&cmd.ClipRect, sizeof cmd.ClipRect);
-            mix(&cmd.TextureId, sizeof cmd.TextureId);
-            mix(&cmd.ElemCount, sizeof cmd.ElemCount);
-        }
-    }
-    return key.value();
-}
-
 // Names the camera a scene is seen through, never the same for another camera or scene; 0
 // for none.
 uint64_t viewKey(const engine::Scene* scene) {
@@ -97,7 +79,6 @@ struct DesktopFrontEnd::Impl {
     float renderScale = 1.0f;    // as last drawn
     float fixedScale = 0.0f;     // the player's choice; 0 picks by renderer and window
     bool software = false;
-    bool holdStill = false;  // see drawFrame
     std::string rendererName;
     std::string failure;
     GlFunctions gl;
@@ -231,7 +212,6 @@ DesktopFrontEnd::DesktopFrontEnd(engine::Application& app, FrontEndOptions optio
     if (!m.imguiSdl || !m.imguiGl) throw FrontEndError("the on-screen interface could not start on this display");
 
     m.software = m.softwareRenderer();
-    m.holdStill = m.software && options.paced;
     if (options.renderScale != FrontEndOptions::kAutoRenderScale)
         m.fixedScale = std::clamp(options.renderScale, 0.25f, 1.0f);
 
@@ -299,8 +279,10 @@ void DesktopFrontEnd::drawFrame() {
         SDL_DisableScreenSaver();
         m.screenSaverOff = true;
     }
-    heldThisFrame_ = false;
-    if (!drawThisFrame_) return;
+    if (!drawThisFrame_) {
+        showDrawnFrame();
+        return;
+    }
 
     const engine::Vec2 reference = app_.config().screenSize;
     const engine::Vec2 drawable = drawableSize();
@@ -318,21 +300,13 @@ void DesktopFrontEnd::drawFrame() {
     ImGui::Render();
     const ImDrawData* ui = ImGui::GetDrawData();
 
-    // Where only the sea moves, a paced software-drawn window shows every other picture
-    // twice: the sea still rolls, at half the rate, for half the processor's time.
-    if (m.holdStill) {
-        const std::optional<uint64_t> view =
-            m.renderer->stillView(app_.scene(), ship, ScreenBox{0.0f, 0.0f, box.width * m.renderScale, box.height * m.renderScale}, aspect);
-        const uint64_t face = interfaceKey(ui);
-        const bool same = view && lastView_ && *view == *lastView_ && face == lastInterface_;
-        lastView_ = view;
-        lastInterface_ = face;
-        if (same && !heldLastFrame_ && !pictureWanted()) {
-            heldThisFrame_ = heldLastFrame_ = true;
-            return;
-        }
-        heldLastFrame_ = false;
-    }
+    // What is drawn is worked out before the last frame goes on show: the driver finishes
+    // that one's pixels meanwhile, where the swap would otherwise wait for them.
+    const bool offScreen = m.renderScale < 1.0f || !m.windowDepth;
+    const ScreenBox scaled{0.0f, 0.0f, static_cast<float>(SceneTarget::scaledPixels(box.width, m.renderScale)),
+                           static_cast<float>(SceneTarget::scaledPixels(box.height, m.renderScale))};
+    m.renderer->prepare(app_.scene(), ship, offScreen ? scaled : box, aspect, app_.time().now);
+    showDrawnFrame();
 
     const GlFunctions& gl = m.gl;
     gl.Viewport(0, 0, static_cast<GLsizei>(drawable.x), static_cast<GLsizei>(drawable.y));
@@ -344,11 +318,12 @@ void DesktopFrontEnd::drawFrame() {
         gl.ClearColor(0.0f, 0.0f, 0.0f, 1.0f);
         gl.Clear(GL_COLOR_BUFFER_BIT);
     }
-    std::optional<ScreenBox> reduced;
-    if (m.renderScale < 1.0f || !m.windowDepth) {
+    bool reduced = false;
+    if (offScreen) {
         try {
             if (!m.target) m.target = std::make_unique<SceneTarget>(m.gl, m.multisamples);
-            reduced = m.target->begin(box, m.renderScale);
+            m.target->begin(box, m.renderScale);
+            reduced = true;
         } catch (const std::runtime_error& e) {
             // Without a depth buffer of its own the window cannot show the scene at all.
             if (!m.windowDepth) throw FrontEndError(e.what());
@@ -358,9 +333,10 @@ void DesktopFrontEnd::drawFrame() {
             m.fixedScale = m.renderScale = 1.0f;
             gl.BindFramebuffer(GL_FRAMEBUFFER, 0);
             gl.Viewport(0, 0, static_cast<GLsizei>(drawable.x), static_cast<GLsizei>(drawable.y));
+            m.renderer->prepare(app_.scene(), ship, box, aspect, app_.time().now);
         }
     }
-    m.renderer->draw(app_.scene(), ship, reduced.value_or(box), aspect, app_.time().now);
+    m.renderer->submit();
     if (reduced) {
         // The scene drawn a frame ago goes on show while this one is finished, unless that
         // one was seen through another camera (a new scene or view must not flash the old
@@ -382,7 +358,15 @@ void DesktopFrontEnd::drawFrame() {
     // Reading pixels back stalls the pipeline, so only the frame that is kept is read; a game
     // that quits ends its run with the frame it quit in.
     if (pictureWanted()) capture();
-    SDL_GL_SwapWindow(m.window);
+    // On show at the next frame's swap; meanwhile the driver starts on its pixels.
+    gl.Flush();
+    drawnNotShown_ = true;
+}
+
+void DesktopFrontEnd::showDrawnFrame() {
+    if (!drawnNotShown_) return;
+    drawnNotShown_ = false;
+    SDL_GL_SwapWindow(impl_->window);
 }
 
 uint64_t DesktopFrontEnd::run(const RunLimits& limits) {
@@ -451,9 +435,7 @@ uint64_t DesktopFrontEnd::run(const RunLimits& limits) {
         app_.frame(dt);
         // A frame left undrawn tells nothing about what drawing costs, nor does saving a
         // driven run's pictures.
-        // A frame that kept the last picture on show lends its time to the next one drawn, so
-        // frames per second count pictures and the cores busy stay true.
-        if (limits.stats && !heldThisFrame_) {
+        if (limits.stats) {
             if (drawThisFrame_)
                 limits.stats->frame(FrameStats::wallClockSeconds(), FrameStats::processCpuSeconds(), drawn_);
             else
@@ -467,11 +449,12 @@ uint64_t DesktopFrontEnd::run(const RunLimits& limits) {
                                        std::max(kFastRunRedraw, cost / kFastRunDrawShare)));
             }
             driver->endFrame(captured_);
-            if (limits.stats && !heldThisFrame_) limits.stats->skipped(FrameStats::wallClockSeconds(), FrameStats::processCpuSeconds());
+            if (limits.stats) limits.stats->skipped(FrameStats::wallClockSeconds(), FrameStats::processCpuSeconds());
         }
         ++played;
         clock += dt;
     }
+    showDrawnFrame();
     captureLast_ = captureEveryFrame_ = lastFrameOfRun_ = captureDriven_ = false;
     drawThisFrame_ = true;
     return played;

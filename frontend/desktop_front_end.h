@@ -99,6 +99,8 @@ public:
 private:
     struct Impl;
     void drawFrame();
+    // Puts the frame drawn last on show, if it is not yet.
+    void showDrawnFrame();
     void capture();
     // Whether this frame is kept as a picture, so it must show this frame's scene.
     bool pictureWanted() const;
@@ -110,11 +112,7 @@ private:
     bool lastFrameOfRun_ = false;
     bool captureDriven_ = false;  // the driver wants this frame as a picture
     bool drawThisFrame_ = true;
-    // A still view shown twice (see drawFrame): this frame, the last, and what they showed.
-    bool heldThisFrame_ = false;
-    bool heldLastFrame_ = false;
-    std::optional<uint64_t> lastView_;
-    uint64_t lastInterface_ = 0;
+    bool drawnNotShown_ = false;  // drawn and flushed, shown at the next frame's first drawing
     Pixels captured_;
     DrawTally drawn_;  // by the last frame
 };

@@ -11,6 +11,7 @@ namespace frontend {
     X(PFNGLGETERRORPROC, GetError, glGetError)                      \
     X(PFNGLCLEARCOLORPROC, ClearColor, glClearColor)                \
     X(PFNGLCLEARPROC, Clear, glClear)                               \
+    X(PFNGLFLUSHPROC, Flush, glFlush)                               \
     X(PFNGLVIEWPORTPROC, Viewport, glViewport)                      \
     X(PFNGLSCISSORPROC, Scissor, glScissor)                         \
     X(PFNGLENABLEPROC, Enable, glEnable)                            \

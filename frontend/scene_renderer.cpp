@@ -272,31 +272,6 @@ SceneRenderer::FrameLight SceneRenderer::frameLight(const engine::Scene& scene, 
     return light;
 }
 
-std::optional<uint64_t> SceneRenderer::stillView(const engine::Scene* scene, const std::optional<ShipState>& ship,
-                                                 const ScreenBox& box, float aspect) {
-    // A ship leaves a wake, and particles fly: such a view is never still.
-    if (ship) return std::nullopt;
-    const engine::Camera* camera = scene ? engine::Camera::main(*scene) : nullptr;
-    if (!camera) return 0;
-    if (!levelColoursRead_) applyLevelColours();
-    const FrameLight light = frameLight(*scene, *camera, box, aspect);
-    collect(*scene, light);
-    if (!batches_.empty()) return std::nullopt;
-    engine::Fnv1a key;
-    auto mix = [&key](const void* data, std::size_t size) { key.add(data, size); };
-    mix(&light.viewProjection, sizeof light.viewProjection);
-    mix(&light.seaLevel, sizeof light.seaLevel);
-    for (const std::vector<Item>* items : {&solid_, &clear_})
-        for (const Item& item : *items) {
-            mix(&item.mesh, sizeof item.mesh);
-            mix(&item.part, sizeof item.part);
-            mix(&item.model, sizeof item.model);
-            mix(&item.color, sizeof item.color);
-            mix(&item.emission, sizeof item.emission);
-        }
-    return key.value();
-}
-
 bool SceneRenderer::mayShow(const FrameLight& light, const glm::vec3& centre, float radius) {
     if (centre.y + radius < light.hiddenBelow) return false;
     for (const glm::vec4& plane : light.frustum)
@@ -417,13 +392,6 @@ void SceneRenderer::useMeshShader(ShaderProgram& s, const FrameLight& light) {
     s.set("uHaze", light.haze);
 }
 
-void SceneRenderer::drawSolid(const FrameLight& light) {
-    solids_->clear(light.eye, light.hiddenBelow);
-    for (const Item& item : solid_) solids_->add(item.mesh->geometry(item.part), item.model, item.normal, item.color, item.emission);
-    useMeshShader(*batchShader_, light);
-    solids_->draw(tally_);
-}
-
 void SceneRenderer::drawItems(const std::vector<Item>& items, const FrameLight& light) {
     useMeshShader(*meshShader_, light);
     bool meshShaderOn = true;
@@ -484,57 +452,84 @@ HullFoam SceneRenderer::followShip(const std::optional<ShipState>& ship, double 
 
 void SceneRenderer::draw(const engine::Scene* scene, const std::optional<ShipState>& ship, const ScreenBox& box,
                          float aspect, double gameTime) {
-    tally_ = {};
+    prepare(scene, ship, box, aspect, gameTime);
+    submit();
+}
+
+void SceneRenderer::prepare(const engine::Scene* scene, const std::optional<ShipState>& ship, const ScreenBox& box,
+                            float aspect, double gameTime) {
     if (!levelColoursRead_) applyLevelColours();
-    gl_.Viewport(static_cast<GLint>(box.x), static_cast<GLint>(box.y), static_cast<GLsizei>(box.width),
-                 static_cast<GLsizei>(box.height));
+    Prepared& p = prepared_;
+    p.ready = true;
+    p.box = box;
+    p.gameTime = gameTime;
     const engine::Camera* camera = scene ? engine::Camera::main(*scene) : nullptr;
+    p.camera = camera != nullptr;
+    p.sea.reset();
     if (!camera) {
-        // Nothing looks at the world: only the sky's colour.
-        gl_.ClearColor(environment_.skyHorizon.r, environment_.skyHorizon.g, environment_.skyHorizon.b, 1.0f);
-        gl_.Clear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
         wake_.clear();
         wakeShip_ = nullptr;
         return;
     }
-    const FrameLight light = frameLight(*scene, *camera, box, aspect);
-    const glm::mat4& viewProjection = light.viewProjection;
-    const float seaLevel = light.seaLevel;
+    p.light = frameLight(*scene, *camera, box, aspect);
+    // Shapes wind their outer faces counter-clockwise in the engine's axes, which the view
+    // mirrors into GL's: seen from outside they turn clockwise on screen.
+    p.frontFace = glm::determinant(glm::mat3(camera->viewMatrix())) < 0.0f ? GL_CW : GL_CCW;
+    const FrameLight& light = p.light;
+
+    // Near to far, so the sea and the sky behind the ship are not shaded at all.
+    collect(*scene, light);
+    std::stable_sort(solid_.begin(), solid_.end(), [](const Item& a, const Item& b) { return a.distance < b.distance; });
+    solids_->clear(light.eye, light.hiddenBelow);
+    for (const Item& item : solid_) solids_->add(item.mesh->geometry(item.part), item.model, item.normal, item.color, item.emission);
+    std::stable_sort(clear_.begin(), clear_.end(), [](const Item& a, const Item& b) { return a.distance > b.distance; });
+
+    p.sea = SeaView{light.viewProjection,
+                    light.eye,
+                    light.seaLevel,
+                    camera->farPlane * 0.99f,
+                    static_cast<float>(std::fmod(gameTime, 3600.0)),
+                    light.haze,
+                    light.pixelAngle,
+                    environment_.sea,
+                    environment_.skyZenith,
+                    environment_.skyHorizon,
+                    environment_.towardsSun,
+                    environment_.sunColor,
+                    environment_.ambient,
+                    followShip(ship, gameTime)};
+}
+
+void SceneRenderer::submit() {
+    tally_ = {};
+    if (!prepared_.ready) return;
+    prepared_.ready = false;
+    const Prepared& p = prepared_;
+    gl_.Viewport(static_cast<GLint>(p.box.x), static_cast<GLint>(p.box.y), static_cast<GLsizei>(p.box.width),
+                 static_cast<GLsizei>(p.box.height));
+    if (!p.camera) {
+        // Nothing looks at the world: only the sky's colour.
+        gl_.ClearColor(environment_.skyHorizon.r, environment_.skyHorizon.g, environment_.skyHorizon.b, 1.0f);
+        gl_.Clear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        return;
+    }
+    const FrameLight& light = p.light;
 
     gl_.Clear(GL_DEPTH_BUFFER_BIT);
     gl_.Disable(GL_CULL_FACE);
-    // Shapes wind their outer faces counter-clockwise in the engine's axes, which the view
-    // mirrors into GL's: seen from outside they turn clockwise on screen.
-    gl_.FrontFace(glm::determinant(glm::mat3(camera->viewMatrix())) < 0.0f ? GL_CW : GL_CCW);
+    gl_.FrontFace(p.frontFace);
     gl_.Disable(GL_BLEND);
     gl_.Enable(GL_DEPTH_TEST);
     gl_.DepthFunc(GL_LEQUAL);
     gl_.DepthMask(GL_TRUE);
 
-    // Near to far, so the sea and the sky behind the ship are not shaded at all.
-    collect(*scene, light);
-    std::stable_sort(solid_.begin(), solid_.end(), [](const Item& a, const Item& b) { return a.distance < b.distance; });
-    drawSolid(light);
-
-    SeaView sea{viewProjection,
-                light.eye,
-                seaLevel,
-                camera->farPlane * 0.99f,
-                static_cast<float>(std::fmod(gameTime, 3600.0)),
-                light.haze,
-                light.pixelAngle,
-                environment_.sea,
-                environment_.skyZenith,
-                environment_.skyHorizon,
-                environment_.towardsSun,
-                environment_.sunColor,
-                environment_.ambient,
-                followShip(ship, gameTime)};
-    sea_->draw(sea, tally_);
+    useMeshShader(*batchShader_, light);
+    solids_->draw(tally_);
+    sea_->draw(*p.sea, tally_);
 
     gl_.DepthMask(GL_FALSE);
     skyShader_->use();
-    skyShader_->set("uInverseViewProjection", glm::inverse(viewProjection));
+    skyShader_->set("uInverseViewProjection", glm::inverse(light.viewProjection));
     skyShader_->set("uEye", light.eye);
     skyShader_->set("uZenith", environment_.skyZenith);
     skyShader_->set("uHorizon", environment_.skyHorizon);
@@ -546,8 +541,7 @@ void SceneRenderer::draw(const engine::Scene* scene, const std::optional<ShipSta
 
     gl_.Enable(GL_BLEND);
     gl_.BlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-    sea_->drawWake(sea, wake_.sections(gameTime), tally_);
-    std::stable_sort(clear_.begin(), clear_.end(), [](const Item& a, const Item& b) { return a.distance > b.distance; });
+    sea_->drawWake(*p.sea, wake_.sections(p.gameTime), tally_);
     drawItems(clear_, light);
     gl_.DepthMask(GL_TRUE);
     gl_.Disable(GL_BLEND);

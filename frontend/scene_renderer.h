@@ -15,6 +15,7 @@
 #include "frontend/look_data.h"
 #include "frontend/material_look.h"
 #include "frontend/particle_batch.h"
+#include "frontend/sea_surface.h"
 #include "frontend/screen_box.h"
 #include "frontend/ship_state.h"
 #include "frontend/wake_trail.h"
@@ -30,10 +31,8 @@ namespace frontend {
 
 class GpuMesh;
 class ParticleBatch;
-class SeaSurface;
 class SolidBatch;
 class ShaderProgram;
-struct HullFoam;
 
 // The world around the scene: an evening sky, the open sea and the haze between them.
 // Level data may recolour the sky and the sea through materials named "Sky" and "Sea" in
@@ -82,12 +81,13 @@ public:
     // `ship`: the steered ship as the frame read it, for its wake and foam.
     void draw(const engine::Scene* scene, const std::optional<ShipState>& ship, const ScreenBox& box, float aspect,
               double gameTime);
-
-    // What the main camera sees apart from the moving sea and sky, as one number that stays
-    // the same while nothing in view moves, turns, changes colour, comes or goes; none when
-    // the view is never still (a ship under way leaves a wake, particles fly).
-    std::optional<uint64_t> stillView(const engine::Scene* scene, const std::optional<ShipState>& ship,
-                                      const ScreenBox& box, float aspect);
+    // draw() in two halves: prepare() works out what is drawn and builds it in memory, with
+    // no call that draws or waits (it may load a mesh); submit() hands it to GL. A caller can
+    // so do the first while the GPU is still finishing the last frame. The scene must not
+    // change between the two.
+    void prepare(const engine::Scene* scene, const std::optional<ShipState>& ship, const ScreenBox& box,
+                 float aspect, double gameTime);
+    void submit();
 
     Environment& environment() { return environment_; }
     // What the last draw asked of the GPU.
@@ -135,8 +135,6 @@ private:
     void collect(const engine::Scene& scene, const FrameLight& light);
     void collectParticles(const engine::GameObject& object, const engine::MeshRenderer* look, const glm::vec3& eye);
     void useMeshShader(ShaderProgram& program, const FrameLight& light);
-    // The solid items, near to far, in one call.
-    void drawSolid(const FrameLight& light);
     void drawItems(const std::vector<Item>& items, const FrameLight& light);
     // Follows the steered ship for its foam and wake; no foam when there is none.
     HullFoam followShip(const std::optional<ShipState>& ship, double gameTime);
@@ -159,6 +157,18 @@ private:
     WakeTrail wake_;
     const engine::GameObject* wakeShip_ = nullptr;  // compared, never followed
     DrawTally tally_;
+
+    // What prepare() left for submit().
+    struct Prepared {
+        bool ready = false;
+        ScreenBox box;
+        bool camera = false;  // none: only the sky's colour is drawn
+        GLenum frontFace = GL_CCW;
+        FrameLight light;
+        std::optional<SeaView> sea;
+        double gameTime = 0.0;
+    };
+    Prepared prepared_;
 
     // By name, one slot per variant of the look data, then as many for their coarse builds.
     std::map<std::string, std::vector<std::unique_ptr<GpuMesh>>> meshes_;

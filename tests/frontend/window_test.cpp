@@ -8,6 +8,7 @@
 
 #include <array>
 #include <memory>
+#include <optional>
 #include <set>
 
 #include "engine/camera.h"
@@ -18,6 +19,7 @@
 #include "frontend/desktop_front_end.h"
 #include "frontend/frame_stats.h"
 #include "frontend/screen_box.h"
+#include "display_pixels.h"
 #include "frontend_fixtures.h"
 
 namespace {
@@ -621,30 +623,18 @@ TEST_F(WindowTest, ALetterboxedWindowKeepsBlackBarsAndTheSceneFillsItsBox) {
     }
 }
 
-TEST_F(WindowTest, APacedSoftwareWindowShowsAStillViewTwiceAndAMovingOneEveryTime) {
-    open(frontend::FrontEndOptions::kAutoRenderScale, true);
-    if (window->rendererName().find("llvmpipe") == std::string::npos &&
-        window->rendererName().find("softpipe") == std::string::npos)
-        GTEST_SKIP() << "a real GPU draws every frame";
-    block("Still", {0.0f, 3.0f, 0.0f}, "Block", "Lit red");
-    auto played = [this](uint64_t& frames) {
-        frontend::FrameStats stats(0, 1000);
-        frontend::RunLimits limits;
-        limits.seconds = 0.5;
-        limits.stats = &stats;
-        frames = window->run(limits);
-        return stats.whole().frames;
-    };
-    uint64_t frames = 0;
-    const uint64_t still = played(frames);
-    EXPECT_NEAR(double(still), double(frames) / 2.0, 2.0) << "of " << frames << " frames";
+TEST_F(WindowTest, WhenARunEndsTheDisplayShowsItsLastFrame) {
+    // A frame goes on show when the next one starts drawing, so the end of a run must show
+    // its last one itself, even a run of a single frame.
+    engine::MeshRenderer& shownBlock = block("Shown", {0.0f, 3.0f, 0.0f}, "Block", "Lit red");
     play(1);
-    EXPECT_TRUE(isRed(at(onScreen({0.0f, 3.0f, 0.0f})))) << "a picture wanted is drawn";
-    // Smoke never holds still.
-    auto& smoke = block("Smoke", {-4.0f, 2.0f, 0.0f}, "Block", "Lit red").object().addComponent<engine::ParticleEmitter>();
-    smoke.rate = 30.0f;
-    smoke.lifetime = 8.0f;
-    play(5);
-    const uint64_t moving = played(frames);
-    EXPECT_EQ(moving, frames);
+    const Vec2 where = onScreen({0.0f, 3.0f, 0.0f});
+    const Vec2 screen = world.app().config().screenSize;
+    const std::optional<std::array<int, 3>> first = frontend_testing::shownOnDisplay(where, screen);
+    if (!first) GTEST_SKIP() << "the display cannot be read back";
+    EXPECT_TRUE(isRed({(*first)[0], (*first)[1], (*first)[2]})) << (*first)[0] << "," << (*first)[1] << "," << (*first)[2];
+    shownBlock.setMaterial({"Paint"});
+    play(2);
+    const std::array<int, 3> second = frontend_testing::shownOnDisplay(where, screen).value_or(std::array<int, 3>{});
+    EXPECT_TRUE(isGreen({second[0], second[1], second[2]})) << second[0] << "," << second[1] << "," << second[2];
 }
