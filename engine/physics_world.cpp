@@ -237,6 +237,70 @@ protected:
     }
 };
 
+// Bullet's solver, spared the bodies that meet nothing. It is handed every awake body, and
+// many of ours (people in the air, a boat between waves) touch nothing in a step; for such a
+// body its setup, the empty iterations and the write-back come down to the expressions in
+// settleFree, taken in the solver's order, so its velocities read back bit for bit.
+class Solver final : public btSequentialImpulseConstraintSolver {
+public:
+    btScalar solveGroup(btCollisionObject** bodies, int numBodies, btPersistentManifold** manifolds, int numManifolds,
+                        btTypedConstraint** constraints, int numConstraints, const btContactSolverInfo& info,
+                        btIDebugDraw* debugDrawer, btDispatcher* dispatcher) override {
+        met.clear();
+        for (int i = 0; i < numManifolds; ++i) {
+            met.push_back(manifolds[i]->getBody0());
+            met.push_back(manifolds[i]->getBody1());
+        }
+        for (int i = 0; i < numConstraints; ++i) {
+            met.push_back(&constraints[i]->getRigidBodyA());
+            met.push_back(&constraints[i]->getRigidBodyB());
+        }
+        std::sort(met.begin(), met.end());
+        kept.clear();
+        for (int i = 0; i < numBodies; ++i) {
+            btRigidBody* body = btRigidBody::upcast(bodies[i]);
+            if (body && body->getInvMass() != 0 && !std::binary_search(met.begin(), met.end(), bodies[i]))
+                settleFree(*body, info);
+            else
+                kept.push_back(bodies[i]);
+        }
+        if (kept.empty() && numManifolds == 0 && numConstraints == 0) return 0;
+        return btSequentialImpulseConstraintSolver::solveGroup(kept.data(), static_cast<int>(kept.size()), manifolds,
+                                                               numManifolds, constraints, numConstraints, info,
+                                                               debugDrawer, dispatcher);
+    }
+
+private:
+    // What the solver makes of a body no contact or joint reaches: the impulses of the step's
+    // force and torque, the turning terms its flags ask for, zero corrections added to both
+    // velocities, and its placement written back as it was.
+    static void settleFree(btRigidBody& body, const btContactSolverInfo& info) {
+        const btScalar dt = info.m_timeStep;
+        const btVector3 forceImpulse = body.getTotalForce() * body.getInvMass() * dt;
+        btVector3 torqueImpulse = body.getTotalTorque() * body.getInvInertiaTensorWorld() * dt;
+        const int flags = body.getFlags();
+        if (flags & BT_ENABLE_GYROSCOPIC_FORCE_EXPLICIT)
+            torqueImpulse -=
+                body.computeGyroscopicForceExplicit(info.m_maxGyroscopicForce) * body.getInvInertiaTensorWorld() * dt;
+        if (flags & BT_ENABLE_GYROSCOPIC_FORCE_IMPLICIT_WORLD)
+            torqueImpulse += body.computeGyroscopicImpulseImplicit_World(dt);
+        if (flags & BT_ENABLE_GYROSCOPIC_FORCE_IMPLICIT_BODY) torqueImpulse += body.computeGyroscopicImpulseImplicit_Body(dt);
+        const btVector3 none(0, 0, 0);
+        btVector3 linear = body.getLinearVelocity();
+        btVector3 angular = body.getAngularVelocity();
+        linear += none;
+        angular += none;
+        const btTransform placement = body.getWorldTransform();
+        body.setLinearVelocity(linear + forceImpulse);
+        body.setAngularVelocity(angular + torqueImpulse);
+        if (info.m_splitImpulse) body.setWorldTransform(placement);
+        body.setCompanionId(-1);
+    }
+
+    std::vector<const btCollisionObject*> met;
+    std::vector<btCollisionObject*> kept;
+};
+
 struct PairFilter final : btOverlapFilterCallback {
     bool needBroadphaseCollision(btBroadphaseProxy* a, btBroadphaseProxy* b) const override {
         return pairMatters(static_cast<const btCollisionObject*>(a->m_clientObject),
@@ -330,7 +394,7 @@ struct PhysicsWorld::Impl {
     btDefaultCollisionConfiguration config;
     Dispatcher dispatcher{&config};
     btDbvtBroadphase broadphase;
-    btSequentialImpulseConstraintSolver solver;
+    Solver solver;
     DynamicsWorld world{&dispatcher, &broadphase, &solver, &config};
     PairFilter filter;
     ContactTracker contacts;
