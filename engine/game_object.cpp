@@ -123,9 +123,15 @@ void GameObject::setPosition(const Vec3& p) {
         setLocalPosition(p);
         return;
     }
-    const Vec3 rel = glm::inverse(parent_->rotation()) * (p - parent_->position());
-    const Vec3 s = parent_->localScale_;
-    setLocalPosition(Vec3{s.x != 0 ? rel.x / s.x : 0, s.y != 0 ? rel.y / s.y : 0, s.z != 0 ? rel.z / s.z : 0});
+    parent_->updateWorld();
+    setLocalPosition(localFromWorld(p));
+}
+
+Vec3 GameObject::localFromWorld(const Vec3& p) const {
+    const GameObject& up = *parent_;
+    const Vec3 rel = glm::inverse(up.worldRotation_) * (p - up.worldPosition_);
+    const Vec3 s = up.localScale_;
+    return Vec3{s.x != 0 ? rel.x / s.x : 0, s.y != 0 ? rel.y / s.y : 0, s.z != 0 ? rel.z / s.z : 0};
 }
 
 void GameObject::setRotation(const Quat& q) {
@@ -138,7 +144,15 @@ void GameObject::setRotation(const Quat& q) {
 
 void GameObject::translateOwn(const Vec3& delta) {
     // Own axes, so the parent's placement does not matter: move along the world direction.
-    setPosition(position() + rotation() * delta);
+    // As setPosition(position() + rotation() * delta), with the placements read once: reading
+    // this object's brings every object above it up to date.
+    updateWorld();
+    const Vec3 p = worldPosition_ + worldRotation_ * delta;
+    if (!parent_) {
+        setLocalPosition(p);
+        return;
+    }
+    setLocalPosition(localFromWorld(p));
 }
 
 void GameObject::rotateOwn(const Vec3& axis, float degrees) {

@@ -121,6 +121,8 @@ private:
         if (worldDirty_) recomputeWorld();
     }
     void recomputeWorld() const;
+    // A world position in the parent's frame, the parent's placement being up to date.
+    Vec3 localFromWorld(const Vec3& p) const;
 
     Scene* scene_;
     HandleTable::Id id_{};
