@@ -155,9 +155,9 @@ void GameObject::translateOwn(const Vec3& delta) {
     setLocalPosition(localFromWorld(p));
 }
 
-void GameObject::rotateOwn(const Vec3& axis, float degrees) {
-    setLocalRotation(localRotation_ * angleAxisDegrees(degrees, axis));
-}
+void GameObject::rotateOwn(const Vec3& axis, float degrees) { rotateOwn(angleAxisDegrees(degrees, axis)); }
+
+void GameObject::rotateOwn(const Quat& turn) { setLocalRotation(localRotation_ * turn); }
 
 void GameObject::attach(std::unique_ptr<Component> component) {
     Component& c = *component;

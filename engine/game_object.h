@@ -81,6 +81,8 @@ public:
     void translateOwn(const Vec3& delta);
     // Turn by `degrees` about an axis given in the object's own frame.
     void rotateOwn(const Vec3& axis, float degrees);
+    // The same turn, already a quaternion (see TurnMemo).
+    void rotateOwn(const Quat& turn);
     Vec3 transformPoint(const Vec3& local) const;
 
     // Components, in the order they were added.

@@ -1,6 +1,7 @@
 #include "liner/UserControl.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include <glm/geometric.hpp>
 
@@ -25,6 +26,18 @@ constexpr float kTurnPress = 0.001f;      // gain added by each step on LEFT or 
 constexpr float kTurnFade = 0.0001f;      // gain lost every step
 constexpr float kTurnMax = 0.05f;
 constexpr float kFrozenDrag = 300.0f;
+
+// A creep of zero leaves a ship at the root exactly where it is (its position gains a +0,
+// which changes only a -0 coordinate), but asking would still mark the whole ship, pads,
+// people and all, as moved, every step. Under a parent the move goes through the parent's
+// placement and may round, so it is always made there.
+bool creepMoves(const engine::GameObject& ship, float creep) {
+    if (creep != 0.0f || ship.parent()) return true;
+    const engine::Vec3& p = ship.localPosition();
+    for (int i = 0; i < 3; ++i)
+        if (p[i] == 0.0f && std::signbit(p[i])) return true;
+    return false;
+}
 }  // namespace
 
 void UserControl::describe(engine::Fields& f) {
@@ -205,7 +218,8 @@ void UserControl::fixedUpdate() {
     if (left) turnToward(myTargetL, d * turnSpeed + turnSpeedslow);
 
     if (engine::RigidBody* body = GameUnit.get()) body->addRelativeForce({0.0f, 0.0f, Cruise - Speed * d});
-    object().translateOwn({0.0f, 0.0f, Alwaysmove * d});
+    const float creep = Alwaysmove * d;
+    if (creepMoves(object(), creep)) object().translateOwn({0.0f, 0.0f, creep});
 }
 
 void UserControl::turnToward(const engine::ObjectRef& target, float factor) {

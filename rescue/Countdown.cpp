@@ -85,8 +85,10 @@ void Countdown::rescueClock() {
 }
 
 void Countdown::show() {
-    if (engine::GameObject* o = timertext.get())
-        if (auto* text = o->getComponent<engine::Text>()) text->setText(formatTwoDigits(timeLeft));
+    engine::GameObject* o = timertext.get();
+    if (!o) return;
+    if (clockText_.object() != o) clockText_ = o->getComponent<engine::Text>();
+    if (engine::Text* text = clockText_.get()) text->setText(formatTwoDigits(timeLeft));
 }
 
 void Countdown::onTriggerEnter(engine::GameObject& other) {

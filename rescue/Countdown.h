@@ -1,6 +1,7 @@
 #pragma once
 #include "engine/ref.h"
 #include "engine/script.h"
+#include "engine/ui.h"
 
 namespace engine {
 class Application;
@@ -50,6 +51,9 @@ private:
     void show();
 
     bool onoff = true;  // the rescue clock has not been wound to its start yet
+    // The clock's Text, looked up again only when timertext names another object (an
+    // object keeps its components for life) or had none.
+    engine::ComponentRef<engine::Text> clockText_;
 };
 
 }  // namespace valdora

@@ -63,7 +63,7 @@ void lifeboat::fixedUpdate() {
     if (Neg) TurnS = std::max(TurnS - kTurnDecay, 0.0f);
     if (Pos) TurnS = std::min(TurnS + kTurnDecay, 0.0f);
     if (engine::RigidBody* body = Boat.get()) body->addRelativeForce({Speed2, 0.0f, 0.0f});
-    object().rotateOwn(kDown, TurnS * deltaTime());
+    turn_.rotateOwn(object(), kDown, TurnS * deltaTime());
 }
 
 }  // namespace valdora

@@ -4,6 +4,7 @@
 #include "engine/asset_refs.h"
 #include "engine/ref.h"
 #include "engine/script.h"
+#include "engine/turn_memo.h"
 
 namespace engine {
 class RigidBody;
@@ -39,6 +40,7 @@ public:
 private:
     engine::Sequence LightFilck();
 
+    engine::TurnMemo turn_;  // mostly no turn at all, between kicks
     bool onoff = true;  // the lowered boat has not been replaced yet
 };
 

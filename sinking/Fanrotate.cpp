@@ -43,14 +43,14 @@ void Fanrotate::fixedUpdate() {
     if (ValdoraBack) {
         turnspeed += kSternAcceleration;
         o.translateOwn(kUp * (SinkSpeed1 * dt));
-        o.rotateOwn(kBackward, turnspeed * dt);
+        turn_.rotateOwn(o, kBackward, turnspeed * dt);
     }
-    if (tank) o.rotateOwn(kUp, turnspeed * dt);
+    if (tank) turn_.rotateOwn(o, kUp, turnspeed * dt);
     if (turbine) {
         turnspeed += kTurbineAcceleration;
-        o.rotateOwn(kBackward, turnspeed * dt);
+        turn_.rotateOwn(o, kBackward, turnspeed * dt);
     }
-    if (Propella) o.rotateOwn(kRight, turnspeed * dt);
+    if (Propella) turn_.rotateOwn(o, kRight, turnspeed * dt);
     if (Building) o.rotateOwn(randomDirection, randomRange(0.0f, BuildingTurn) * dt);
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 #include "engine/math.h"
 #include "engine/script.h"
+#include "engine/turn_memo.h"
 
 namespace valdora {
 
@@ -29,6 +30,7 @@ public:
     float BuildingTurn = 0.0f; // top of the tumble rate, degrees per game second
 
 private:
+    engine::TurnMemo turn_;  // the steady turns; the tumble's rate is drawn afresh each step
     // Never given a value, so the tumble turns about no axis at all and leaves the object be.
     engine::Vec3 randomDirection{0.0f, 0.0f, 0.0f};
 };

@@ -16,7 +16,7 @@ void peopleinwater::describe(engine::Fields&) {}
 
 void peopleinwater::fixedUpdate() {
     object().translateOwn(kDriftPerStep);
-    object().rotateOwn(-engine::kUp, kTurnRate * deltaTime());
+    turn_.rotateOwn(object(), -engine::kUp, kTurnRate * deltaTime());
 }
 
 }  // namespace valdora

@@ -1,5 +1,6 @@
 #pragma once
 #include "engine/script.h"
+#include "engine/turn_memo.h"
 
 namespace valdora {
 
@@ -11,6 +12,9 @@ public:
     void describe(engine::Fields& f) override;
 
     void fixedUpdate() override;
+
+private:
+    engine::TurnMemo turn_;
 };
 
 }  // namespace valdora

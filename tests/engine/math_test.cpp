@@ -2,11 +2,13 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <string>
 #include <vector>
 
 #include "engine/game_object.h"
 #include "engine/math.h"
+#include "engine/turn_memo.h"
 #include "support/test_world.h"
 
 namespace {
@@ -120,6 +122,33 @@ TEST(Math, OwnAxisMovesFollowTheObjectWhateverItsParent) {
     liner.setRotation(engine::eulerDegrees({0, 90, 0}));
     liner.translateOwn({0, 0, 1});
     expectNear(liner.position(), {1, 0, 0});
+}
+
+// The memo must hand back a fresh turn whenever the angle or the axis differs, however
+// slightly, and otherwise leave the object exactly where rotateOwn would.
+TEST(Math, ATurnMemoTurnsBitForBitAsRotateOwnDoes) {
+    testing_support::TestWorld w;
+    engine::GameObject& memoed = w.object("Memoed");
+    engine::GameObject& plain = w.object("Plain");
+    for (engine::GameObject* o : {&memoed, &plain}) o->setLocalRotation(engine::eulerDegrees({10, 20, 30}));
+    struct Turn {
+        Vec3 axis;
+        float degrees;
+    };
+    const float nudged = std::nextafter(0.024f, 1.0f);
+    const Turn turns[] = {
+        {kUp, 0.024f}, {kUp, 0.024f}, {kUp, nudged}, {kUp, 0.024f}, {kRight, 0.024f},
+        {kRight, 0.0f}, {kRight, -0.0f}, {kRight, 0.0f}, {Vec3(0.0f), 5.0f}, {kForward, 360.0f},
+    };
+    engine::TurnMemo memo;
+    int step = 0;
+    for (const Turn& t : turns) {
+        SCOPED_TRACE(step++);
+        memo.rotateOwn(memoed, t.axis, t.degrees);
+        plain.rotateOwn(t.axis, t.degrees);
+        const Quat a = memoed.localRotation(), b = plain.localRotation();
+        EXPECT_EQ(0, std::memcmp(&a, &b, sizeof a));
+    }
 }
 
 }  // namespace

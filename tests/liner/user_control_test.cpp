@@ -2,6 +2,7 @@
 // order, the time-scale button and what a collision does in each mode. Frames run at 50 Hz
 // so that every frame is exactly one physics step of 0.02 game seconds.
 #include <cmath>
+#include <cstring>
 #include <map>
 #include <string>
 #include <vector>
@@ -295,6 +296,45 @@ TEST(UserControlMotion, ThrustAlongTheShipsOwnAxisCapAndCreep) {
         h.steps(10);
         EXPECT_NEAR(h.ship.position().x, 1.0f, 1e-4f);
         EXPECT_NEAR(h.ship.position().z, 50.0f, 1e-4f);
+    }
+}
+
+// A zero creep is left out where it cannot move the ship; where it can (a -0 coordinate, a
+// turned and scaled parent), the ship must end bit for bit where the plain move puts it.
+TEST(UserControlMotion, AZeroCreepLeavesTheShipExactlyWhereTheMoveWould) {
+    struct Case {
+        const char* what;
+        engine::Vec3 position;
+        bool underParent;
+    };
+    const Case cases[] = {
+        {"at the root", {3.25f, 0.0f, 50.0f}, false},
+        {"at the root on a -0 coordinate", {3.25f, -0.0f, 50.0f}, false},
+        {"under a turned, scaled parent", {3.3f, 0.1f, 49.7f}, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Helm h;
+        engine::GameObject& twin = h.w.object("Twin");
+        for (engine::GameObject* o : {&h.ship, &twin}) {
+            if (c.underParent) {
+                engine::GameObject& p = h.w.object("Parent");
+                p.setPosition({1.1f, 0.3f, -2.7f});
+                p.setRotation(engine::eulerDegrees({0.0f, 33.0f, 0.0f}));
+                p.setLocalScale({1.3f, 0.7f, 2.1f});
+                o->setParent(&p, false);
+            }
+            o->setLocalPosition(c.position);
+            o->setLocalRotation(engine::eulerDegrees({0.0f, 71.0f, 0.0f}));
+        }
+        h.uc.Alwaysmove = 0.0f;
+        h.uc.myTargetL = {};
+        h.uc.myTargetR = {};
+        h.steps(3);
+        for (int i = 0; i < 3; ++i) twin.translateOwn({0.0f, 0.0f, 0.0f});
+        const engine::Vec3 got = h.ship.localPosition(), want = twin.localPosition();
+        EXPECT_EQ(0, std::memcmp(&got, &want, sizeof got))
+            << got.x << " " << got.y << " " << got.z << " vs " << want.x << " " << want.y << " " << want.z;
     }
 }
 

@@ -94,6 +94,24 @@ TEST(RescueClock, StartsAt2200AndLosesATenthEveryStep) {
     EXPECT_EQ(quick.cd.timeLeft, after(30));
 }
 
+// The clock keeps its Text between steps; pointed elsewhere it must follow, to an object
+// whose Text comes only later too.
+TEST(RescueClock, FollowsItsTextToAnotherObject) {
+    RescueClock r;
+    r.steps(1);
+    EXPECT_EQ(r.shown(), "2200");
+    engine::GameObject& other = r.w.object("OtherClock");
+    r.cd.timertext = &other;
+    r.steps(1);
+    EXPECT_EQ(r.shown(), "2200") << "the old text is left as it was";
+    auto& late = other.addComponent<engine::Text>();
+    r.steps(10);
+    EXPECT_EQ(late.text(), "2199");
+    r.cd.timertext = &r.text;
+    r.steps(10);
+    EXPECT_EQ(r.shown(), "2198");
+}
+
 TEST(RescueClock, TintsOneIconPerRescuedBoat) {
     RescueClock r;
     r.steps(1);
