@@ -525,6 +525,10 @@ void SceneRenderer::submit() {
 
     useMeshShader(*batchShader_, light);
     solids_->draw(tally_);
+    // Handed over now, the solids are rasterised by the driver's threads while the sea, the
+    // sky and the see-through items are set up on this one (ICEBERG3CHAL: about 8% more
+    // frames a second on a software renderer).
+    gl_.Flush();
     sea_->draw(*p.sea, tally_);
 
     gl_.DepthMask(GL_FALSE);
