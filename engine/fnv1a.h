@@ -1,5 +1,4 @@
 #pragma once
-#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -16,10 +15,6 @@ public:
 
     explicit Fnv1a(uint64_t value = kStart) : value_(value) {}
     Fnv1a& add(std::string_view bytes);
-    // The bytes of a value as they lie in memory (floats, matrices, pointers).
-    Fnv1a& add(const void* data, std::size_t size) {
-        return add(std::string_view(static_cast<const char*>(data), size));
-    }
     uint64_t value() const { return value_; }
     // Sixteen lower-case hex digits, as the value is stored.
     std::string hex() const { return hex(value_); }

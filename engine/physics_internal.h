@@ -158,13 +158,10 @@ struct RigidBody::Impl {
 // A registered component's values may differ from what Bullet has; the world compares them
 // before its next step or query. Its world hears of it, so steps where nothing was marked
 // skip the comparing.
-inline void markParamsDirty(Collider::Impl& c) {
+template <class ComponentImpl>  // Collider::Impl or RigidBody::Impl
+inline void markParamsDirty(ComponentImpl& c) {
     c.paramsDirty = true;
     if (c.world) c.world->componentEdited();
-}
-inline void markParamsDirty(RigidBody::Impl& b) {
-    b.paramsDirty = true;
-    if (b.world) b.world->componentEdited();
 }
 
 // Brings a kinematic body's angular velocity up to date before it is read or replaced.

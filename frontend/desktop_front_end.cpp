@@ -16,7 +16,6 @@
 
 #include "engine/application.h"
 #include "engine/camera.h"
-#include "engine/fnv1a.h"
 #include "engine/scene.h"
 #include "frontend/frame_stats.h"
 #include "frontend/gl_functions.h"
@@ -137,6 +136,11 @@ struct DesktopFrontEnd::Impl {
         window = nullptr;
     }
     [[noreturn]] void fail() const { throw FrontEndError(failure); }
+    // Loads the GL functions of the context just opened and reads which renderer it has.
+    void startGl() {
+        if (const char* missing = gl.load()) throw FrontEndError(std::string("the OpenGL driver lacks ") + missing);
+        readRenderer();
+    }
     void readRenderer() {
         const auto* name = reinterpret_cast<const char*>(gl.GetString(GL_RENDERER));
         rendererName = name ? name : "";
@@ -179,25 +183,19 @@ DesktopFrontEnd::DesktopFrontEnd(engine::Application& app, FrontEndOptions optio
     const int asked = options.multisamples;
     const int wanted = asked == FrontEndOptions::kAutoMultisamples ? 0 : (asked <= 1 ? 0 : std::min(asked, 16));
     if (!m.open(options, wanted) && (wanted == 0 || !m.open(options, 0))) m.fail();
-    if (const char* missing = m.gl.load())
-        throw FrontEndError(std::string("the OpenGL driver lacks ") + missing);
-    m.readRenderer();
+    m.startGl();
     // Smoothed edges cost a software renderer most of its frame; a real GPU hardly notices.
     if (asked == FrontEndOptions::kAutoMultisamples && !m.softwareRenderer()) {
         m.close();
         if (!m.open(options, 4) && !m.open(options, 0)) m.fail();
-        if (const char* missing = m.gl.load())
-            throw FrontEndError(std::string("the OpenGL driver lacks ") + missing);
-        m.readRenderer();
+        m.startGl();
     } else if (m.softwareRenderer()) {
         // A software renderer copies the off-screen scene onto the window by a much cheaper
         // path of its own when the window has no depth buffer, so there the scene is always
         // drawn off screen (with its own depth and smoothing) and the window gets none.
         m.close();
         if (!m.open(options, 0, false)) m.fail();
-        if (const char* missing = m.gl.load())
-            throw FrontEndError(std::string("the OpenGL driver lacks ") + missing);
-        m.readRenderer();
+        m.startGl();
         m.multisamples = wanted;
     }
 
@@ -303,9 +301,8 @@ void DesktopFrontEnd::drawFrame() {
     // What is drawn is worked out before the last frame goes on show: the driver finishes
     // that one's pixels meanwhile, where the swap would otherwise wait for them.
     const bool offScreen = m.renderScale < 1.0f || !m.windowDepth;
-    const ScreenBox scaled{0.0f, 0.0f, static_cast<float>(SceneTarget::scaledPixels(box.width, m.renderScale)),
-                           static_cast<float>(SceneTarget::scaledPixels(box.height, m.renderScale))};
-    m.renderer->prepare(app_.scene(), ship, offScreen ? scaled : box, aspect, app_.time().now);
+    m.renderer->prepare(app_.scene(), ship, offScreen ? SceneTarget::pageBox(box, m.renderScale) : box, aspect,
+                        app_.time().now);
     showDrawnFrame();
 
     const GlFunctions& gl = m.gl;

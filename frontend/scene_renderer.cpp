@@ -9,7 +9,6 @@
 #include "engine/renderer.h"
 #include "engine/scene.h"
 #include "engine/collider.h"
-#include "engine/fnv1a.h"
 #include "frontend/gpu_mesh.h"
 #include "frontend/particle_batch.h"
 #include "frontend/sea_surface.h"
@@ -448,12 +447,6 @@ HullFoam SceneRenderer::followShip(const std::optional<ShipState>& ship, double 
     foam.strength = std::sqrt(std::clamp(speed / std::max(ship->speedCap, 0.1f), 0.0f, 1.0f));
     wake_.update(gameTime, foam.centre - forward * halfSize.y, speed, ship->speedCap, 2.0f * halfSize.x);
     return foam;
-}
-
-void SceneRenderer::draw(const engine::Scene* scene, const std::optional<ShipState>& ship, const ScreenBox& box,
-                         float aspect, double gameTime) {
-    prepare(scene, ship, box, aspect, gameTime);
-    submit();
 }
 
 void SceneRenderer::prepare(const engine::Scene* scene, const std::optional<ShipState>& ship, const ScreenBox& box,

@@ -76,15 +76,13 @@ public:
     SceneRenderer(const SceneRenderer&) = delete;
     SceneRenderer& operator=(const SceneRenderer&) = delete;
 
-    // `box`: the game's part of the framebuffer, in pixels from the bottom-left corner as GL
-    // counts them. `aspect`: the reference screen's width over height.
-    // `ship`: the steered ship as the frame read it, for its wake and foam.
-    void draw(const engine::Scene* scene, const std::optional<ShipState>& ship, const ScreenBox& box, float aspect,
-              double gameTime);
-    // draw() in two halves: prepare() works out what is drawn and builds it in memory, with
+    // A frame in two halves: prepare() works out what is drawn and builds it in memory, with
     // no call that draws or waits (it may load a mesh); submit() hands it to GL. A caller can
     // so do the first while the GPU is still finishing the last frame. The scene must not
     // change between the two.
+    // `box`: the game's part of the framebuffer, in pixels from the bottom-left corner as GL
+    // counts them. `aspect`: the reference screen's width over height.
+    // `ship`: the steered ship as the frame read it, for its wake and foam.
     void prepare(const engine::Scene* scene, const std::optional<ShipState>& ship, const ScreenBox& box,
                  float aspect, double gameTime);
     void submit();

@@ -47,6 +47,11 @@ int SceneTarget::scaledPixels(float length, float scale) {
     return std::max(1, static_cast<int>(std::lround(std::max(length, 0.0f) * scale)));
 }
 
+ScreenBox SceneTarget::pageBox(const ScreenBox& box, float scale) {
+    return {0.0f, 0.0f, static_cast<float>(scaledPixels(box.width, scale)),
+            static_cast<float>(scaledPixels(box.height, scale))};
+}
+
 void SceneTarget::release(Page& page) {
     gl_.DeleteFramebuffers(1, &page.resolved);
     gl_.DeleteFramebuffers(1, &page.multisampled);
@@ -102,13 +107,14 @@ void SceneTarget::resize(Page& page, int width, int height) {
 
 ScreenBox SceneTarget::begin(const ScreenBox& box, float scale) {
     Page& page = pages_[drawing_];
-    const int width = scaledPixels(box.width, scale);
-    const int height = scaledPixels(box.height, scale);
+    const ScreenBox inside = pageBox(box, scale);
+    const int width = static_cast<int>(inside.width);
+    const int height = static_cast<int>(inside.height);
     if (width != page.width || height != page.height) resize(page, width, height);
     gl_.BindFramebuffer(GL_FRAMEBUFFER, page.multisampled ? page.multisampled : page.resolved);
     // Nothing is cleared: the scene renderer clears depth and paints every pixel itself.
     gl_.Viewport(0, 0, width, height);
-    return {0.0f, 0.0f, static_cast<float>(width), static_cast<float>(height)};
+    return inside;
 }
 
 void SceneTarget::present(const ScreenBox& box, Show show) {

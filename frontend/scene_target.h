@@ -38,6 +38,8 @@ public:
 
     // The target's size for a box `scale` times as large: whole pixels, at least one each way.
     static int scaledPixels(float length, float scale);
+    // The box within a page that begin() returns for the same `box` and `scale`.
+    static ScreenBox pageBox(const ScreenBox& box, float scale);
 
 private:
     struct Page {
