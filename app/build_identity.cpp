@@ -6,7 +6,7 @@
 #include <iterator>
 #include <vector>
 
-#include "engine/fnv1a.h"
+#include "engine/base/fnv1a.h"
 #include "build_stamp.h"
 
 namespace valdora {

@@ -1,7 +1,7 @@
 #include "app/game_registry.h"
 
 #include "combat/combat_scripts.h"
-#include "engine/component_registry.h"
+#include "engine/world/component_registry.h"
 #include "liner/liner_scripts.h"
 #include "menus/menus_scripts.h"
 #include "rescue/rescue_scripts.h"

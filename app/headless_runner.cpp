@@ -1,7 +1,7 @@
 #include "app/headless_runner.h"
 
-#include "engine/application.h"
-#include "engine/scene.h"
+#include "engine/world/application.h"
+#include "engine/world/scene.h"
 
 namespace valdora {
 

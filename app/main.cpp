@@ -18,12 +18,12 @@
 #include "app/replay_frames.h"
 #include "app/replay_start.h"
 #include "app/trace_output.h"
-#include "engine/application.h"
-#include "engine/component_registry.h"
-#include "engine/input_script.h"
-#include "engine/level_data_error.h"
-#include "engine/level_library.h"
-#include "engine/scene.h"
+#include "engine/world/application.h"
+#include "engine/world/component_registry.h"
+#include "app/input_script.h"
+#include "engine/base/level_data_error.h"
+#include "engine/level/level_library.h"
+#include "engine/world/scene.h"
 
 namespace {
 

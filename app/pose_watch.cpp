@@ -1,10 +1,10 @@
 #include "app/pose_watch.h"
 
-#include "engine/application.h"
-#include "engine/game_object.h"
-#include "engine/math.h"
-#include "engine/rigid_body.h"
-#include "engine/scene.h"
+#include "engine/world/application.h"
+#include "engine/world/game_object.h"
+#include "engine/base/math.h"
+#include "engine/physics/rigid_body.h"
+#include "engine/world/scene.h"
 
 namespace valdora {
 

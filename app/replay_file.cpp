@@ -9,7 +9,7 @@
 #include <fstream>
 #include <iterator>
 
-#include "engine/fnv1a.h"
+#include "engine/base/fnv1a.h"
 
 namespace valdora {
 

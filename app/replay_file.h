@@ -4,9 +4,9 @@
 #include <string>
 #include <vector>
 
-#include "engine/fnv1a.h"
-#include "engine/input.h"
-#include "engine/prefs_store.h"
+#include "engine/base/fnv1a.h"
+#include "engine/world/input.h"
+#include "engine/store/prefs_store.h"
 
 namespace valdora {
 

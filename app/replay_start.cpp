@@ -5,7 +5,7 @@
 #include "app/build_identity.h"
 #include "app/game_setup.h"
 #include "app/replay_frames.h"
-#include "engine/prefs_store.h"
+#include "engine/store/prefs_store.h"
 
 namespace valdora {
 

@@ -2,8 +2,8 @@
 
 #include <cmath>
 
-#include "engine/application.h"
-#include "engine/scene.h"
+#include "engine/world/application.h"
+#include "engine/world/scene.h"
 
 namespace valdora {
 

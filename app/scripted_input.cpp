@@ -2,11 +2,11 @@
 
 #include <limits>
 
-#include "engine/application.h"
-#include "engine/camera.h"
-#include "engine/game_object.h"
-#include "engine/scene.h"
-#include "engine/ui.h"
+#include "engine/world/application.h"
+#include "engine/world/camera.h"
+#include "engine/world/game_object.h"
+#include "engine/world/scene.h"
+#include "engine/world/ui.h"
 
 namespace valdora {
 

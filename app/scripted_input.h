@@ -2,8 +2,8 @@
 #include <optional>
 #include <vector>
 
-#include "engine/input_script.h"
-#include "engine/math.h"
+#include "app/input_script.h"
+#include "engine/base/math.h"
 
 namespace engine {
 class Application;

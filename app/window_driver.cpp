@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "frontend/desktop_front_end.h"
+#include "frontend/shell/desktop_front_end.h"
 
 
 namespace valdora {

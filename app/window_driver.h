@@ -5,7 +5,7 @@
 
 #include "app/frame_source.h"
 #include "app/timed_picture.h"
-#include "frontend/frame_driver.h"
+#include "frontend/shell/frame_driver.h"
 
 namespace frontend {
 struct Pixels;

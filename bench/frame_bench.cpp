@@ -5,11 +5,11 @@
 
 #include <string>
 
-#include "engine/application.h"
-#include "engine/component_registry.h"
-#include "engine/game_object.h"
-#include "engine/scene.h"
-#include "engine/script.h"
+#include "engine/world/application.h"
+#include "engine/world/component_registry.h"
+#include "engine/world/game_object.h"
+#include "engine/world/scene.h"
+#include "engine/world/script.h"
 
 namespace {
 

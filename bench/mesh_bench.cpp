@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
-#include "engine/json_source.h"
-#include "frontend/mesh_closure.h"
-#include "frontend/mesh_data.h"
+#include "engine/level/json_source.h"
+#include "frontend/mesh/mesh_closure.h"
+#include "frontend/mesh/mesh_data.h"
 
 namespace {
 

@@ -9,12 +9,12 @@
 #include <string>
 #include <vector>
 
-#include "engine/application.h"
-#include "engine/collider.h"
-#include "engine/component_registry.h"
-#include "engine/physics_world.h"
-#include "engine/rigid_body.h"
-#include "engine/scene.h"
+#include "engine/world/application.h"
+#include "engine/physics/collider.h"
+#include "engine/world/component_registry.h"
+#include "engine/physics/physics_world.h"
+#include "engine/physics/rigid_body.h"
+#include "engine/world/scene.h"
 
 namespace {
 

@@ -1,5 +1,5 @@
 // The cost of one frame's preference traffic: scripts set keys, the engine commits once.
-#include "engine/prefs_store.h"
+#include "engine/store/prefs_store.h"
 
 #include <benchmark/benchmark.h>
 

@@ -10,13 +10,13 @@
 #include <sstream>
 #include <string>
 
-#include "engine/application.h"
-#include "engine/component_registry.h"
-#include "engine/fields.h"
-#include "engine/instantiate.h"
-#include "engine/level_library.h"
-#include "engine/scene.h"
-#include "engine/script.h"
+#include "engine/world/application.h"
+#include "engine/world/component_registry.h"
+#include "engine/world/fields.h"
+#include "engine/world/instantiate.h"
+#include "engine/level/level_library.h"
+#include "engine/world/scene.h"
+#include "engine/world/script.h"
 
 namespace {
 

@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "engine/json_source.h"
-#include "frontend/sound_recipe.h"
-#include "frontend/sound_synth.h"
+#include "engine/level/json_source.h"
+#include "frontend/sound/sound_recipe.h"
+#include "frontend/sound/sound_synth.h"
 
 namespace {
 

@@ -1,8 +1,8 @@
 #include "combat/AAbullets.h"
 
-#include "engine/application.h"
-#include "engine/fields.h"
-#include "engine/game_object.h"
+#include "engine/world/application.h"
+#include "engine/world/fields.h"
+#include "engine/world/game_object.h"
 
 namespace valdora {
 

@@ -1,6 +1,6 @@
 #pragma once
-#include "engine/asset_refs.h"
-#include "engine/script.h"
+#include "engine/base/asset_refs.h"
+#include "engine/world/script.h"
 
 namespace valdora {
 

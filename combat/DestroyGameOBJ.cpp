@@ -1,6 +1,6 @@
 #include "combat/DestroyGameOBJ.h"
 
-#include "engine/game_object.h"
+#include "engine/world/game_object.h"
 #include "menus/vocabulary.h"
 
 namespace valdora {

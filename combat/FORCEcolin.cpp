@@ -1,11 +1,11 @@
 #include "combat/FORCEcolin.h"
 
-#include "engine/collider.h"
-#include "engine/fields.h"
-#include "engine/game_object.h"
-#include "engine/physics_world.h"
-#include "engine/rigid_body.h"
-#include "engine/scene.h"
+#include "engine/physics/collider.h"
+#include "engine/world/fields.h"
+#include "engine/world/game_object.h"
+#include "engine/physics/physics_world.h"
+#include "engine/physics/rigid_body.h"
+#include "engine/world/scene.h"
 
 namespace valdora {
 

@@ -1,10 +1,10 @@
 #include "combat/HealthPLUI.h"
 
-#include "engine/application.h"
-#include "engine/fields.h"
-#include "engine/game_object.h"
-#include "engine/prefs.h"
-#include "engine/ui.h"
+#include "engine/world/application.h"
+#include "engine/world/fields.h"
+#include "engine/world/game_object.h"
+#include "engine/world/prefs.h"
+#include "engine/world/ui.h"
 #include "menus/pref_keys.h"
 
 namespace valdora {

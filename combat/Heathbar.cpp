@@ -2,11 +2,11 @@
 
 #include <string_view>
 
-#include "engine/application.h"
-#include "engine/fields.h"
-#include "engine/game_object.h"
-#include "engine/prefs.h"
-#include "engine/rigid_body.h"
+#include "engine/world/application.h"
+#include "engine/world/fields.h"
+#include "engine/world/game_object.h"
+#include "engine/world/prefs.h"
+#include "engine/physics/rigid_body.h"
 #include "menus/pref_keys.h"
 #include "menus/vocabulary.h"
 

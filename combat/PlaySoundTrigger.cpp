@@ -1,9 +1,9 @@
 #include "combat/PlaySoundTrigger.h"
 
-#include "engine/application.h"
-#include "engine/collider.h"
-#include "engine/fields.h"
-#include "engine/game_object.h"
+#include "engine/world/application.h"
+#include "engine/physics/collider.h"
+#include "engine/world/fields.h"
+#include "engine/world/game_object.h"
 #include "menus/vocabulary.h"
 
 namespace valdora {

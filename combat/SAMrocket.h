@@ -1,9 +1,9 @@
 #pragma once
 #include <vector>
 
-#include "engine/asset_refs.h"
-#include "engine/ref.h"
-#include "engine/script.h"
+#include "engine/base/asset_refs.h"
+#include "engine/world/ref.h"
+#include "engine/world/script.h"
 
 namespace valdora {
 

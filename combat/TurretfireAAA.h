@@ -1,7 +1,7 @@
 #pragma once
-#include "engine/asset_refs.h"
-#include "engine/ref.h"
-#include "engine/script.h"
+#include "engine/base/asset_refs.h"
+#include "engine/world/ref.h"
+#include "engine/world/script.h"
 
 namespace valdora {
 

@@ -9,7 +9,7 @@
 #include "combat/PlaySoundTrigger.h"
 #include "combat/SAMrocket.h"
 #include "combat/TurretfireAAA.h"
-#include "engine/component_registry.h"
+#include "engine/world/component_registry.h"
 
 namespace valdora {
 

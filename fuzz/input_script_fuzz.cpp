@@ -7,8 +7,8 @@
 #include <string>
 #include <string_view>
 
-#include "engine/input_script.h"
-#include "engine/utf8.h"
+#include "app/input_script.h"
+#include "engine/base/utf8.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::string_view text(reinterpret_cast<const char*>(data), size);

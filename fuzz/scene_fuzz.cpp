@@ -14,10 +14,10 @@
 #include "app/game_registry.h"
 #include "app/game_setup.h"
 #include "app/headless_runner.h"
-#include "engine/application.h"
-#include "engine/component_registry.h"
-#include "engine/level_data_error.h"
-#include "engine/level_library.h"
+#include "engine/world/application.h"
+#include "engine/world/component_registry.h"
+#include "engine/base/level_data_error.h"
+#include "engine/level/level_library.h"
 
 namespace {
 

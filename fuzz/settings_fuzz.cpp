@@ -9,7 +9,7 @@
 #include <fstream>
 #include <string>
 
-#include "engine/web_address.h"
+#include "engine/base/web_address.h"
 #include "menus/AppSettings.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {

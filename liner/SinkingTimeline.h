@@ -3,8 +3,8 @@
 #include <string_view>
 #include <vector>
 
-#include "engine/asset_refs.h"
-#include "engine/ref.h"
+#include "engine/base/asset_refs.h"
+#include "engine/world/ref.h"
 
 namespace valdora {
 

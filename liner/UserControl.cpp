@@ -5,14 +5,14 @@
 
 #include <glm/geometric.hpp>
 
-#include "engine/application.h"
-#include "engine/collider.h"
-#include "engine/fields.h"
-#include "engine/game_object.h"
-#include "engine/input.h"
-#include "engine/renderer.h"
-#include "engine/rigid_body.h"
-#include "engine/ui.h"
+#include "engine/world/application.h"
+#include "engine/physics/collider.h"
+#include "engine/world/fields.h"
+#include "engine/world/game_object.h"
+#include "engine/world/input.h"
+#include "engine/world/renderer.h"
+#include "engine/physics/rigid_body.h"
+#include "engine/world/ui.h"
 #include "liner/SinkingTimeline.h"
 #include "menus/vocabulary.h"
 

@@ -1,6 +1,6 @@
 #include "liner/liner_scripts.h"
 
-#include "engine/component_registry.h"
+#include "engine/world/component_registry.h"
 #include "liner/UserControl.h"
 
 namespace valdora {

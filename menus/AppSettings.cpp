@@ -7,9 +7,9 @@
 #include <iostream>
 #include <sstream>
 
-#include "engine/json_source.h"
-#include "engine/level_data_error.h"
-#include "engine/web_address.h"
+#include "engine/level/json_source.h"
+#include "engine/base/level_data_error.h"
+#include "engine/base/web_address.h"
 
 namespace valdora {
 

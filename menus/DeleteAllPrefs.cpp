@@ -1,6 +1,6 @@
 #include "menus/DeleteAllPrefs.h"
 
-#include "engine/prefs.h"
+#include "engine/world/prefs.h"
 
 namespace valdora {
 

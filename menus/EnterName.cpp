@@ -1,9 +1,9 @@
 #include "menus/EnterName.h"
 
-#include "engine/fields.h"
-#include "engine/game_object.h"
-#include "engine/prefs.h"
-#include "engine/ui.h"
+#include "engine/world/fields.h"
+#include "engine/world/game_object.h"
+#include "engine/world/prefs.h"
+#include "engine/world/ui.h"
 #include "menus/pref_keys.h"
 #include "menus/vocabulary.h"
 

@@ -1,6 +1,6 @@
 #include "menus/ExitGame.h"
 
-#include "engine/input.h"
+#include "engine/world/input.h"
 #include "menus/vocabulary.h"
 
 namespace valdora {

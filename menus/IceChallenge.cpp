@@ -1,6 +1,6 @@
 #include "menus/IceChallenge.h"
 
-#include "engine/prefs.h"
+#include "engine/world/prefs.h"
 #include "menus/number_format.h"
 #include "menus/pref_keys.h"
 

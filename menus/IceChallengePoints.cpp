@@ -1,8 +1,8 @@
 #include "menus/IceChallengePoints.h"
 
-#include "engine/fields.h"
-#include "engine/game_object.h"
-#include "engine/prefs.h"
+#include "engine/world/fields.h"
+#include "engine/world/game_object.h"
+#include "engine/world/prefs.h"
 #include "menus/pref_keys.h"
 #include "menus/vocabulary.h"
 

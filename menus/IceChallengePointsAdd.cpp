@@ -1,8 +1,8 @@
 #include "menus/IceChallengePointsAdd.h"
 
-#include "engine/game_object.h"
-#include "engine/prefs.h"
-#include "engine/ui.h"
+#include "engine/world/game_object.h"
+#include "engine/world/prefs.h"
+#include "engine/world/ui.h"
 #include "menus/number_format.h"
 #include "menus/pref_keys.h"
 

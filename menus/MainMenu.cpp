@@ -1,8 +1,8 @@
 #include "menus/MainMenu.h"
 
-#include "engine/application.h"
-#include "engine/fields.h"
-#include "engine/prefs.h"
+#include "engine/world/application.h"
+#include "engine/world/fields.h"
+#include "engine/world/prefs.h"
 #include "menus/AppSettings.h"
 #include "menus/pref_keys.h"
 #include "menus/vocabulary.h"

@@ -1,8 +1,8 @@
 #pragma once
 #include <string>
 
-#include "engine/ref.h"
-#include "engine/script.h"
+#include "engine/world/ref.h"
+#include "engine/world/script.h"
 
 namespace valdora {
 

@@ -1,6 +1,6 @@
 #include "menus/RecordJudge.h"
 
-#include "engine/prefs.h"
+#include "engine/world/prefs.h"
 #include "menus/pref_keys.h"
 
 namespace valdora {

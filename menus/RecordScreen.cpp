@@ -1,7 +1,7 @@
 #include "menus/RecordScreen.h"
 
-#include "engine/game_object.h"
-#include "engine/ui.h"
+#include "engine/world/game_object.h"
+#include "engine/world/ui.h"
 
 namespace valdora {
 

@@ -1,7 +1,7 @@
 #pragma once
 #include <string>
 
-#include "engine/script.h"
+#include "engine/world/script.h"
 #include "menus/RecordJudge.h"
 
 namespace valdora {

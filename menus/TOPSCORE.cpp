@@ -1,7 +1,7 @@
 #include "menus/TOPSCORE.h"
 
-#include "engine/fields.h"
-#include "engine/prefs.h"
+#include "engine/world/fields.h"
+#include "engine/world/prefs.h"
 #include "menus/number_format.h"
 #include "menus/pref_keys.h"
 

@@ -1,6 +1,6 @@
 #include "menus/menus_scripts.h"
 
-#include "engine/component_registry.h"
+#include "engine/world/component_registry.h"
 #include "menus/Appdontsleep.h"
 #include "menus/BackCompEnable.h"
 #include "menus/DeleteAllPrefs.h"

@@ -1,7 +1,7 @@
 #pragma once
-#include "engine/ref.h"
-#include "engine/script.h"
-#include "engine/ui.h"
+#include "engine/world/ref.h"
+#include "engine/world/script.h"
+#include "engine/world/ui.h"
 
 namespace engine {
 class Application;

@@ -1,9 +1,9 @@
 #include "rescue/EnableDissable.h"
 
-#include "engine/application.h"
-#include "engine/fields.h"
-#include "engine/game_object.h"
-#include "engine/rigid_body.h"
+#include "engine/world/application.h"
+#include "engine/world/fields.h"
+#include "engine/world/game_object.h"
+#include "engine/physics/rigid_body.h"
 #include "rescue/ViewPairs.h"
 
 namespace valdora {

@@ -2,9 +2,9 @@
 #include <cstddef>
 #include <vector>
 
-#include "engine/asset_refs.h"
-#include "engine/ref.h"
-#include "engine/script.h"
+#include "engine/base/asset_refs.h"
+#include "engine/world/ref.h"
+#include "engine/world/script.h"
 
 namespace engine {
 class RigidBody;

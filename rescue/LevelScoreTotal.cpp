@@ -1,8 +1,8 @@
 #include "rescue/LevelScoreTotal.h"
 
-#include "engine/fields.h"
-#include "engine/game_object.h"
-#include "engine/ui.h"
+#include "engine/world/fields.h"
+#include "engine/world/game_object.h"
+#include "engine/world/ui.h"
 #include "menus/number_format.h"
 #include "rescue/Countdown.h"
 

@@ -2,11 +2,11 @@
 #include <cstddef>
 #include <optional>
 
-#include "engine/asset_refs.h"
-#include "engine/camera.h"
-#include "engine/physics_world.h"
-#include "engine/ref.h"
-#include "engine/script.h"
+#include "engine/base/asset_refs.h"
+#include "engine/world/camera.h"
+#include "engine/physics/physics_world.h"
+#include "engine/world/ref.h"
+#include "engine/world/script.h"
 
 namespace valdora {
 

@@ -1,6 +1,6 @@
 #include "rescue/ViewPairs.h"
 
-#include "engine/game_object.h"
+#include "engine/world/game_object.h"
 
 namespace valdora {
 

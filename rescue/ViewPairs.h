@@ -2,7 +2,7 @@
 #include <cstddef>
 #include <span>
 
-#include "engine/ref.h"
+#include "engine/world/ref.h"
 
 namespace valdora {
 

@@ -3,10 +3,10 @@
 #include <algorithm>
 #include <cstddef>
 
-#include "engine/application.h"
-#include "engine/fields.h"
-#include "engine/game_object.h"
-#include "engine/rigid_body.h"
+#include "engine/world/application.h"
+#include "engine/world/fields.h"
+#include "engine/world/game_object.h"
+#include "engine/physics/rigid_body.h"
 #include "menus/vocabulary.h"
 
 namespace valdora {

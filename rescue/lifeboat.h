@@ -1,10 +1,10 @@
 #pragma once
 #include <vector>
 
-#include "engine/asset_refs.h"
-#include "engine/ref.h"
-#include "engine/script.h"
-#include "engine/turn_memo.h"
+#include "engine/base/asset_refs.h"
+#include "engine/world/ref.h"
+#include "engine/world/script.h"
+#include "engine/world/turn_memo.h"
 
 namespace engine {
 class RigidBody;

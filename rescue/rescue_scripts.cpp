@@ -1,6 +1,6 @@
 #include "rescue/rescue_scripts.h"
 
-#include "engine/component_registry.h"
+#include "engine/world/component_registry.h"
 #include "rescue/Countdown.h"
 #include "rescue/EnableDissable.h"
 #include "rescue/LevelScoreTotal.h"

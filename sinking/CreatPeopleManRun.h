@@ -1,8 +1,8 @@
 #pragma once
 #include <vector>
 
-#include "engine/asset_refs.h"
-#include "engine/ref.h"
+#include "engine/base/asset_refs.h"
+#include "engine/world/ref.h"
 #include "sinking/SpawningScript.h"
 
 namespace valdora {

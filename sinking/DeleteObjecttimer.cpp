@@ -1,6 +1,6 @@
 #include "sinking/DeleteObjecttimer.h"
 
-#include "engine/fields.h"
+#include "engine/world/fields.h"
 
 namespace valdora {
 

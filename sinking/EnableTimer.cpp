@@ -1,6 +1,6 @@
 #include "sinking/EnableTimer.h"
 
-#include "engine/fields.h"
+#include "engine/world/fields.h"
 
 namespace valdora {
 

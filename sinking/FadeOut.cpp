@@ -1,9 +1,9 @@
 #include "sinking/FadeOut.h"
 
-#include "engine/application.h"
-#include "engine/fields.h"
-#include "engine/game_object.h"
-#include "engine/renderer.h"
+#include "engine/world/application.h"
+#include "engine/world/fields.h"
+#include "engine/world/game_object.h"
+#include "engine/world/renderer.h"
 #include "menus/vocabulary.h"
 
 namespace valdora {

@@ -1,7 +1,7 @@
 #pragma once
-#include "engine/math.h"
-#include "engine/script.h"
-#include "engine/turn_memo.h"
+#include "engine/base/math.h"
+#include "engine/world/script.h"
+#include "engine/world/turn_memo.h"
 
 namespace valdora {
 

@@ -1,6 +1,6 @@
 #pragma once
-#include "engine/math.h"
-#include "engine/script.h"
+#include "engine/base/math.h"
+#include "engine/world/script.h"
 
 namespace valdora {
 

@@ -2,9 +2,9 @@
 
 #include <string>
 
-#include "engine/application.h"
-#include "engine/fields.h"
-#include "engine/game_object.h"
+#include "engine/world/application.h"
+#include "engine/world/fields.h"
+#include "engine/world/game_object.h"
 
 namespace valdora {
 

@@ -1,8 +1,8 @@
 #pragma once
 #include <vector>
 
-#include "engine/asset_refs.h"
-#include "engine/script.h"
+#include "engine/base/asset_refs.h"
+#include "engine/world/script.h"
 
 namespace valdora {
 

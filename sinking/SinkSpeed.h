@@ -1,5 +1,5 @@
 #pragma once
-#include "engine/script.h"
+#include "engine/world/script.h"
 
 namespace valdora {
 

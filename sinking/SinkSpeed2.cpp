@@ -2,8 +2,8 @@
 
 #include <optional>
 
-#include "engine/fields.h"
-#include "engine/game_object.h"
+#include "engine/world/fields.h"
+#include "engine/world/game_object.h"
 
 namespace valdora {
 

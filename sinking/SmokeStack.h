@@ -1,6 +1,6 @@
 #pragma once
-#include "engine/ref.h"
-#include "engine/script.h"
+#include "engine/world/ref.h"
+#include "engine/world/script.h"
 
 namespace valdora {
 

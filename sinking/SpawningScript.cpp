@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "engine/application.h"
-#include "engine/game_object.h"
+#include "engine/world/application.h"
+#include "engine/world/game_object.h"
 
 namespace valdora {
 

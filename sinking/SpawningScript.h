@@ -2,9 +2,9 @@
 #include <string>
 #include <vector>
 
-#include "engine/asset_refs.h"
-#include "engine/math.h"
-#include "engine/script.h"
+#include "engine/base/asset_refs.h"
+#include "engine/base/math.h"
+#include "engine/world/script.h"
 
 namespace valdora {
 

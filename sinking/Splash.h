@@ -1,7 +1,7 @@
 #pragma once
 #include <vector>
 
-#include "engine/asset_refs.h"
+#include "engine/base/asset_refs.h"
 #include "sinking/SpawningScript.h"
 
 namespace valdora {

@@ -1,7 +1,7 @@
 #include "sinking/peopleinwater.h"
 
-#include "engine/fields.h"
-#include "engine/game_object.h"
+#include "engine/world/fields.h"
+#include "engine/world/game_object.h"
 
 namespace valdora {
 

@@ -1,6 +1,6 @@
 #pragma once
-#include "engine/script.h"
-#include "engine/turn_memo.h"
+#include "engine/world/script.h"
+#include "engine/world/turn_memo.h"
 
 namespace valdora {
 

@@ -1,6 +1,6 @@
 #include "sinking/sinking_scripts.h"
 
-#include "engine/component_registry.h"
+#include "engine/world/component_registry.h"
 #include "sinking/CreatPeopleManRun.h"
 #include "sinking/DeleteObjecttimer.h"
 #include "sinking/EnableTimer.h"

@@ -5,7 +5,7 @@
 #include <iostream>
 #include <sstream>
 
-#include "frontend/sound_catalogue.h"
+#include "frontend/sound/sound_catalogue.h"
 
 int main(int argc, char** argv) {
     if (argc > 3) {

@@ -5,8 +5,8 @@
 #include <gtest/gtest.h>
 
 #include "app/game_setup.h"
-#include "engine/level_data_error.h"
-#include "engine/level_library.h"
+#include "engine/base/level_data_error.h"
+#include "engine/level/level_library.h"
 #include "support/game_registry.h"
 
 namespace valdora {

@@ -6,8 +6,8 @@
 #include <gtest/gtest.h>
 
 #include "app/headless_runner.h"
-#include "engine/collider.h"
-#include "engine/rigid_body.h"
+#include "engine/physics/collider.h"
+#include "engine/physics/rigid_body.h"
 #include "support/test_world.h"
 
 namespace valdora {

@@ -20,12 +20,12 @@
 
 #include "app/game_setup.h"
 #include "app/headless_runner.h"
-#include "engine/application.h"
-#include "engine/game_object.h"
-#include "engine/input_script.h"
-#include "engine/level_library.h"
-#include "engine/scene.h"
-#include "engine/ui.h"
+#include "engine/world/application.h"
+#include "engine/world/game_object.h"
+#include "app/input_script.h"
+#include "engine/level/level_library.h"
+#include "engine/world/scene.h"
+#include "engine/world/ui.h"
 #include "support/game_registry.h"
 
 namespace valdora {

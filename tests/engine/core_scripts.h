@@ -7,13 +7,13 @@
 #include <string>
 #include <vector>
 
-#include "engine/application.h"
-#include "engine/component_registry.h"
-#include "engine/fields.h"
-#include "engine/level_data_error.h"
-#include "engine/object_spec.h"
-#include "engine/script.h"
-#include "engine/sequence.h"
+#include "engine/world/application.h"
+#include "engine/world/component_registry.h"
+#include "engine/world/fields.h"
+#include "engine/base/level_data_error.h"
+#include "engine/world/object_spec.h"
+#include "engine/world/script.h"
+#include "engine/world/sequence.h"
 
 namespace core_test {
 

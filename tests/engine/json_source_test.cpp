@@ -1,4 +1,4 @@
-#include "engine/json_source.h"
+#include "engine/level/json_source.h"
 
 #include <filesystem>
 #include <fstream>

@@ -11,17 +11,17 @@
 #include <string>
 #include <vector>
 
-#include "engine/application.h"
-#include "engine/component_registry.h"
-#include "engine/fields.h"
-#include "engine/game_object.h"
-#include "engine/instantiate.h"
-#include "engine/level_data_error.h"
-#include "engine/level_library.h"
-#include "engine/rigid_body.h"
-#include "engine/scene.h"
-#include "engine/script.h"
-#include "engine/ui.h"
+#include "engine/world/application.h"
+#include "engine/world/component_registry.h"
+#include "engine/world/fields.h"
+#include "engine/world/game_object.h"
+#include "engine/world/instantiate.h"
+#include "engine/base/level_data_error.h"
+#include "engine/level/level_library.h"
+#include "engine/physics/rigid_body.h"
+#include "engine/world/scene.h"
+#include "engine/world/script.h"
+#include "engine/world/ui.h"
 
 namespace engine {
 namespace {

@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/collider.h"
-#include "engine/rigid_body.h"
+#include "engine/physics/collider.h"
+#include "engine/physics/rigid_body.h"
 #include "support/test_world.h"
 #include "tests/engine/core_scripts.h"
 

@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "engine/game_object.h"
-#include "engine/math.h"
-#include "engine/turn_memo.h"
+#include "engine/world/game_object.h"
+#include "engine/base/math.h"
+#include "engine/world/turn_memo.h"
 #include "support/test_world.h"
 
 namespace {

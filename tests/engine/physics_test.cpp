@@ -10,14 +10,14 @@
 #include <string>
 #include <vector>
 
-#include "engine/application.h"
-#include "engine/collider.h"
-#include "engine/component_registry.h"
-#include "engine/fields.h"
-#include "engine/physics_world.h"
-#include "engine/rigid_body.h"
-#include "engine/scene.h"
-#include "engine/script.h"
+#include "engine/world/application.h"
+#include "engine/physics/collider.h"
+#include "engine/world/component_registry.h"
+#include "engine/world/fields.h"
+#include "engine/physics/physics_world.h"
+#include "engine/physics/rigid_body.h"
+#include "engine/world/scene.h"
+#include "engine/world/script.h"
 
 using namespace engine;
 

@@ -16,10 +16,10 @@
 #include <thread>
 #include <vector>
 
-#include "engine/application.h"
-#include "engine/component_registry.h"
-#include "engine/prefs.h"
-#include "engine/prefs_store.h"
+#include "engine/world/application.h"
+#include "engine/world/component_registry.h"
+#include "engine/world/prefs.h"
+#include "engine/store/prefs_store.h"
 #include "support/test_world.h"
 
 namespace {

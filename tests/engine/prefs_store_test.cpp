@@ -1,4 +1,4 @@
-#include "engine/prefs_store.h"
+#include "engine/store/prefs_store.h"
 
 #include <gtest/gtest.h>
 #include <sqlite3.h>

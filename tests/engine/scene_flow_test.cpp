@@ -5,7 +5,7 @@
 #include <utility>
 #include <vector>
 
-#include "engine/scene.h"
+#include "engine/world/scene.h"
 #include "support/test_world.h"
 #include "tests/engine/core_scripts.h"
 

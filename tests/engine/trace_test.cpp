@@ -12,11 +12,11 @@
 
 #include <nlohmann/json.hpp>
 
-#include "engine/component_registry.h"
-#include "engine/prefs.h"
-#include "engine/scene.h"
-#include "engine/trace.h"
-#include "engine/ui.h"
+#include "engine/world/component_registry.h"
+#include "engine/world/prefs.h"
+#include "engine/world/scene.h"
+#include "engine/world/trace.h"
+#include "engine/world/ui.h"
 #include "support/test_world.h"
 #include "tests/engine/core_scripts.h"
 

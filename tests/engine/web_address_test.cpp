@@ -11,7 +11,7 @@
 #include <string>
 #include <thread>
 
-#include "engine/web_address.h"
+#include "engine/base/web_address.h"
 #include "support/test_world.h"
 
 namespace {

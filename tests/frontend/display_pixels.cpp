@@ -3,7 +3,7 @@
 #include <SDL.h>
 #include <SDL_syswm.h>
 
-#include "frontend/screen_box.h"
+#include "frontend/base/screen_box.h"
 
 // Last: X11's headers define names such as None and Status as macros.
 #ifdef VALDORA_TEST_X11

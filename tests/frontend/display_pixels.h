@@ -2,7 +2,7 @@
 #include <array>
 #include <optional>
 
-#include "engine/math.h"
+#include "engine/base/math.h"
 
 namespace frontend_testing {
 

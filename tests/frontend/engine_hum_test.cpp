@@ -2,7 +2,7 @@
 // away with them when they stop.
 #include <gtest/gtest.h>
 
-#include "frontend/engine_hum.h"
+#include "frontend/sound/engine_hum.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 
 #include <sstream>
 
-#include "frontend/frame_stats.h"
+#include "frontend/shell/frame_stats.h"
 
 namespace {
 

@@ -7,14 +7,14 @@
 #include <string>
 #include <vector>
 
-#include "engine/application.h"
-#include "engine/component_registry.h"
-#include "engine/fields.h"
-#include "engine/game_object.h"
-#include "engine/scene.h"
-#include "engine/script.h"
-#include "engine/ui.h"
-#include "frontend/look_data.h"
+#include "engine/world/application.h"
+#include "engine/world/component_registry.h"
+#include "engine/world/fields.h"
+#include "engine/world/game_object.h"
+#include "engine/world/scene.h"
+#include "engine/world/script.h"
+#include "engine/world/ui.h"
+#include "frontend/base/look_data.h"
 #include "support/app_output.h"
 
 namespace frontend_testing {

@@ -7,7 +7,7 @@
 #include <map>
 #include <nlohmann/json.hpp>
 
-#include "frontend/mesh_data.h"
+#include "frontend/mesh/mesh_data.h"
 #include "frontend_fixtures.h"
 
 namespace {

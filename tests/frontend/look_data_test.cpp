@@ -5,8 +5,8 @@
 
 #include <nlohmann/json.hpp>
 
-#include "frontend/material_look.h"
-#include "frontend/mesh_data.h"
+#include "frontend/mesh/material_look.h"
+#include "frontend/mesh/mesh_data.h"
 
 namespace {
 

@@ -7,8 +7,8 @@
 #include <optional>
 #include <nlohmann/json.hpp>
 
-#include "frontend/mesh_closure.h"
-#include "frontend/mesh_data.h"
+#include "frontend/mesh/mesh_closure.h"
+#include "frontend/mesh/mesh_data.h"
 #include "frontend_fixtures.h"
 
 namespace {

@@ -3,9 +3,9 @@
 // the on-screen interface stay out of the scene.
 #include <gtest/gtest.h>
 
-#include "engine/input.h"
-#include "frontend/pointer_feed.h"
-#include "frontend/screen_box.h"
+#include "engine/world/input.h"
+#include "frontend/ui/pointer_feed.h"
+#include "frontend/base/screen_box.h"
 
 namespace {
 

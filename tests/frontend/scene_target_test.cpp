@@ -6,8 +6,8 @@
 #include <array>
 #include <cstdint>
 
-#include "frontend/gl_functions.h"
-#include "frontend/scene_target.h"
+#include "frontend/gl/gl_functions.h"
+#include "frontend/gl/scene_target.h"
 #include "frontend_fixtures.h"
 
 namespace {

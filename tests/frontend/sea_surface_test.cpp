@@ -5,7 +5,7 @@
 
 #include <glm/gtc/matrix_transform.hpp>
 
-#include "frontend/sea_surface.h"
+#include "frontend/render/sea_surface.h"
 
 namespace {
 

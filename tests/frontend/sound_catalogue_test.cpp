@@ -6,8 +6,8 @@
 #include <fstream>
 #include <sstream>
 
-#include "frontend/sound_catalogue.h"
-#include "frontend/sound_synth.h"
+#include "frontend/sound/sound_catalogue.h"
+#include "frontend/sound/sound_synth.h"
 
 namespace {
 

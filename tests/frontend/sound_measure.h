@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "engine/json_source.h"
-#include "frontend/sound_recipe.h"
-#include "frontend/sound_synth.h"
+#include "engine/level/json_source.h"
+#include "frontend/sound/sound_recipe.h"
+#include "frontend/sound/sound_synth.h"
 
 namespace sound_testing {
 

@@ -11,12 +11,12 @@
 #include <fstream>
 #include <thread>
 
-#include "engine/camera.h"
-#include "engine/renderer.h"
-#include "engine/script.h"
-#include "frontend/sound_player.h"
-#include "frontend/sound_synth.h"
-#include "frontend/wav_file.h"
+#include "engine/world/camera.h"
+#include "engine/world/renderer.h"
+#include "engine/world/script.h"
+#include "frontend/sound/sound_player.h"
+#include "frontend/sound/sound_synth.h"
+#include "frontend/sound/wav_file.h"
 #include "frontend_fixtures.h"
 
 namespace {

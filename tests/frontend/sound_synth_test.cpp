@@ -6,9 +6,9 @@
 #include <fstream>
 #include <sstream>
 
-#include "frontend/band_tunes.h"
-#include "frontend/sound_dsp.h"
-#include "frontend/sound_mix.h"
+#include "frontend/sound/band_tunes.h"
+#include "frontend/sound/sound_dsp.h"
+#include "frontend/sound/sound_mix.h"
 #include "sound_measure.h"
 
 namespace {

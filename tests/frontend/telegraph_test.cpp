@@ -6,8 +6,8 @@
 #include <limits>
 #include <string>
 
-#include "frontend/ship_state.h"
-#include "frontend/telegraph_face.h"
+#include "frontend/base/ship_state.h"
+#include "frontend/ui/telegraph_face.h"
 
 namespace {
 

@@ -7,9 +7,9 @@
 #include <memory>
 #include <string>
 
-#include "engine/renderer.h"
-#include "frontend/screen_box.h"
-#include "frontend/ui_overlay.h"
+#include "engine/world/renderer.h"
+#include "frontend/base/screen_box.h"
+#include "frontend/ui/ui_overlay.h"
 #include "frontend_fixtures.h"
 
 namespace {

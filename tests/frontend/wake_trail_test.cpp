@@ -2,7 +2,7 @@
 // and started afresh when the ship jumps (a new scene, another ship).
 #include <gtest/gtest.h>
 
-#include "frontend/wake_trail.h"
+#include "frontend/render/wake_trail.h"
 
 namespace {
 

@@ -11,14 +11,14 @@
 #include <optional>
 #include <set>
 
-#include "engine/camera.h"
-#include "engine/particle_emitter.h"
-#include "engine/renderer.h"
-#include "engine/collider.h"
-#include "engine/rigid_body.h"
-#include "frontend/desktop_front_end.h"
-#include "frontend/frame_stats.h"
-#include "frontend/screen_box.h"
+#include "engine/world/camera.h"
+#include "engine/world/particle_emitter.h"
+#include "engine/world/renderer.h"
+#include "engine/physics/collider.h"
+#include "engine/physics/rigid_body.h"
+#include "frontend/shell/desktop_front_end.h"
+#include "frontend/shell/frame_stats.h"
+#include "frontend/base/screen_box.h"
 #include "display_pixels.h"
 #include "frontend_fixtures.h"
 

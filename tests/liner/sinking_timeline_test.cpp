@@ -10,10 +10,10 @@
 
 #include <gtest/gtest.h>
 
-#include "engine/animation.h"
-#include "engine/collider.h"
-#include "engine/renderer.h"
-#include "engine/rigid_body.h"
+#include "engine/world/animation.h"
+#include "engine/physics/collider.h"
+#include "engine/world/renderer.h"
+#include "engine/physics/rigid_body.h"
 #include "liner/SinkingTimeline.h"
 #include "liner/UserControl.h"
 #include "menus/vocabulary.h"

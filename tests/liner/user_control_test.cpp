@@ -9,9 +9,9 @@
 
 #include <gtest/gtest.h>
 
-#include "engine/camera.h"
-#include "engine/collider.h"
-#include "engine/rigid_body.h"
+#include "engine/world/camera.h"
+#include "engine/physics/collider.h"
+#include "engine/physics/rigid_body.h"
 #include "liner/UserControl.h"
 #include "menus/vocabulary.h"
 #include "support/test_world.h"

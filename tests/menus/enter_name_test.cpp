@@ -3,8 +3,8 @@
 
 #include <gtest/gtest.h>
 
-#include "engine/prefs.h"
-#include "engine/ui.h"
+#include "engine/world/prefs.h"
+#include "engine/world/ui.h"
 #include "menus/EnterName.h"
 #include "menus/menus_scripts.h"
 #include "menus/pref_keys.h"

@@ -4,10 +4,10 @@
 
 #include <gtest/gtest.h>
 
-#include "engine/collider.h"
-#include "engine/prefs.h"
-#include "engine/rigid_body.h"
-#include "engine/ui.h"
+#include "engine/physics/collider.h"
+#include "engine/world/prefs.h"
+#include "engine/physics/rigid_body.h"
+#include "engine/world/ui.h"
 #include "menus/IceChalangeExit.h"
 #include "menus/IceChallengePoints.h"
 #include "menus/IceChallengePointsAdd.h"

@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-#include "engine/prefs.h"
+#include "engine/world/prefs.h"
 #include "menus/AppSettings.h"
 #include "menus/Appdontsleep.h"
 #include "menus/DeleteAllPrefs.h"

@@ -5,8 +5,8 @@
 
 #include <gtest/gtest.h>
 
-#include "engine/prefs.h"
-#include "engine/ui.h"
+#include "engine/world/prefs.h"
+#include "engine/world/ui.h"
 #include "menus/IceChallenge.h"
 #include "menus/TOPSCORE.h"
 #include "menus/TOPSCORE2.h"

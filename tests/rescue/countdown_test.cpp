@@ -6,10 +6,10 @@
 #include <gtest/gtest.h>
 
 #include "app/game_registry.h"
-#include "engine/collider.h"
-#include "engine/prefs.h"
-#include "engine/rigid_body.h"
-#include "engine/ui.h"
+#include "engine/physics/collider.h"
+#include "engine/world/prefs.h"
+#include "engine/physics/rigid_body.h"
+#include "engine/world/ui.h"
 #include "menus/pref_keys.h"
 #include "menus/vocabulary.h"
 #include "rescue/Countdown.h"

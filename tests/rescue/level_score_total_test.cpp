@@ -6,7 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "app/game_registry.h"
-#include "engine/ui.h"
+#include "engine/world/ui.h"
 #include "rescue/Countdown.h"
 #include "rescue/LevelScoreTotal.h"
 #include "support/test_world.h"

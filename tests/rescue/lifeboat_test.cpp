@@ -7,8 +7,8 @@
 
 #include <gtest/gtest.h>
 
-#include "engine/collider.h"
-#include "engine/rigid_body.h"
+#include "engine/physics/collider.h"
+#include "engine/physics/rigid_body.h"
 #include "menus/vocabulary.h"
 #include "rescue/lifeboat.h"
 #include "template_world.h"

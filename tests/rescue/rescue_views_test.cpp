@@ -9,10 +9,10 @@
 #include <gtest/gtest.h>
 
 #include "app/game_registry.h"
-#include "engine/collider.h"
-#include "engine/fields.h"
-#include "engine/rigid_body.h"
-#include "engine/ui.h"
+#include "engine/physics/collider.h"
+#include "engine/world/fields.h"
+#include "engine/physics/rigid_body.h"
+#include "engine/world/ui.h"
 #include "menus/vocabulary.h"
 #include "rescue/EnableDissable.h"
 #include "rescue/RESCUEmission.h"

@@ -8,9 +8,9 @@
 #include <gtest/gtest.h>
 
 #include "app/game_registry.h"
-#include "engine/prefs.h"
-#include "engine/rigid_body.h"
-#include "engine/ui.h"
+#include "engine/world/prefs.h"
+#include "engine/physics/rigid_body.h"
+#include "engine/world/ui.h"
 #include "menus/pref_keys.h"
 #include "menus/vocabulary.h"
 #include "rescue/ShipFeatures.h"

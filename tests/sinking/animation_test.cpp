@@ -4,8 +4,8 @@
 
 #include <gtest/gtest.h>
 
-#include "engine/animation.h"
-#include "engine/game_object.h"
+#include "engine/world/animation.h"
+#include "engine/world/game_object.h"
 #include "sinking/Fanrotate.h"
 #include "sinking_support.h"
 

@@ -4,8 +4,8 @@
 
 #include <gtest/gtest.h>
 
-#include "engine/game_object.h"
-#include "engine/ui.h"
+#include "engine/world/game_object.h"
+#include "engine/world/ui.h"
 #include "sinking/Fanrotate.h"
 #include "sinking/Fanrotate2.h"
 #include "sinking_support.h"

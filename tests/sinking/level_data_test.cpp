@@ -9,13 +9,13 @@
 
 #include <gtest/gtest.h>
 
-#include "engine/animation.h"
-#include "engine/component_registry.h"
-#include "engine/game_object.h"
-#include "engine/level_data_error.h"
-#include "engine/level_library.h"
-#include "engine/particle_emitter.h"
-#include "engine/ui.h"
+#include "engine/world/animation.h"
+#include "engine/world/component_registry.h"
+#include "engine/world/game_object.h"
+#include "engine/base/level_data_error.h"
+#include "engine/level/level_library.h"
+#include "engine/world/particle_emitter.h"
+#include "engine/world/ui.h"
 #include "sinking/EnableTimer.h"
 #include "sinking/SmokeStack.h"
 #include "sinking_support.h"

@@ -1,8 +1,8 @@
 // The headless particle emitter: births, lifetimes, stopping, detaching and removal.
 #include <gtest/gtest.h>
 
-#include "engine/game_object.h"
-#include "engine/particle_emitter.h"
+#include "engine/world/game_object.h"
+#include "engine/world/particle_emitter.h"
 #include "sinking_support.h"
 
 namespace valdora {

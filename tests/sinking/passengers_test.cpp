@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-#include "engine/game_object.h"
+#include "engine/world/game_object.h"
 #include "menus/vocabulary.h"
 #include "sinking/Splash.h"
 #include "sinking/moveforward.h"

@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include "engine/game_object.h"
+#include "engine/world/game_object.h"
 #include "menus/vocabulary.h"
 #include "rescue/template_world.h"
 #include "sinking/CreatPeopleManRun.h"

@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include "engine/game_object.h"
+#include "engine/world/game_object.h"
 #include "sinking/SinkSpeed.h"
 #include "sinking/SinkSpeed2.h"
 #include "sinking_support.h"

@@ -3,10 +3,10 @@
 
 #include <gtest/gtest.h>
 
-#include "engine/collider.h"
-#include "engine/game_object.h"
-#include "engine/particle_emitter.h"
-#include "engine/rigid_body.h"
+#include "engine/physics/collider.h"
+#include "engine/world/game_object.h"
+#include "engine/world/particle_emitter.h"
+#include "engine/physics/rigid_body.h"
 #include "menus/vocabulary.h"
 #include "sinking/SmokeStack.h"
 #include "sinking_support.h"

@@ -5,8 +5,8 @@
 
 #include <gtest/gtest.h>
 
-#include "engine/game_object.h"
-#include "engine/ui.h"
+#include "engine/world/game_object.h"
+#include "engine/world/ui.h"
 #include "menus/vocabulary.h"
 #include "sinking/DeleteObjecttimer.h"
 #include "sinking/EnableTimer.h"

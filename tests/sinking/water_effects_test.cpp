@@ -5,8 +5,8 @@
 
 #include <gtest/gtest.h>
 
-#include "engine/game_object.h"
-#include "engine/renderer.h"
+#include "engine/world/game_object.h"
+#include "engine/world/renderer.h"
 #include "menus/vocabulary.h"
 #include "rescue/template_world.h"
 #include "sinking/FadeOut.h"

@@ -1,7 +1,7 @@
 #pragma once
 #include <ostream>
 
-#include "engine/application.h"
+#include "engine/world/application.h"
 
 namespace testing_support {
 

@@ -1,7 +1,7 @@
 #pragma once
 // Every component type of the game, registered once for all the tests of a test program.
 #include "app/game_registry.h"
-#include "engine/component_registry.h"
+#include "engine/world/component_registry.h"
 
 namespace testing_support {
 

@@ -6,7 +6,7 @@
 
 #include <cstring>
 
-#include "engine/math.h"
+#include "engine/base/math.h"
 
 namespace stock_bullet {
 

@@ -8,11 +8,11 @@
 #include <string>
 #include <vector>
 
-#include "engine/application.h"
-#include "engine/component_registry.h"
-#include "engine/game_object.h"
-#include "engine/object_spec.h"
-#include "engine/scene.h"
+#include "engine/world/application.h"
+#include "engine/world/component_registry.h"
+#include "engine/world/game_object.h"
+#include "engine/world/object_spec.h"
+#include "engine/world/scene.h"
 
 namespace testing_support {
 

@@ -1,0 +1,186 @@
+#pragma once
+// Shared by rigid_body.cpp, collider.cpp and physics_world.cpp only: the Bullet side of the
+// physics components. Nothing outside those files includes Bullet.
+#include <btBulletDynamicsCommon.h>
+
+#include <bit>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/physics/collider.h"
+#include "engine/base/math.h"
+#include "engine/physics/physics_world.h"
+#include "engine/physics/rigid_body.h"
+
+namespace engine {
+
+inline btVector3 toBt(const Vec3& v) { return btVector3(v.x, v.y, v.z); }
+inline btQuaternion toBt(const Quat& q) { return btQuaternion(q.x, q.y, q.z, q.w); }
+inline Vec3 fromBt(const btVector3& v) { return Vec3(v.x(), v.y(), v.z()); }
+inline Quat fromBt(const btQuaternion& q) { return Quat(q.w(), q.x(), q.y(), q.z()); }
+inline btTransform toBt(const Vec3& p, const Quat& q) { return btTransform(toBt(q), toBt(p)); }
+
+// A world-placement version that no object has: "never compared", so the next sync looks.
+constexpr uint64_t kNoVersion = UINT64_MAX;
+
+// What a Bullet collision object stands for; stored as its user pointer. A body's own
+// collision object carries all its solid colliders (a compound, or the single shape);
+// static solid colliders and every trigger get a collision object of their own.
+struct PhysicsProxy {
+    RigidBody::Impl* body = nullptr;     // set on a body's collision object
+    Collider::Impl* collider = nullptr;  // set on a collider's own collision object
+};
+
+// The collider values the Bullet shape was last built from, world scale included.
+struct ColliderParams {
+    Collider::Shape shape = Collider::Shape::Box;
+    Vec3 center{0.0f};
+    Vec3 size{1.0f};
+    float radius = 0.5f;
+    float height = 2.0f;
+    int direction = 1;
+    bool trigger = false;
+    Vec3 scale{1.0f};
+    // Bit for bit, so that a value that is not a number is still "the same as last time"
+    // and the shape is not rebuilt (and complained about) on every step.
+    bool operator==(const ColliderParams& o) const {
+        return shape == o.shape && same(center, o.center) && same(size, o.size) && same(radius, o.radius) &&
+               same(height, o.height) && direction == o.direction && trigger == o.trigger && same(scale, o.scale);
+    }
+
+private:
+    static bool same(float a, float b) { return std::bit_cast<uint32_t>(a) == std::bit_cast<uint32_t>(b); }
+    static bool same(const Vec3& a, const Vec3& b) { return same(a.x, b.x) && same(a.y, b.y) && same(a.z, b.z); }
+};
+
+struct Collider::Impl {
+    explicit Impl(Collider& c) : self(c) {}
+
+    Collider& self;
+    PhysicsWorld* world = nullptr;  // set while registered with a world
+    // self.object(), kept from registration on: the per-step sync reads it without
+    // touching the component.
+    GameObject* gameObject = nullptr;
+    uint64_t serial = 0;            // new for every registration; names contact pairs
+    uint32_t componentIndex = 0;    // place among its object's components (event order)
+
+    bool built = false;
+    // Set by the setters and by describe() (level data writes through it): the values may
+    // differ from `applied`, so the next step compares them.
+    bool paramsDirty = true;
+    // The world's layout stamp when ownership and scale were last worked out; while it
+    // holds and nothing is dirty, resolving again would change nothing.
+    uint64_t resolvedStamp = 0;
+    ColliderParams applied;
+    std::unique_ptr<btCollisionShape> shape;
+    Vec3 scaledCenter{0.0f};  // center offset in the object's frame, scale applied
+
+    // Placement: in the compound of `owner` (solid with a body), or as `object` (static
+    // solid, or a trigger; a trigger may still be carried by `owner`).
+    bool placed = false;
+    RigidBody::Impl* owner = nullptr;
+    std::unique_ptr<btCollisionObject> object;
+    PhysicsProxy proxy;
+    int childIndex = -1;  // in owner's children while solid with a body
+    btTransform local = btTransform::getIdentity();  // placement inside the owner's frame
+    bool localIsIdentity = true;
+
+    // Object placement Bullet last saw (standalone) or the placement inside the owning body
+    // (colliders on descendants of the body's object).
+    Vec3 syncedPos{0.0f};
+    Quat syncedRot{1, 0, 0, 0};
+    // World-placement versions of its own object (and, in a compound, of the body's object)
+    // when the placement was last found to match the synced one.
+    uint64_t syncedOwnVersion = kNoVersion;
+    uint64_t syncedBodyVersion = kNoVersion;
+    bool movedThisStep = false;
+    // Standalone colliders are looked at only when due: placed anew, their object marked,
+    // moved at the last look (a static one then goes back to rest) or not matched yet.
+    bool due = false;
+    uint64_t order = 0;  // registration order, the order of the world's collider list
+};
+
+// The body values last handed to Bullet.
+struct BodyParams {
+    float mass = 1.0f;
+    bool isKinematic = false;
+    bool useGravity = true;
+    RigidBody::Constraints constraints;
+    bool operator==(const BodyParams&) const = default;
+};
+
+struct RigidBody::Impl {
+    explicit Impl(RigidBody& b) : self(b) {}
+
+    RigidBody& self;
+    PhysicsWorld* world = nullptr;
+    GameObject* gameObject = nullptr;  // as for colliders
+    uint64_t serial = 0;
+
+    bool created = false;
+    bool paramsDirty = true;  // as for colliders: setters and describe() mark it
+    BodyParams applied;
+    std::unique_ptr<btCompoundShape> compound;
+    std::unique_ptr<btRigidBody> body;
+    PhysicsProxy proxy;
+    std::vector<Collider::Impl*> children;  // solid colliders, compound order
+    bool shapeDirty = true;
+    bool singleShape = false;  // one child at the body's origin: no compound in between
+    bool inWorld = false;
+    bool wasActive = false;
+
+    // Values set before the body exists in Bullet; handed over when it is created.
+    Vec3 pendingVelocity{0.0f};
+    Vec3 pendingAngularVelocity{0.0f};
+    // Forces for the coming step (world axes), cleared by the step.
+    Vec3 force{0.0f};
+    Vec3 torque{0.0f};
+
+    // Object placement Bullet last saw or wrote; a difference is a script's move.
+    Vec3 syncedPos{0.0f};
+    Quat syncedRot{1, 0, 0, 0};
+    uint64_t syncedVersion = kNoVersion;  // object's world-placement version when last in sync
+    int depth = 0;  // bodies above it in the hierarchy, for nested write-back
+    uint64_t depthStamp = 0;  // layout stamp `depth` was counted at
+
+    // A kinematic body's turn rate is what Bullet derives from its last two placements at
+    // each step. Working it out is most of that step's cost for a body riding a moving hull,
+    // and it is seldom read, so the step keeps the two placements and the rate is worked out
+    // from them (bit for bit as Bullet would have) when something first reads it.
+    bool spinPending = false;
+    btTransform spinFrom;
+    btTransform spinTo;
+    btScalar spinStep = 0;
+};
+
+// A registered component's values may differ from what Bullet has; the world compares them
+// before its next step or query. Its world hears of it, so steps where nothing was marked
+// skip the comparing.
+template <class ComponentImpl>  // Collider::Impl or RigidBody::Impl
+inline void markParamsDirty(ComponentImpl& c) {
+    c.paramsDirty = true;
+    if (c.world) c.world->componentEdited();
+}
+
+// Brings a kinematic body's angular velocity up to date before it is read or replaced.
+inline void settleSpin(RigidBody::Impl& b) {
+    if (!b.spinPending) return;
+    b.spinPending = false;
+    btVector3 axis;
+    btScalar angle;
+    btTransformUtil::calculateDiffAxisAngle(b.spinFrom, b.spinTo, axis, angle);
+    const btVector3 w = axis * angle / b.spinStep;
+    b.body->setAngularVelocity(w);
+    b.body->setInterpolationAngularVelocity(w);
+}
+
+// Shape of a collider at a world scale; complaints about unusable values are appended to
+// `problems` (the value actually used is said in the message).
+std::unique_ptr<btCollisionShape> buildColliderShape(const ColliderParams& p, std::vector<std::string>& problems);
+
+// Closest point of a convex collider shape (in the collider's frame, `local`) to `point`.
+btVector3 closestPointOnShape(const btCollisionShape& shape, const btTransform& local, const btVector3& point);
+
+}  // namespace engine

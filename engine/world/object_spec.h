@@ -1,0 +1,40 @@
+#pragma once
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "engine/base/math.h"
+
+namespace engine {
+
+// Validated level data, ready to be instantiated any number of times (scene load, spawn).
+struct ComponentSpec {
+    std::string type;       // engine component type or script class
+    bool enabled = true;
+    nlohmann::json fields;  // field name -> value, already checked against describe()
+    std::string source;     // "file:line:col" for messages raised while instantiating
+};
+
+struct ObjectSpec {
+    std::string name;
+    std::string tag = "Untagged";
+    int layer = 0;
+    bool active = true;
+    Vec3 position{0.0f};
+    Vec3 rotationDegrees{0.0f};
+    Vec3 scale{1.0f};
+    std::vector<ComponentSpec> components;  // declaration order
+    std::vector<ObjectSpec> children;
+};
+
+struct SceneSpec {
+    std::string name;
+    std::string file;
+    std::vector<ObjectSpec> objects;
+    std::map<std::string, ObjectSpec> templates;  // by template name
+};
+
+}  // namespace engine

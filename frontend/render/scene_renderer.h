@@ -1,0 +1,181 @@
+#pragma once
+#include <array>
+#include <functional>
+#include <limits>
+#include <map>
+#include <memory>
+#include <optional>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "engine/base/math.h"
+#include "frontend/base/draw_tally.h"
+#include "frontend/gl/gl_functions.h"
+#include "frontend/base/look_data.h"
+#include "frontend/mesh/material_look.h"
+#include "frontend/render/particle_batch.h"
+#include "frontend/render/sea_surface.h"
+#include "frontend/base/screen_box.h"
+#include "frontend/base/ship_state.h"
+#include "frontend/render/wake_trail.h"
+
+namespace engine {
+class Camera;
+class GameObject;
+class MeshRenderer;
+class Scene;
+}  // namespace engine
+
+namespace frontend {
+
+class GpuMesh;
+class ParticleBatch;
+class SolidBatch;
+class ShaderProgram;
+
+// The world around the scene: an evening sky, the open sea and the haze between them.
+// Level data may recolour the sky and the sea through materials named "Sky" and "Sea" in
+// assets.json (their "color"; the sky's "emission" colours its zenith).
+struct Environment {
+    glm::vec3 skyZenith{0.16f, 0.27f, 0.48f};
+    glm::vec3 skyHorizon{0.62f, 0.70f, 0.78f};  // also the colour of the haze
+    glm::vec3 sea{0.05f, 0.17f, 0.26f};
+    glm::vec3 towardsSun = glm::normalize(glm::vec3(-0.35f, 0.55f, 0.75f));
+    glm::vec3 sunColor{1.0f, 0.94f, 0.84f};
+    glm::vec3 ambient{0.42f, 0.45f, 0.52f};
+    float seaLevel = 0.0f;
+    // Distance at which the haze has swallowed two thirds of a colour, as a share of the
+    // camera's far plane.
+    float hazeShare = 0.45f;
+};
+
+struct RendererOptions {
+    // The material float the game fades objects with (0 opaque, 1 gone).
+    std::string fadeProperty;
+    // Objects with this tag mark the sea surface: the first one sets the sea's height.
+    std::string seaTag;
+    // Objects drawn with this mesh are the level's stand-in for the sea; the renderer's own
+    // sea, with its waves, takes their place.
+    std::string seaMesh;
+};
+
+// Draws a scene as its main camera sees it: the meshes of live MeshRenderers with their
+// materials (solid ones near to far, then the sea and the sky only where nothing hides them,
+// then see-through ones far to near), the wake and bow foam of the ship the player steers,
+// and the particles of live emitters as soft sprites, one draw call per emitter. An emitter's
+// own MeshRenderer gives each particle its colour and size rather than being drawn itself;
+// short-lived particles fly out and fall like sparks and spray, long-lived ones rise, spread
+// and thin out like smoke. Look data is read once per asset name; problems are reported once
+// per name and the asset shown in the warning colour.
+class SceneRenderer {
+public:
+    SceneRenderer(const GlFunctions& gl, LookData looks, RendererOptions options,
+                  std::function<void(const std::string&)> warn);
+    ~SceneRenderer();
+    SceneRenderer(const SceneRenderer&) = delete;
+    SceneRenderer& operator=(const SceneRenderer&) = delete;
+
+    // A frame in two halves: prepare() works out what is drawn and builds it in memory, with
+    // no call that draws or waits (it may load a mesh); submit() hands it to GL. A caller can
+    // so do the first while the GPU is still finishing the last frame. The scene must not
+    // change between the two.
+    // `box`: the game's part of the framebuffer, in pixels from the bottom-left corner as GL
+    // counts them. `aspect`: the reference screen's width over height.
+    // `ship`: the steered ship as the frame read it, for its wake and foam.
+    void prepare(const engine::Scene* scene, const std::optional<ShipState>& ship, const ScreenBox& box,
+                 float aspect, double gameTime);
+    void submit();
+
+    Environment& environment() { return environment_; }
+    // What the last draw asked of the GPU.
+    const DrawTally& tally() const { return tally_; }
+
+private:
+    struct Item {
+        const GpuMesh* mesh;
+        std::size_t part;  // index into the mesh's parts, or npos for the whole mesh
+        glm::mat4 model;
+        glm::mat3 normal;
+        glm::vec4 color;
+        glm::vec3 emission;
+        float distance;
+        std::size_t batch = static_cast<std::size_t>(-1);  // an emitter's sprites instead of a mesh
+    };
+    static constexpr std::size_t kNoBatch = static_cast<std::size_t>(-1);
+    struct Batch {
+        std::vector<Sprite> sprites;
+        glm::vec3 emission{0.0f};
+    };
+    struct FrameLight {
+        glm::mat4 viewProjection{1.0f};
+        glm::vec3 eye{0.0f};
+        glm::vec3 cameraRight{1.0f, 0.0f, 0.0f};
+        glm::vec3 cameraUp{0.0f, 1.0f, 0.0f};
+        float haze = 1.0f;
+        // What is drawn: the frustum's planes (inside where dot(plane, (p, 1)) >= 0), how
+        // wide a pixel is seen, in radians, and below which height the sea hides everything.
+        std::array<glm::vec4, 6> frustum{};
+        float pixelAngle = 0.0f;
+        float hiddenBelow = -std::numeric_limits<float>::infinity();
+        float seaLevel = 0.0f;
+    };
+    FrameLight frameLight(const engine::Scene& scene, const engine::Camera& camera, const ScreenBox& box,
+                          float aspect) const;
+    // Whether a sphere around `centre` could show at all.
+    static bool mayShow(const FrameLight& light, const glm::vec3& centre, float radius);
+
+    // `object` tells apart the objects that share a mesh with seeded variants; `build` asks
+    // for one with fewer segments (0 the full one, then coarser and coarser), for an object
+    // seen only a few pixels wide.
+    const GpuMesh& mesh(const std::string& name, uint32_t object = 0, std::size_t build = 0);
+    const MaterialLook& material(const std::string& name);
+    void collect(const engine::Scene& scene, const FrameLight& light);
+    void collectParticles(const engine::GameObject& object, const engine::MeshRenderer* look, const glm::vec3& eye);
+    void useMeshShader(ShaderProgram& program, const FrameLight& light);
+    void drawItems(const std::vector<Item>& items, const FrameLight& light);
+    // Follows the steered ship for its foam and wake; no foam when there is none.
+    HullFoam followShip(const std::optional<ShipState>& ship, double gameTime);
+    void applyLevelColours();
+
+    const GlFunctions& gl_;
+    LookData looks_;
+    RendererOptions options_;
+    std::function<void(const std::string&)> warn_;
+    Environment environment_;
+    bool levelColoursRead_ = false;
+
+    std::unique_ptr<ShaderProgram> skyShader_;
+    std::unique_ptr<ShaderProgram> meshShader_;
+    std::unique_ptr<ShaderProgram> batchShader_;
+    std::unique_ptr<SolidBatch> solids_;
+    std::unique_ptr<SeaSurface> sea_;
+    std::unique_ptr<ParticleBatch> particles_;
+    GLuint emptyVao_ = 0;
+    WakeTrail wake_;
+    const engine::GameObject* wakeShip_ = nullptr;  // compared, never followed
+    DrawTally tally_;
+
+    // What prepare() left for submit().
+    struct Prepared {
+        bool ready = false;
+        ScreenBox box;
+        bool camera = false;  // none: only the sky's colour is drawn
+        GLenum frontFace = GL_CCW;
+        FrameLight light;
+        std::optional<SeaView> sea;
+        double gameTime = 0.0;
+    };
+    Prepared prepared_;
+
+    // By name, one slot per variant of the look data, then as many for their coarse builds.
+    std::map<std::string, std::vector<std::unique_ptr<GpuMesh>>> meshes_;
+    std::map<std::string, MaterialLook> materials_;
+    MaterialLook plain_;
+    MaterialLook missing_;
+    std::vector<Item> solid_;
+    std::vector<Item> clear_;
+    std::vector<Batch> batches_;
+};
+
+}  // namespace frontend

@@ -1,0 +1,87 @@
+#pragma once
+#include <array>
+#include <memory>
+#include <vector>
+
+#include "engine/base/math.h"
+#include "frontend/base/draw_tally.h"
+#include "frontend/gl/gl_functions.h"
+#include "frontend/render/wake_trail.h"
+
+namespace frontend {
+
+class ShaderProgram;
+
+// The ship the sea foams around: its hull's footprint on the water and how hard it drives.
+struct HullFoam {
+    glm::vec2 centre{0.0f};
+    glm::vec2 forward{0.0f, 1.0f};
+    glm::vec2 halfSize{0.0f};  // half the beam, half the length
+    float strength = 0.0f;     // 0 at rest (or no ship), 1 at top speed
+};
+
+// Everything the sea needs from the frame.
+struct SeaView {
+    glm::mat4 viewProjection;
+    glm::vec3 eye;
+    float level;
+    float radius;  // how far out the sea reaches: the camera's far plane, near enough
+    float time;
+    float haze;
+    float pixelAngle;  // how wide a pixel is seen, in radians, near the middle of the screen
+    glm::vec3 water;
+    glm::vec3 zenith;
+    glm::vec3 horizon;
+    glm::vec3 towardsSun;
+    glm::vec3 sunColor;
+    glm::vec3 ambient;
+    HullFoam hull;
+};
+
+// The open sea, drawn once per frame as a disc of rings around the eye, fine near it and
+// coarse far out: long swells move the surface itself; the sky is reflected more at grazing
+// angles; the sun's path glitters in fine specks near the eye that give way to an even sheen
+// farther out; and the haze swallows it all toward the horizon. The sea is solid, so what sinks below it is gone from
+// view. Foam rings the hull, heaped at the bow, and the wake behind it rides the same waves.
+class SeaSurface {
+public:
+    explicit SeaSurface(const GlFunctions& gl);
+    ~SeaSurface();
+    SeaSurface(const SeaSurface&) = delete;
+    SeaSurface& operator=(const SeaSurface&) = delete;
+
+    // Depth test on and writing: the caller has set that up.
+    void draw(const SeaView& view, DrawTally& tally);
+    // Blended over the sea, after it.
+    void drawWake(const SeaView& view, const std::vector<WakeSection>& wake, DrawTally& tally);
+
+    // The disc is cut into bands of rings from the centre out and each band into sectors,
+    // counted from +x toward +z. Which of these cells around `centre` the camera can see, band
+    // by band (cell band * kSectors + sector), with room for the swells; only those are drawn.
+    static std::vector<bool> cellsInView(const glm::mat4& viewProjection, const glm::vec3& centre, float radius);
+    // How far from the centre a ring lies on a disc of `radius`; the first band starts at 0.
+    static float ringRadius(int ring, float radius);
+    static constexpr int kSectors = 64;
+    static constexpr int kBands = 8;
+    static constexpr int kRingsPerBand = 8;
+    // How far below the sea's level its lowest trough lies: whatever is deeper than that all
+    // over is hidden from an eye above the water.
+    static constexpr float kTroughDepth = 0.82f;
+
+private:
+    void buildGrid(float radius);
+
+    const GlFunctions& gl_;
+    std::unique_ptr<ShaderProgram> seaShader_;
+    std::unique_ptr<ShaderProgram> wakeShader_;
+    GLuint gridVao_ = 0;
+    GLuint gridBuffers_[2] = {0, 0};
+    // Where each cell's triangles start in the grid's indices, and one past the last cell.
+    std::array<GLsizei, kBands * kSectors + 1> cellFirst_{};
+    float gridRadius_ = 0.0f;
+    GLuint wakeVao_ = 0;
+    GLuint wakeBuffer_ = 0;
+    std::vector<float> wakeVertices_;
+};
+
+}  // namespace frontend

@@ -1,0 +1,460 @@
+#include "frontend/shell/desktop_front_end.h"
+
+#include <SDL.h>
+#include <imgui.h>
+#include <backends/imgui_impl_opengl3.h>
+#include <backends/imgui_impl_sdl.h>
+#include <stb_image_write.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstdlib>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "engine/world/application.h"
+#include "engine/world/camera.h"
+#include "engine/world/scene.h"
+#include "frontend/shell/frame_stats.h"
+#include "frontend/gl/gl_functions.h"
+#include "frontend/ui/pointer_feed.h"
+#include "frontend/gl/scene_target.h"
+#include "frontend/base/screen_box.h"
+#include "frontend/sound/sound_player.h"
+#include "frontend/base/ship_state.h"
+#include "frontend/ui/telegraph.h"
+#include "frontend/ui/ui_overlay.h"
+
+namespace frontend {
+
+namespace {
+// Glyphs are baked once at this size and scaled for every text; large enough that the
+// menu's titles stay crisp.
+constexpr float kFontPixels = 64.0f;
+constexpr double kPacedFrame = 1.0 / 60.0;
+// A driven run going as fast as it can still shows how far it has got this often, and
+// spends at most about a tenth of its time drawing.
+constexpr double kFastRunRedraw = 0.25;
+constexpr double kFastRunDrawShare = 0.1;
+// A paced frame on a software renderer needs few of its threads; the rest would only spin
+// waiting for work between frames.
+constexpr const char* kPacedSoftwareThreads = "3";
+}  // namespace
+
+namespace {
+// Names the camera a scene is seen through, never the same for another camera or scene; 0
+// for none.
+uint64_t viewKey(const engine::Scene* scene) {
+    const engine::Camera* camera = scene ? engine::Camera::main(*scene) : nullptr;
+    if (!camera) return 0;
+    const engine::HandleTable::Id id = camera->object().id();
+    return (uint64_t{id.generation} << 32) | id.index;
+}
+
+// Whether the box leaves any pixel of the drawable area uncovered.
+bool leavesBars(const ScreenBox& box, const engine::Vec2& drawable) {
+    return box.x > 0.0f || box.y > 0.0f || box.x + box.width < drawable.x || box.y + box.height < drawable.y;
+}
+}  // namespace
+
+bool savePng(const std::string& path, const Pixels& pixels) {
+    if (pixels.width <= 0 || pixels.height <= 0) return false;
+    return stbi_write_png(path.c_str(), pixels.width, pixels.height, 4, pixels.rgba.data(), pixels.width * 4) != 0;
+}
+
+struct DesktopFrontEnd::Impl {
+    SDL_Window* window = nullptr;
+    SDL_GLContext context = nullptr;
+    bool sdlStarted = false;
+    bool imguiContext = false;
+    bool imguiSdl = false;
+    bool imguiGl = false;
+    bool vsync = false;
+    bool screenSaverOff = false;
+    int multisamples = 0;
+    bool windowDepth = true;  // false: the scene is always drawn off screen, see the constructor
+    float renderScale = 1.0f;    // as last drawn
+    float fixedScale = 0.0f;     // the player's choice; 0 picks by renderer and window
+    bool software = false;
+    std::string rendererName;
+    std::string failure;
+    GlFunctions gl;
+    std::unique_ptr<SceneRenderer> renderer;
+    std::unique_ptr<SceneTarget> target;  // made when the scene is first drawn below full resolution
+    uint64_t lastView = 0;  // the camera the target's last page was drawn through
+    std::unique_ptr<SoundPlayer> sound;
+    std::unique_ptr<UiOverlay> overlay;
+    PointerFeed pointer;
+
+    ~Impl() {
+        renderer.reset();
+        target.reset();
+        if (imguiGl) ImGui_ImplOpenGL3_Shutdown();
+        if (imguiSdl) ImGui_ImplSDL2_Shutdown();
+        if (imguiContext) ImGui::DestroyContext();
+        sound.reset();
+        close();
+        if (sdlStarted) SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+    }
+
+    // Opens the window and its OpenGL 3.3 context, with `samples` per pixel when above 0 and
+    // a depth buffer when `depth`.
+    bool open(const FrontEndOptions& options, int samples, bool depth = true) {
+        SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+        SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
+        SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+        SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+        SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, depth ? 24 : 0);
+        SDL_GL_SetAttribute(SDL_GL_MULTISAMPLEBUFFERS, samples > 0 ? 1 : 0);
+        SDL_GL_SetAttribute(SDL_GL_MULTISAMPLESAMPLES, samples > 0 ? samples : 0);
+        const Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
+        window = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, options.width,
+                                  options.height, flags);
+        if (!window) {
+            failure = std::string("cannot open a window: ") + SDL_GetError();
+            return false;
+        }
+        context = SDL_GL_CreateContext(window);
+        if (!context) {
+            failure = std::string("the display offers no OpenGL 3.3 core context: ") + SDL_GetError();
+            close();
+            return false;
+        }
+        SDL_GL_MakeCurrent(window, context);
+        int got = 0;
+        if (SDL_GL_GetAttribute(SDL_GL_MULTISAMPLESAMPLES, &got) != 0) got = 0;
+        multisamples = samples > 0 ? got : 0;
+        windowDepth = depth;
+        return true;
+    }
+    void close() {
+        if (context) SDL_GL_DeleteContext(context);
+        if (window) SDL_DestroyWindow(window);
+        context = nullptr;
+        window = nullptr;
+    }
+    [[noreturn]] void fail() const { throw FrontEndError(failure); }
+    // Loads the GL functions of the context just opened and reads which renderer it has.
+    void startGl() {
+        if (const char* missing = gl.load()) throw FrontEndError(std::string("the OpenGL driver lacks ") + missing);
+        readRenderer();
+    }
+    void readRenderer() {
+        const auto* name = reinterpret_cast<const char*>(gl.GetString(GL_RENDERER));
+        rendererName = name ? name : "";
+    }
+    bool softwareRenderer() const {
+        for (const char* software : {"llvmpipe", "softpipe", "Software", "SWR"})
+            if (rendererName.find(software) != std::string::npos) return true;
+        return false;
+    }
+
+    // Fewer pixels for the scene where each one costs the processor; text stays sharp anyway.
+    float sceneScale(const ScreenBox& box) const {
+        if (fixedScale > 0.0f) return fixedScale;
+        const float pixels = box.width * box.height;
+        if (!software || pixels <= FrontEndOptions::kSoftwarePixels) return 1.0f;
+        return std::max(std::sqrt(FrontEndOptions::kSoftwarePixels / pixels), 0.25f);
+    }
+
+    engine::Vec2 windowSize() const {
+        int w = 0, h = 0;
+        SDL_GetWindowSize(window, &w, &h);
+        return {static_cast<float>(w), static_cast<float>(h)};
+    }
+};
+
+DesktopFrontEnd::DesktopFrontEnd(engine::Application& app, FrontEndOptions options)
+    : app_(app), impl_(std::make_unique<Impl>()) {
+    Impl& m = *impl_;
+    // Read by a software renderer when GL starts; a player's own choice stands.
+    if (options.paced) setenv("LP_NUM_THREADS", kPacedSoftwareThreads, 0);
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0)
+        throw FrontEndError(std::string("cannot open a window, no display is available (") + SDL_GetError() +
+                            "); set DISPLAY, or play headless with `valdora run`");
+    m.sdlStarted = true;
+    const std::string driver = SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "";
+    if ((driver == "offscreen" || driver == "dummy") && !options.offscreenOk)
+        throw FrontEndError("cannot open a window, no display is available; set DISPLAY, or play headless with "
+                            "`valdora run`");
+
+    const int asked = options.multisamples;
+    const int wanted = asked == FrontEndOptions::kAutoMultisamples ? 0 : (asked <= 1 ? 0 : std::min(asked, 16));
+    if (!m.open(options, wanted) && (wanted == 0 || !m.open(options, 0))) m.fail();
+    m.startGl();
+    // Smoothed edges cost a software renderer most of its frame; a real GPU hardly notices.
+    if (asked == FrontEndOptions::kAutoMultisamples && !m.softwareRenderer()) {
+        m.close();
+        if (!m.open(options, 4) && !m.open(options, 0)) m.fail();
+        m.startGl();
+    } else if (m.softwareRenderer()) {
+        // A software renderer copies the off-screen scene onto the window by a much cheaper
+        // path of its own when the window has no depth buffer, so there the scene is always
+        // drawn off screen (with its own depth and smoothing) and the window gets none.
+        m.close();
+        if (!m.open(options, 0, false)) m.fail();
+        m.startGl();
+        m.multisamples = wanted;
+    }
+
+    IMGUI_CHECKVERSION();
+    ImGui::CreateContext();
+    m.imguiContext = true;
+    ImGui::GetIO().IniFilename = nullptr;
+    if (!UiOverlay::setUp(kFontPixels))
+        app_.warn("no TrueType font found (fonts-dejavu-core); the on-screen texts use ImGui's small built-in font");
+    m.imguiSdl = ImGui_ImplSDL2_InitForOpenGL(m.window, m.context);
+    m.imguiGl = ImGui_ImplOpenGL3_Init("#version 330 core");
+    if (!m.imguiSdl || !m.imguiGl) throw FrontEndError("the on-screen interface could not start on this display");
+
+    m.software = m.softwareRenderer();
+    if (options.renderScale != FrontEndOptions::kAutoRenderScale)
+        m.fixedScale = std::clamp(options.renderScale, 0.25f, 1.0f);
+
+    auto warn = [&app](const std::string& message) { app.warn(message); };
+    try {
+        m.renderer = std::make_unique<SceneRenderer>(m.gl, options.looks, options.renderer, warn);
+    } catch (const std::runtime_error& e) {
+        throw FrontEndError(e.what());
+    }
+    m.overlay = std::make_unique<UiOverlay>(app.config().screenSize);
+    m.sound = std::make_unique<SoundPlayer>(options.looks, options.clipDir, warn);
+
+    app_.audio().keepQueue(m.sound->hasDevice());
+    app_.afterFrame = [this] { drawFrame(); };
+}
+
+DesktopFrontEnd::~DesktopFrontEnd() {
+    app_.afterFrame = nullptr;
+    app_.audio().keepQueue(false);
+    app_.audio().drain();
+}
+
+bool DesktopFrontEnd::soundOn() const { return impl_->sound->hasDevice(); }
+const std::string& DesktopFrontEnd::rendererName() const { return impl_->rendererName; }
+int DesktopFrontEnd::multisamples() const { return impl_->multisamples; }
+float DesktopFrontEnd::renderScale() const { return impl_->renderScale; }
+
+engine::Vec2 DesktopFrontEnd::drawableSize() const {
+    int w = 0, h = 0;
+    SDL_GL_GetDrawableSize(impl_->window, &w, &h);
+    return {static_cast<float>(w), static_cast<float>(h)};
+}
+
+void DesktopFrontEnd::capture() {
+    const engine::Vec2 size = drawableSize();
+    Pixels p;
+    p.width = static_cast<int>(size.x);
+    p.height = static_cast<int>(size.y);
+    p.rgba.resize(static_cast<std::size_t>(p.width) * static_cast<std::size_t>(p.height) * 4);
+    const GlFunctions& gl = impl_->gl;
+    gl.PixelStorei(GL_PACK_ALIGNMENT, 1);
+    gl.ReadPixels(0, 0, p.width, p.height, GL_RGBA, GL_UNSIGNED_BYTE, p.rgba.data());
+    // GL counts rows from the bottom; images from the top.
+    const std::size_t row = static_cast<std::size_t>(p.width) * 4;
+    for (int y = 0; y < p.height / 2; ++y)
+        std::swap_ranges(p.rgba.begin() + static_cast<std::ptrdiff_t>(row * static_cast<std::size_t>(y)),
+                         p.rgba.begin() + static_cast<std::ptrdiff_t>(row * static_cast<std::size_t>(y + 1)),
+                         p.rgba.begin() + static_cast<std::ptrdiff_t>(row * static_cast<std::size_t>(p.height - 1 - y)));
+    // The framebuffer's alpha is whatever blending left there; a picture is opaque.
+    for (std::size_t i = 3; i < p.rgba.size(); i += 4) p.rgba[i] = 255;
+    captured_ = std::move(p);
+}
+
+bool DesktopFrontEnd::pictureWanted() const {
+    return captureDriven_ || captureEveryFrame_ || lastFrameOfRun_ || (captureLast_ && app_.quitRequested());
+}
+
+void DesktopFrontEnd::drawFrame() {
+    Impl& m = *impl_;
+    m.sound->play(app_.audio().drain());
+    // One look at the steered ship a frame serves the hum, the wake and the telegraph.
+    const std::optional<ShipState> ship = app_.scene() ? readShipState(*app_.scene()) : std::nullopt;
+    m.sound->update(app_.scene(), ship);
+    if (app_.screenKeptOn() && !m.screenSaverOff) {
+        SDL_DisableScreenSaver();
+        m.screenSaverOff = true;
+    }
+    if (!drawThisFrame_) {
+        showDrawnFrame();
+        return;
+    }
+
+    const engine::Vec2 reference = app_.config().screenSize;
+    const engine::Vec2 drawable = drawableSize();
+    // Letterboxing is symmetric, so the box is the same counted from the top or the bottom.
+    const ScreenBox box = letterbox(drawable, reference, true);
+    const float aspect = reference.x / reference.y;
+    m.renderScale = m.sceneScale(box);
+
+    // The interface is built every frame, so it answers the pointer at once.
+    ImGui_ImplOpenGL3_NewFrame();
+    ImGui_ImplSDL2_NewFrame();
+    ImGui::NewFrame();
+    m.overlay->build(app_.scene(), letterbox(m.windowSize(), reference));
+    if (ship) Telegraph::draw(*ship, letterbox(m.windowSize(), reference), reference);
+    ImGui::Render();
+    const ImDrawData* ui = ImGui::GetDrawData();
+
+    // What is drawn is worked out before the last frame goes on show: the driver finishes
+    // that one's pixels meanwhile, where the swap would otherwise wait for them.
+    const bool offScreen = m.renderScale < 1.0f || !m.windowDepth;
+    m.renderer->prepare(app_.scene(), ship, offScreen ? SceneTarget::pageBox(box, m.renderScale) : box, aspect,
+                        app_.time().now);
+    showDrawnFrame();
+
+    const GlFunctions& gl = m.gl;
+    gl.Viewport(0, 0, static_cast<GLsizei>(drawable.x), static_cast<GLsizei>(drawable.y));
+    gl.Disable(GL_SCISSOR_TEST);
+    // The scene paints every pixel of its box (the sky fills what nothing else does) and
+    // clears its own depth, so only the bars of a letterboxed window need a colour: a
+    // software renderer pays for each pass over the whole window.
+    if (leavesBars(box, drawable)) {
+        gl.ClearColor(0.0f, 0.0f, 0.0f, 1.0f);
+        gl.Clear(GL_COLOR_BUFFER_BIT);
+    }
+    bool reduced = false;
+    if (offScreen) {
+        try {
+            if (!m.target) m.target = std::make_unique<SceneTarget>(m.gl, m.multisamples);
+            m.target->begin(box, m.renderScale);
+            reduced = true;
+        } catch (const std::runtime_error& e) {
+            // Without a depth buffer of its own the window cannot show the scene at all.
+            if (!m.windowDepth) throw FrontEndError(e.what());
+            // The game goes on at full resolution rather than stopping.
+            app_.warn(std::string(e.what()) + "; the scene is drawn at full resolution from now on");
+            m.target.reset();
+            m.fixedScale = m.renderScale = 1.0f;
+            gl.BindFramebuffer(GL_FRAMEBUFFER, 0);
+            gl.Viewport(0, 0, static_cast<GLsizei>(drawable.x), static_cast<GLsizei>(drawable.y));
+            m.renderer->prepare(app_.scene(), ship, box, aspect, app_.time().now);
+        }
+    }
+    m.renderer->submit();
+    if (reduced) {
+        // The scene drawn a frame ago goes on show while this one is finished, unless that
+        // one was seen through another camera (a new scene or view must not flash the old
+        // one) or this frame's picture is kept.
+        const uint64_t view = viewKey(app_.scene());
+        const bool sameView = view != 0 && view == m.lastView;
+        m.lastView = view;
+        m.target->present(box, sameView && !pictureWanted() ? SceneTarget::Show::LastFrame : SceneTarget::Show::ThisFrame);
+    }
+
+    gl.Viewport(0, 0, static_cast<GLsizei>(drawable.x), static_cast<GLsizei>(drawable.y));
+    ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
+
+    drawn_ = m.renderer->tally();
+    for (int i = 0; ui && i < ui->CmdListsCount; ++i)
+        for (const ImDrawCmd& cmd : ui->CmdLists[i]->CmdBuffer)
+            if (!cmd.UserCallback) drawn_.add(cmd.ElemCount / 3);
+
+    // Reading pixels back stalls the pipeline, so only the frame that is kept is read; a game
+    // that quits ends its run with the frame it quit in.
+    if (pictureWanted()) capture();
+    // On show at the next frame's swap; meanwhile the driver starts on its pixels.
+    gl.Flush();
+    drawnNotShown_ = true;
+}
+
+void DesktopFrontEnd::showDrawnFrame() {
+    if (!drawnNotShown_) return;
+    drawnNotShown_ = false;
+    SDL_GL_SwapWindow(impl_->window);
+}
+
+uint64_t DesktopFrontEnd::run(const RunLimits& limits) {
+    Impl& m = *impl_;
+    using Clock = std::chrono::steady_clock;
+    FrameDriver* driver = limits.driver;
+    // Screenshot and driven runs go as fast as they can; play waits for the display.
+    const bool fast = driver ? !driver->paced() : limits.fixedDelta > 0.0;
+    m.vsync = SDL_GL_SetSwapInterval(fast ? 0 : 1) == 0 && !fast;
+    const engine::Vec2 reference = app_.config().screenSize;
+    uint64_t played = 0;
+    double clock = 0.0;
+    auto last = Clock::now();
+    auto nextDraw = last;
+    bool everyFrameSince = false;
+    // Without a frame limit the last frame is not known ahead, so each is kept.
+    captureLast_ = limits.captureLast;
+    captureEveryFrame_ = limits.captureLast && limits.frames == 0;
+    if (limits.stats) limits.stats->start(FrameStats::wallClockSeconds(), FrameStats::processCpuSeconds());
+    while (!app_.quitRequested() && (limits.frames == 0 || played < limits.frames) &&
+           (limits.seconds <= 0.0 || clock < limits.seconds)) {
+        bool open = true;
+        const engine::Vec2 window = m.windowSize();
+        const ScreenBox box = letterbox(window, reference);
+        SDL_Event e;
+        while (SDL_PollEvent(&e)) {
+            ImGui_ImplSDL2_ProcessEvent(&e);
+            if (e.type == SDL_QUIT) open = false;
+            if (e.type == SDL_WINDOWEVENT && e.window.event == SDL_WINDOWEVENT_CLOSE) open = false;
+            m.pointer.handle(e, box, window, reference, m.overlay->hasPointer(), m.overlay->typing());
+        }
+        if (!open) break;
+
+        double dt = 0.0;
+        if (driver) {
+            m.overlay->discard();
+            const std::optional<double> next = driver->beginFrame();
+            if (!next) break;
+            dt = *next;
+            captureDriven_ = driver->wantsPicture();
+            const bool everyFrame = driver->drawsEveryFrame();
+            if (everyFrame && !everyFrameSince && limits.stats)
+                limits.stats->start(FrameStats::wallClockSeconds(), FrameStats::processCpuSeconds());
+            everyFrameSince = everyFrameSince || everyFrame;
+            // Drawing only reads the game, so a fast run leaves out the frames nobody will
+            // look at; a software-drawn window would otherwise take minutes per game minute.
+            drawThisFrame_ = driver->paced() || everyFrame || captureDriven_ || captureEveryFrame_ ||
+                             Clock::now() >= nextDraw;
+            if (driver->paced()) {
+                const double spent = std::chrono::duration<double>(Clock::now() - last).count();
+                if (spent < dt) SDL_Delay(static_cast<Uint32>((dt - spent) * 1000.0));
+            }
+        } else {
+            m.pointer.feed(app_.input());
+            m.overlay->deliver(app_.input());
+            dt = std::chrono::duration<double>(Clock::now() - last).count();
+            if (limits.fixedDelta > 0.0) {
+                dt = limits.fixedDelta;
+            } else if (!m.vsync && dt < kPacedFrame) {
+                SDL_Delay(static_cast<Uint32>((kPacedFrame - dt) * 1000.0));
+                dt = std::chrono::duration<double>(Clock::now() - last).count();
+            }
+        }
+        last = Clock::now();
+        lastFrameOfRun_ = limits.captureLast && limits.frames > 0 && played + 1 == limits.frames;
+        app_.frame(dt);
+        // A frame left undrawn tells nothing about what drawing costs, nor does saving a
+        // driven run's pictures.
+        if (limits.stats) {
+            if (drawThisFrame_)
+                limits.stats->frame(FrameStats::wallClockSeconds(), FrameStats::processCpuSeconds(), drawn_);
+            else
+                limits.stats->skipped(FrameStats::wallClockSeconds(), FrameStats::processCpuSeconds());
+        }
+        if (driver) {
+            if (drawThisFrame_) {
+                const auto drawn = Clock::now();
+                const double cost = std::chrono::duration<double>(drawn - last).count();
+                nextDraw = drawn + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(
+                                       std::max(kFastRunRedraw, cost / kFastRunDrawShare)));
+            }
+            driver->endFrame(captured_);
+            if (limits.stats) limits.stats->skipped(FrameStats::wallClockSeconds(), FrameStats::processCpuSeconds());
+        }
+        ++played;
+        clock += dt;
+    }
+    showDrawnFrame();
+    captureLast_ = captureEveryFrame_ = lastFrameOfRun_ = captureDriven_ = false;
+    drawThisFrame_ = true;
+    return played;
+}
+
+}  // namespace frontend

@@ -1,0 +1,120 @@
+#pragma once
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "frontend/base/draw_tally.h"
+#include "frontend/shell/frame_driver.h"
+#include "frontend/base/look_data.h"
+#include "frontend/render/scene_renderer.h"
+
+namespace engine {
+class Application;
+}
+
+namespace frontend {
+
+class FrameStats;
+
+// No window could be opened: no display, or no OpenGL 3.3.
+class FrontEndError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+struct FrontEndOptions {
+    std::string title = "Valdora";
+    int width = 1280;
+    int height = 720;
+    LookData looks;
+    std::string clipDir;  // where clip files named in look data are found
+    RendererOptions renderer;
+    // Without a display SDL falls back to drawing off screen. That is refused for play,
+    // where nobody would see the window, and welcome for a bounded screenshot run.
+    bool offscreenOk = false;
+    // Samples per pixel for smoothed edges: 0 or 1 off, 2 to 16 on; kAutoMultisamples picks
+    // 4 on a real GPU and none on a software renderer, where they would cost most of a frame.
+    int multisamples = kAutoMultisamples;
+    static constexpr int kAutoMultisamples = -1;
+    // The 3D scene's resolution as a share of the window's (0.25 to 1), the interface always
+    // at full. kAutoRenderScale picks 1 on a real GPU; a software renderer gets at most
+    // kSoftwarePixels for the scene (half the width and height of a 1280x720 window), so a
+    // small window stays at full resolution.
+    float renderScale = kAutoRenderScale;
+    static constexpr float kAutoRenderScale = -1.0f;
+    static constexpr float kSoftwarePixels = 640.0f * 360.0f;
+    // The game will wait for the display between frames rather than draw flat out: a
+    // software renderer then gets fewer threads, which it would keep spinning for nothing.
+    bool paced = false;
+};
+
+struct RunLimits {
+    uint64_t frames = 0;       // 0: until the window closes or the game quits
+    double fixedDelta = 0.0;   // seconds per frame; 0 measures the device's clock
+    bool captureLast = false;  // keep the pixels of the last frame played (see lastFrame)
+    FrameStats* stats = nullptr;  // when set, gains every frame played
+    double seconds = 0.0;      // > 0: until this many seconds of frame time were played
+    FrameDriver* driver = nullptr;  // plays instead of the player (fixedDelta is then unused)
+};
+
+// RGBA pixels, rows from the top.
+struct Pixels {
+    int width = 0;
+    int height = 0;
+    std::vector<uint8_t> rgba;
+};
+
+// Writes a PNG; false when the file cannot be written.
+bool savePng(const std::string& path, const Pixels& pixels);
+
+// The game in a window: SDL for the window and the pointer, OpenGL 3.3 for the scene, ImGui
+// for the on-screen interface, OpenAL for sound. It hooks itself into the Application —
+// input before each frame, UI events in the frame's UI phase, drawing and sound after it —
+// and unhooks when it goes. The engine never calls it; it only reads the scene.
+class DesktopFrontEnd {
+public:
+    // Throws FrontEndError when no window with OpenGL 3.3 can be opened.
+    DesktopFrontEnd(engine::Application& app, FrontEndOptions options);
+    ~DesktopFrontEnd();
+    DesktopFrontEnd(const DesktopFrontEnd&) = delete;
+    DesktopFrontEnd& operator=(const DesktopFrontEnd&) = delete;
+
+    // Plays frames until the window is closed, the game quits or the limit is reached;
+    // returns the number of frames played.
+    uint64_t run(const RunLimits& limits);
+
+    const Pixels& lastFrame() const { return captured_; }
+    bool soundOn() const;
+    // The window's drawable size in pixels.
+    engine::Vec2 drawableSize() const;
+    // The GL driver's name for the renderer, and the samples per pixel the window got.
+    const std::string& rendererName() const;
+    int multisamples() const;
+    // The share of the window's resolution the 3D scene was last drawn at.
+    float renderScale() const;
+
+private:
+    struct Impl;
+    void drawFrame();
+    // Puts the frame drawn last on show, if it is not yet.
+    void showDrawnFrame();
+    void capture();
+    // Whether this frame is kept as a picture, so it must show this frame's scene.
+    bool pictureWanted() const;
+
+    engine::Application& app_;
+    std::unique_ptr<Impl> impl_;
+    bool captureLast_ = false;
+    bool captureEveryFrame_ = false;
+    bool lastFrameOfRun_ = false;
+    bool captureDriven_ = false;  // the driver wants this frame as a picture
+    bool drawThisFrame_ = true;
+    bool drawnNotShown_ = false;  // drawn and flushed, shown at the next frame's first drawing
+    Pixels captured_;
+    DrawTally drawn_;  // by the last frame
+};
+
+}  // namespace frontend

@@ -1,0 +1,71 @@
+#pragma once
+#include <cstddef>
+#include <cstdint>
+#include <deque>
+#include <ostream>
+#include <string>
+
+#include "frontend/base/draw_tally.h"
+
+namespace frontend {
+
+// Frame cost as the player's machine sees it, gathered over a run and told at its end:
+// frames per second and wall time per frame, the CPU time the process spent per frame (over
+// all its threads, so a software renderer's helpers count), and what each frame drew. The
+// first frames compile shaders and fill buffers, so they are left out; the last few hundred
+// are also told on their own, for a run that plays its way to the moment worth measuring.
+class FrameStats {
+public:
+    struct Span {
+        uint64_t frames = 0;
+        double wallSeconds = 0.0;
+        double cpuSeconds = 0.0;
+        double slowestSeconds = 0.0;
+        DrawTally drawn;
+
+        double framesPerSecond() const;
+        double wallMsPerFrame() const;
+        double cpuMsPerFrame() const;
+        double coresBusy() const;  // CPU time over wall time
+        double drawCallsPerFrame() const;
+        double trianglesPerFrame() const;
+    };
+
+    explicit FrameStats(uint64_t warmUpFrames = 10, std::size_t recentFrames = 300)
+        : warmUp_(warmUpFrames), recentFrames_(recentFrames) {}
+
+    // Marks the start of the run; the clocks are read in seconds.
+    void start(double wallSeconds, double cpuSeconds);
+    // One frame played and drawn; the clocks as read after it.
+    void frame(double wallSeconds, double cpuSeconds, const DrawTally& drawn);
+    // One frame played but not drawn (a fast run leaves most out): its time counts nowhere,
+    // so the figures stay those of drawing, and the warm-up waits for frames that draw.
+    void skipped(double wallSeconds, double cpuSeconds);
+
+    const Span& whole() const { return whole_; }
+    Span recent() const;
+    uint64_t framesSeen() const { return seen_; }
+
+    // `name=value` pairs, the same keys every time, one line for the whole run after the
+    // warm-up and one for the recent frames, for people and scripts alike.
+    void report(std::ostream& out) const;
+
+    static double processCpuSeconds();
+    static double wallClockSeconds();
+
+private:
+    struct Sample {
+        double wall;
+        double cpu;
+        DrawTally drawn;
+    };
+    uint64_t warmUp_;
+    std::size_t recentFrames_;
+    uint64_t seen_ = 0;
+    double wallLast_ = 0.0;
+    double cpuLast_ = 0.0;
+    Span whole_;
+    std::deque<Sample> recent_;
+};
+
+}  // namespace frontend

@@ -1,0 +1,44 @@
+#pragma once
+// One generator per sound family. Each fills `out` (already sized to the clip's length) at
+// whatever level suits its own arithmetic; renderSound sets the loudness afterwards.
+#include <vector>
+
+#include "frontend/sound/sound_recipe.h"
+
+namespace frontend::synth {
+
+using Generator = void (*)(const SoundRecipe&, int rate, std::vector<float>& out);
+
+// Ship machinery: synth_ship.cpp
+void horn(const SoundRecipe&, int, std::vector<float>&);
+void bell(const SoundRecipe&, int, std::vector<float>&);
+void telegraph(const SoundRecipe&, int, std::vector<float>&);
+void engine(const SoundRecipe&, int, std::vector<float>&);
+void engineStop(const SoundRecipe&, int, std::vector<float>&);
+// Breaking and striking: synth_steel.cpp
+void steel(const SoundRecipe&, int, std::vector<float>&);
+void crack(const SoundRecipe&, int, std::vector<float>&);
+void impact(const SoundRecipe&, int, std::vector<float>&);
+void debris(const SoundRecipe&, int, std::vector<float>&);
+void explosion(const SoundRecipe&, int, std::vector<float>&);
+void gunshot(const SoundRecipe&, int, std::vector<float>&);
+void knock(const SoundRecipe&, int, std::vector<float>&);
+// Water and air: synth_water.cpp
+void splash(const SoundRecipe&, int, std::vector<float>&);
+void bubbles(const SoundRecipe&, int, std::vector<float>&);
+void drips(const SoundRecipe&, int, std::vector<float>&);
+void turbulence(const SoundRecipe&, int, std::vector<float>&);
+void steam(const SoundRecipe&, int, std::vector<float>&);
+void lifeboat(const SoundRecipe&, int, std::vector<float>&);
+// People: synth_voices.cpp
+void crowd(const SoundRecipe&, int, std::vector<float>&);
+void screams(const SoundRecipe&, int, std::vector<float>&);
+// The band: synth_music.cpp
+void band(const SoundRecipe&, int, std::vector<float>&);
+// Sky: synth_sky.cpp
+void fireworks(const SoundRecipe&, int, std::vector<float>&);
+void sparks(const SoundRecipe&, int, std::vector<float>&);
+void rocket(const SoundRecipe&, int, std::vector<float>&);
+void siren(const SoundRecipe&, int, std::vector<float>&);
+
+}  // namespace frontend::synth

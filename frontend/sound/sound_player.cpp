@@ -1,0 +1,367 @@
+#include "frontend/sound/sound_player.h"
+
+#include <AL/al.h>
+#include <AL/alc.h>
+#include <AL/alext.h>
+
+#include <algorithm>
+#include <cmath>
+#include <filesystem>
+#include <future>
+
+#include "engine/world/camera.h"
+#include "engine/world/fields.h"
+#include "engine/world/game_object.h"
+#include "engine/world/renderer.h"
+#include "engine/world/scene.h"
+#include "frontend/base/ship_state.h"
+#include "frontend/sound/sound_file.h"
+#include "frontend/sound/sound_synth.h"
+
+namespace frontend {
+
+namespace {
+
+constexpr std::size_t kVoices = 32;
+// Distances are metres around a ship a few hundred metres long. Each clip's recipe says
+// within how many metres it is heard at full strength (a horn carries, a drip does not);
+// beyond this nothing fades further.
+constexpr float kMaxDistance = 1500.0f;
+// How far ahead the mix looks into each playing voice, a few frames.
+constexpr float kMixLookAhead = 0.1f;
+
+// The engine's axes are left-handed, OpenAL's right-handed: mirror the forward axis.
+void toAl(const engine::Vec3& v, float out[3]) {
+    out[0] = v.x;
+    out[1] = v.y;
+    out[2] = -v.z;
+}
+
+uint64_t handleKey(const engine::GameObject& o) {
+    return (static_cast<uint64_t>(o.id().index) << 32) | o.id().generation;
+}
+
+// A looped clip is made apart from the same clip played once (its recipe says it loops).
+std::string clipKey(const std::string& name, bool looping) { return looping ? name + "~loop" : name; }
+
+// One channel of 16-bit samples into an OpenAL buffer.
+bool upload(unsigned buffer, const std::vector<int16_t>& samples, int sampleRate) {
+    alBufferData(buffer, AL_FORMAT_MONO16, samples.data(), static_cast<ALsizei>(samples.size() * sizeof(int16_t)),
+                 sampleRate);
+    return alGetError() == AL_NO_ERROR;
+}
+
+// Every clip the objects' components name, active or not, so that none is made mid-game.
+class ClipNames : public engine::FieldsIgnoringValues {
+public:
+    using FieldsIgnoringValues::field;
+    void field(std::string_view, engine::ClipRef& value) override { add(value); }
+    void field(std::string_view, std::vector<engine::ClipRef>& value) override {
+        for (engine::ClipRef& c : value) add(c);
+    }
+    std::vector<std::pair<std::string, bool>> names;  // with whether an AudioSource loops it
+    bool looping = false;
+
+private:
+    void add(const engine::ClipRef& c) {
+        if (c) names.emplace_back(c.name, looping);
+    }
+};
+
+float distance(const engine::Vec3& a, const engine::Vec3& b) {
+    const float dx = a.x - b.x, dy = a.y - b.y, dz = a.z - b.z;
+    return std::sqrt(dx * dx + dy * dy + dz * dz);
+}
+
+}  // namespace
+
+SoundPlayer::SoundPlayer(LookData looks, std::string clipDir, std::function<void(const std::string&)> warn)
+    : looks_(std::move(looks)), clipDir_(std::move(clipDir)), warn_(std::move(warn)) {
+    device_ = alcOpenDevice(nullptr);
+    if (!device_) {
+        if (warn_) warn_("no sound device could be opened; playing without sound");
+        return;
+    }
+    // OpenAL Soft's limiter catches what the mix bus cannot foresee (pitch, phase).
+    std::vector<ALCint> attributes;
+#ifdef ALC_OUTPUT_LIMITER_SOFT
+    if (alcIsExtensionPresent(device_, "ALC_SOFT_output_limiter")) attributes = {ALC_OUTPUT_LIMITER_SOFT, ALC_TRUE};
+#endif
+    attributes.push_back(0);
+    context_ = alcCreateContext(device_, attributes.data());
+    if (!context_ || !alcMakeContextCurrent(context_)) {
+        if (warn_) warn_("the sound device would not start; playing without sound");
+        if (context_) alcDestroyContext(context_);
+        context_ = nullptr;
+        alcCloseDevice(device_);
+        device_ = nullptr;
+        return;
+    }
+    alDistanceModel(AL_INVERSE_DISTANCE_CLAMPED);
+    voices_.reserve(kVoices);
+}
+
+SoundPlayer::~SoundPlayer() {
+    if (!context_) return;
+    for (auto& [key, f] : followers_) stopFollower(f);
+    for (Follower& f : dying_) stopFollower(f);
+    for (Voice& v : voices_) {
+        alSourceStop(v.source);
+        alDeleteSources(1, &v.source);
+    }
+    for (auto& [name, c] : clips_) alDeleteBuffers(1, &c.buffer);
+    alcMakeContextCurrent(nullptr);
+    alcDestroyContext(context_);
+    alcCloseDevice(device_);
+}
+
+const SoundPlayer::Clip& SoundPlayer::clip(const std::string& name, bool looping) {
+    prepare({{name, looping}});
+    return clips_.at(clipKey(name, looping));
+}
+
+const PeakEnvelope* SoundPlayer::envelope(const std::string& name, bool looping) const {
+    const auto it = clips_.find(clipKey(name, looping));
+    return it == clips_.end() ? nullptr : &it->second.envelope;
+}
+
+void SoundPlayer::prepare(const std::vector<std::pair<std::string, bool>>& wanted) {
+    struct Pending {
+        Clip* clip;
+        std::string name;
+        std::future<SynthSound> sound;
+    };
+    std::vector<Pending> pending;
+    for (const auto& [name, looping] : wanted) {
+        const std::string key = clipKey(name, looping);
+        if (clips_.count(key)) continue;
+        Clip& c = clips_[key];
+        alGenBuffers(1, &c.buffer);
+        const nlohmann::json* look = looks_ ? looks_(engine::AssetKind::Clip, name) : nullptr;
+        std::vector<std::string> problems;
+        c.recipe = recipeFor(name, look, &problems);
+        c.recipe.loop = looping;
+        for (const std::string& p : problems)
+            if (warn_) warn_(p + "; the family's default stands in");
+        if (look && look->is_object()) {
+            if (auto file = look->find("file"); file != look->end() && file->is_string()) {
+                std::filesystem::path path(file->get<std::string>());
+                if (path.is_relative()) path = std::filesystem::path(clipDir_) / path;
+                std::error_code ec;
+                if (std::filesystem::exists(path, ec)) {
+                    const std::optional<FileSound> sound = readSoundFile(path.string());
+                    if (sound && upload(c.buffer, sound->samples, sound->sampleRate)) {
+                        // The mix weighs a file by what it holds, as it does a synthesised clip.
+                        c.envelope = PeakEnvelope(fromPcm16(sound->samples), sound->sampleRate);
+                        continue;
+                    }
+                    if (warn_)
+                        warn_("clip \"" + name + "\": " + path.string() +
+                              " cannot be played (WAV and Ogg Vorbis files can); its synthesised sound stands in");
+                }
+            }
+        }
+        // Synthesis touches nothing shared, so the clips of a scene are made side by side.
+        pending.push_back({&c, name, std::async(std::launch::async, [recipe = c.recipe] { return renderSound(recipe); })});
+    }
+    for (Pending& p : pending) {
+        const SynthSound sound = p.sound.get();
+        upload(p.clip->buffer, toPcm16(sound.samples), sound.sampleRate);
+        p.clip->envelope = PeakEnvelope(sound.samples, sound.sampleRate);
+        ++synthesised_;
+    }
+}
+
+void SoundPlayer::prepare(const engine::Scene& scene) {
+    ClipNames names;
+    for (const auto& o : scene.objects()) {
+        for (const auto& component : o->components()) {
+            auto* source = dynamic_cast<const engine::AudioSource*>(component.get());
+            names.looping = source && source->loop;
+            component->describe(names);
+        }
+    }
+    prepare(names.names);
+}
+
+SoundPlayer::Voice* SoundPlayer::freeVoice() {
+    for (Voice& v : voices_) {
+        ALint state = 0;
+        alGetSourcei(v.source, AL_SOURCE_STATE, &state);
+        if (state != AL_PLAYING) {
+            v.order = ++played_;
+            return &v;
+        }
+    }
+    if (voices_.size() < kVoices) {
+        Voice v;
+        alGenSources(1, &v.source);
+        if (alGetError() == AL_NO_ERROR) {
+            v.order = ++played_;
+            voices_.push_back(v);
+            return &voices_.back();
+        }
+        if (voices_.empty()) return nullptr;
+    }
+    // Every voice busy: the one that started longest ago gives way.
+    Voice* oldest = &voices_.front();
+    for (Voice& v : voices_)
+        if (v.order < oldest->order) oldest = &v;
+    alSourceStop(oldest->source);
+    oldest->order = ++played_;
+    return oldest;
+}
+
+void SoundPlayer::play(const std::vector<engine::Audio::Play>& plays) {
+    if (!context_) return;
+    for (const engine::Audio::Play& p : plays) {
+        const Clip& c = clip(p.clip, false);
+        Voice* v = freeVoice();
+        if (!v) return;
+        v->clip = &c;
+        v->gain = std::max(p.volume, 0.0f);
+        v->position = p.position;
+        const unsigned s = v->source;
+        float pos[3];
+        toAl(p.position, pos);
+        alSourcei(s, AL_BUFFER, static_cast<ALint>(c.buffer));
+        alSourcefv(s, AL_POSITION, pos);
+        alSourcef(s, AL_GAIN, v->gain);
+        alSourcef(s, AL_PITCH, 1.0f);
+        alSourcef(s, AL_REFERENCE_DISTANCE, c.recipe.reach);
+        alSourcef(s, AL_MAX_DISTANCE, kMaxDistance);
+        alSourcei(s, AL_LOOPING, AL_FALSE);
+        alSourcePlay(s);
+    }
+}
+
+void SoundPlayer::stopFollower(Follower& f) {
+    if (!f.source) return;
+    alSourceStop(f.source);
+    alDeleteSources(1, &f.source);
+    f.source = 0;
+}
+
+void SoundPlayer::update(const engine::Scene* scene) {
+    update(scene, scene ? readShipState(*scene) : std::nullopt);
+}
+
+void SoundPlayer::update(const engine::Scene* scene, const std::optional<ShipState>& ship) {
+    if (!context_) return;
+    const auto now = std::chrono::steady_clock::now();
+    const float dt = std::clamp(std::chrono::duration<float>(now - last_).count(), 0.0f, 0.25f);
+    last_ = now;
+    // A new scene: what it names is made now, before its first sound is asked for, and
+    // whatever hum was running down belonged to the old one.
+    const bool sceneChanged = scene != scene_ || (scene && scene->name() != sceneName_);
+    if (sceneChanged) {
+        for (Follower& f : dying_) stopFollower(f);
+        dying_.clear();
+        scene_ = scene;
+        sceneName_ = scene ? scene->name() : std::string();
+        if (scene) prepare(*scene);
+    }
+    for (auto& [key, f] : followers_) f.seen = false;
+    if (scene) {
+        if (engine::Camera* camera = engine::Camera::main(*scene)) {
+            const engine::GameObject& eye = camera->object();
+            float pos[3], orientation[6];
+            listener_ = eye.position();
+            toAl(eye.position(), pos);
+            toAl(eye.forward(), orientation);
+            toAl(eye.up(), orientation + 3);
+            alListenerfv(AL_POSITION, pos);
+            alListenerfv(AL_ORIENTATION, orientation);
+        }
+        for (const auto& o : scene->objects()) {
+            if (!o->activeInHierarchy() || o->destroyed()) continue;
+            const auto& components = o->components();
+            for (std::size_t i = 0; i < components.size(); ++i) {
+                auto* source = dynamic_cast<engine::AudioSource*>(components[i].get());
+                if (!source || !source->isLive() || !source->clip) continue;
+                auto [it, fresh] = followers_.try_emplace({handleKey(*o), i});
+                Follower& f = it->second;
+                f.seen = true;
+                if (fresh) {
+                    alGenSources(1, &f.source);
+                    if (alGetError() != AL_NO_ERROR) {
+                        f.source = 0;
+                        continue;
+                    }
+                    f.clip = &clip(source->clip.name, source->loop);
+                    f.engine = source->loop && f.clip->recipe.family == SoundFamily::Engine;
+                    alSourcei(f.source, AL_BUFFER, static_cast<ALint>(f.clip->buffer));
+                    alSourcei(f.source, AL_LOOPING, source->loop ? AL_TRUE : AL_FALSE);
+                    alSourcef(f.source, AL_REFERENCE_DISTANCE, f.clip->recipe.reach);
+                    alSourcef(f.source, AL_MAX_DISTANCE, kMaxDistance);
+                    alSourcePlay(f.source);
+                }
+                f.volume = std::max(source->volume, 0.0f);
+                f.position = o->position();
+                if (f.source) {
+                    float pos[3];
+                    toAl(o->position(), pos);
+                    alSourcefv(f.source, AL_POSITION, pos);
+                    alSourcef(f.source, AL_GAIN, f.volume);
+                }
+            }
+        }
+    }
+    // Sources that went off fall silent; the engines' hum runs down if its scene goes on.
+    for (auto it = followers_.begin(); it != followers_.end();) {
+        if (it->second.seen) {
+            ++it;
+            continue;
+        }
+        if (it->second.engine && it->second.source && !sceneChanged) dying_.push_back(it->second);
+        else stopFollower(it->second);
+        it = followers_.erase(it);
+    }
+    steerEngines(ship, dt);
+    mix(dt);
+}
+
+void SoundPlayer::steerEngines(const std::optional<ShipState>& ship, float dt) {
+    float demand = 0.0f;
+    if (ship && ship->throttleLimit > 0.0f) demand = -ship->throttle / ship->throttleLimit;
+    for (auto& [key, f] : followers_) {
+        if (!f.engine || !f.source) continue;
+        f.hum.follow(demand, dt);
+        alSourcef(f.source, AL_PITCH, f.hum.pitch());
+        alSourcef(f.source, AL_GAIN, f.volume * f.hum.gain());
+    }
+    for (auto it = dying_.begin(); it != dying_.end();) {
+        it->hum.runDown(dt);
+        if (it->hum.silent()) {
+            stopFollower(*it);
+            it = dying_.erase(it);
+            continue;
+        }
+        alSourcef(it->source, AL_PITCH, it->hum.pitch());
+        alSourcef(it->source, AL_GAIN, it->volume * it->hum.gain());
+        ++it;
+    }
+}
+
+float SoundPlayer::heard(unsigned source, const Clip* c, float gain, const engine::Vec3& position, bool looping) const {
+    if (!source || !c) return 0.0f;
+    ALint state = 0;
+    alGetSourcei(source, AL_SOURCE_STATE, &state);
+    if (state != AL_PLAYING) return 0.0f;
+    ALfloat offset = 0.0f;
+    alGetSourcef(source, AL_SEC_OFFSET, &offset);
+    float peak = c->envelope.ahead(offset, kMixLookAhead);
+    if (looping && offset + kMixLookAhead > c->envelope.length()) peak = std::max(peak, c->envelope.ahead(0.0f, kMixLookAhead));
+    return peak * gain * distanceGain(distance(position, listener_), c->recipe.reach, kMaxDistance);
+}
+
+void SoundPlayer::mix(float dt) {
+    std::vector<float> peaks;
+    for (const Voice& v : voices_) peaks.push_back(heard(v.source, v.clip, v.gain, v.position, false));
+    for (const auto& [key, f] : followers_)
+        peaks.push_back(heard(f.source, f.clip, f.engine ? f.volume * f.hum.gain() : f.volume, f.position, f.clip && f.clip->recipe.loop));
+    for (const Follower& f : dying_) peaks.push_back(heard(f.source, f.clip, f.volume * f.hum.gain(), f.position, true));
+    alListenerf(AL_GAIN, bus_.update(peaks, dt));
+}
+
+}  // namespace frontend

@@ -1,0 +1,133 @@
+#include "frontend/sound/sound_synth.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+
+#include "frontend/sound/sound_dsp.h"
+#include "frontend/sound/sound_generators.h"
+
+namespace frontend {
+
+namespace {
+
+struct FamilyGenerator {
+    SoundFamily family;
+    synth::Generator generate;
+};
+
+constexpr FamilyGenerator kGenerators[] = {
+    {SoundFamily::Horn, synth::horn},           {SoundFamily::Bell, synth::bell},
+    {SoundFamily::Telegraph, synth::telegraph}, {SoundFamily::Steel, synth::steel},
+    {SoundFamily::Crack, synth::crack},         {SoundFamily::Steam, synth::steam},
+    {SoundFamily::Splash, synth::splash},       {SoundFamily::Crowd, synth::crowd},
+    {SoundFamily::Screams, synth::screams},     {SoundFamily::Band, synth::band},
+    {SoundFamily::Fireworks, synth::fireworks}, {SoundFamily::Sparks, synth::sparks},
+    {SoundFamily::Impact, synth::impact},       {SoundFamily::Lifeboat, synth::lifeboat},
+    {SoundFamily::Engine, synth::engine},       {SoundFamily::EngineStop, synth::engineStop},
+    {SoundFamily::Bubbles, synth::bubbles},     {SoundFamily::Drips, synth::drips},
+    {SoundFamily::Debris, synth::debris},       {SoundFamily::Turbulence, synth::turbulence},
+    {SoundFamily::Explosion, synth::explosion}, {SoundFamily::Gunshot, synth::gunshot},
+    {SoundFamily::Rocket, synth::rocket},       {SoundFamily::Siren, synth::siren},
+    {SoundFamily::Knock, synth::knock},
+};
+
+synth::Generator generatorOf(SoundFamily family) {
+    for (const FamilyGenerator& g : kGenerators)
+        if (g.family == family) return g.generate;
+    return synth::knock;
+}
+
+constexpr float kLoopSeam = 0.25f;  // seconds crossfaded from the end into the start of a loop
+constexpr float kLoopEdge = 2.0f;   // seconds left off either end of a loop's rendering
+
+void removeDc(std::vector<float>& s, int rate) {
+    synth::OnePole slow(18.0f, static_cast<float>(rate));
+    for (float& v : s) v -= slow(v);
+}
+
+// The tail beyond the loop's length is laid over its start, fading in as the start fades
+// out, so the last sample runs on into the first.
+void foldLoop(std::vector<float>& s, std::size_t length) {
+    const std::size_t seam = s.size() - length;
+    for (std::size_t i = 0; i < seam; ++i) {
+        const float w = static_cast<float>(i) / static_cast<float>(seam);
+        s[i] = s[i] * w + s[length + i] * (1.0f - w);
+    }
+    s.resize(length);
+}
+
+void fadeEnds(std::vector<float>& s, int rate) {
+    const std::size_t in = std::min(s.size() / 4, static_cast<std::size_t>(0.003f * static_cast<float>(rate)));
+    const std::size_t out = std::min(s.size() / 4, static_cast<std::size_t>(0.03f * static_cast<float>(rate)));
+    for (std::size_t i = 0; i < in; ++i) s[i] *= static_cast<float>(i) / static_cast<float>(in);
+    for (std::size_t i = 0; i < out; ++i) s[s.size() - 1 - i] *= static_cast<float>(i) / static_cast<float>(out);
+}
+
+float peakOf(const std::vector<float>& s) {
+    float p = 0.0f;
+    for (float v : s) p = std::max(p, std::abs(v));
+    return p;
+}
+
+}  // namespace
+
+float loudestWindowDb(const std::vector<float>& samples, int sampleRate, float window) {
+    const std::size_t w = std::max<std::size_t>(1, static_cast<std::size_t>(window * static_cast<float>(sampleRate)));
+    double sum = 0.0, best = 0.0;
+    for (std::size_t i = 0; i < samples.size(); ++i) {
+        sum += static_cast<double>(samples[i]) * samples[i];
+        if (i >= w) sum -= static_cast<double>(samples[i - w]) * samples[i - w];
+        best = std::max(best, sum);
+    }
+    const double mean = best / static_cast<double>(std::min(w, std::max<std::size_t>(samples.size(), 1)));
+    return mean <= 1e-12 ? -120.0f : static_cast<float>(10.0 * std::log10(mean));
+}
+
+SynthSound renderSound(const SoundRecipe& recipe, int sampleRate) {
+    SynthSound sound;
+    sound.sampleRate = sampleRate;
+    const auto length = static_cast<std::size_t>(std::max(1.0f, recipe.seconds * static_cast<float>(sampleRate)));
+    const auto perSecond = static_cast<float>(sampleRate);
+    const std::size_t seam = recipe.loop ? static_cast<std::size_t>(kLoopSeam * perSecond) : 0;
+    // A loop is cut from the steady middle of a longer rendering, away from the swell at
+    // its start and the fade at its end.
+    const std::size_t edge = recipe.loop ? static_cast<std::size_t>(kLoopEdge * perSecond) : 0;
+    sound.samples.assign(edge + length + seam + edge, 0.0f);
+    SoundRecipe r = recipe;
+    r.seconds = static_cast<float>(sound.samples.size()) / perSecond;
+    generatorOf(recipe.family)(r, sampleRate, sound.samples);
+    removeDc(sound.samples, sampleRate);
+    if (recipe.loop) {
+        sound.samples.erase(sound.samples.begin(), sound.samples.begin() + static_cast<std::ptrdiff_t>(edge));
+        sound.samples.resize(length + seam);
+        foldLoop(sound.samples, length);
+    } else {
+        fadeEnds(sound.samples, sampleRate);
+    }
+
+    const float loudness = loudestWindowDb(sound.samples, sampleRate);
+    const float peak = peakOf(sound.samples);
+    if (peak > 0.0f && loudness > -120.0f) {
+        // Louder clips would clip rather than grow: the ceiling wins over the loudness.
+        const float gain = std::min(std::pow(10.0f, (recipe.loudness - loudness) / 20.0f), kSoundCeiling / peak);
+        for (float& v : sound.samples) v *= gain;
+        sound.peak = peak * gain;
+    }
+    return sound;
+}
+
+std::vector<int16_t> toPcm16(const std::vector<float>& samples) {
+    std::vector<int16_t> pcm(samples.size());
+    for (std::size_t i = 0; i < samples.size(); ++i)
+        pcm[i] = static_cast<int16_t>(std::lround(std::clamp(samples[i], -1.0f, 1.0f) * 32767.0f));
+    return pcm;
+}
+
+std::vector<float> fromPcm16(const std::vector<int16_t>& pcm) {
+    std::vector<float> samples(pcm.size());
+    for (std::size_t i = 0; i < pcm.size(); ++i) samples[i] = static_cast<float>(pcm[i]) / 32767.0f;
+    return samples;
+}
+
+}  // namespace frontend

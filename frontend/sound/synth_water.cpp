@@ -1,0 +1,149 @@
+// Water and steam: splashes, bubbles, drips, rushing water, hiss and the lifeboats' oars.
+#include <algorithm>
+#include <cmath>
+
+#include "frontend/sound/sound_dsp.h"
+#include "frontend/sound/sound_generators.h"
+
+namespace frontend::synth {
+
+namespace {
+
+float seconds(const std::vector<float>& out, int rate) { return static_cast<float>(out.size()) / static_cast<float>(rate); }
+
+// A bubble or a drop: a sine that rises in pitch as it dies.
+void chirp(std::vector<float>& out, int rate, float at, float hz, float amplitude, float tau, float sweep) {
+    const float r = static_cast<float>(rate);
+    const auto first = static_cast<std::size_t>(std::max(0.0f, at) * r);
+    const std::size_t last = std::min(out.size(), first + static_cast<std::size_t>(tau * 6.0f * r));
+    float phase = 0.0f;
+    for (std::size_t i = first; i < last; ++i) {
+        const float t = static_cast<float>(i - first) / r;
+        phase += kTwoPi * hz * (1.0f + sweep * t / tau) / r;
+        out[i] += amplitude * std::sin(phase) * decay(t, 0.0f, tau) * std::min(1.0f, t / 0.001f);
+    }
+}
+
+// A body of water thrown up and falling back: a low thump, a bright burst darkening as it
+// settles, and droplets.
+void waterBurst(std::vector<float>& out, int rate, float at, float size, float amplitude, Noise& noise) {
+    const float r = static_cast<float>(rate);
+    const float length = seconds(out, rate) - at;
+    if (length <= 0.0f) return;
+    OnePole thump(250.0f, r);
+    Biquad body(Biquad::Kind::LowPass, 5000.0f, 0.8f, r);
+    const auto first = static_cast<std::size_t>(at * r);
+    for (std::size_t i = first; i < out.size(); ++i) {
+        const float t = static_cast<float>(i - first) / r;
+        if ((i & 63u) == 0) body.set(600.0f + 5500.0f * std::exp(-t / (0.25f * size)), 0.8f, r);
+        const float n = noise.white();
+        out[i] += amplitude * (6.0f * thump(n) * decay(t, 0.0f, 0.05f * size) +
+                               body(n) * rise(t, 0.0f, 0.01f) * decay(t, 0.0f, 0.3f * size));
+    }
+    const int drops = static_cast<int>(18.0f * size);
+    for (int k = 0; k < drops; ++k)
+        chirp(out, rate, at + noise.uniform(0.1f, 0.85f) * length, noise.uniform(900.0f, 2600.0f),
+              amplitude * noise.uniform(0.03f, 0.12f), noise.uniform(0.012f, 0.035f), 0.6f);
+}
+
+}  // namespace
+
+void splash(const SoundRecipe& rec, int rate, std::vector<float>& out) {
+    Noise noise(rec.seed);
+    const float length = seconds(out, rate);
+    waterBurst(out, rate, 0.0f, std::clamp(length / 2.0f, 0.5f, 2.5f), 1.0f, noise);
+}
+
+void bubbles(const SoundRecipe& rec, int rate, std::vector<float>& out) {
+    // Air escaping the hull: a gurgle under many bubbles, big ones low, small ones high.
+    Noise noise(rec.seed);
+    const float r = static_cast<float>(rate);
+    const float length = seconds(out, rate);
+    const int count = static_cast<int>(40.0f * length);
+    for (int k = 0; k < count; ++k) {
+        const float at = noise.uniform(0.0f, 0.9f) * length;
+        const float size = noise.uniform(0.0f, 1.0f);
+        chirp(out, rate, at, 180.0f + 900.0f * size * size, noise.uniform(0.2f, 0.6f), 0.015f + 0.05f * (1.0f - size), 1.5f);
+    }
+    OnePole gurgle(300.0f, r);
+    for (std::size_t i = 0; i < out.size(); ++i) {
+        const float t = static_cast<float>(i) / r;
+        out[i] = out[i] * fall(t, length, length * 0.3f) +
+                 1.5f * gurgle(noise.white()) * (0.6f + 0.4f * std::sin(kTwoPi * 5.0f * t)) * fall(t, length, length * 0.5f);
+    }
+}
+
+void drips(const SoundRecipe& rec, int rate, std::vector<float>& out) {
+    // Drops falling from the rails and boats, with a faint echo off the hull.
+    Noise noise(rec.seed);
+    const float length = seconds(out, rate);
+    for (float at = 0.05f; at < length - 0.1f; at += noise.uniform(0.12f, 0.6f)) {
+        const float a = noise.uniform(0.3f, 1.0f);
+        const float hz = noise.uniform(1100.0f, 3000.0f);
+        chirp(out, rate, at, hz, a, noise.uniform(0.008f, 0.02f), 0.8f);
+        chirp(out, rate, at + 0.09f, hz, 0.25f * a, 0.02f, 0.8f);
+    }
+}
+
+void turbulence(const SoundRecipe& rec, int rate, std::vector<float>& out) {
+    // Water churning past and into the hull: low rushing noise in slow surges.
+    Noise noise(rec.seed);
+    const float r = static_cast<float>(rate);
+    const float length = seconds(out, rate);
+    Biquad rush(Biquad::Kind::LowPass, 700.0f, 0.7f, r);
+    Biquad churn(Biquad::Kind::BandPass, 300.0f, 0.8f, r);
+    const float surge = noise.uniform(0.25f, 0.45f);
+    for (std::size_t i = 0; i < out.size(); ++i) {
+        const float t = static_cast<float>(i) / r;
+        const float n = noise.white();
+        const float env = rise(t, 0.0f, 0.8f) * fall(t, length, 1.5f) *
+                          (0.65f + 0.25f * std::sin(kTwoPi * surge * t) + 0.1f * std::sin(kTwoPi * 2.1f * t));
+        out[i] = env * (rush(n) + 0.8f * churn(n));
+    }
+}
+
+void steam(const SoundRecipe& rec, int rate, std::vector<float>& out) {
+    // Steam blowing off: a bright hiss that flutters, bursting out at first.
+    Noise noise(rec.seed);
+    const float r = static_cast<float>(rate);
+    const float length = seconds(out, rate);
+    Biquad high(Biquad::Kind::HighPass, 1800.0f, 0.7f, r);
+    Biquad jet(Biquad::Kind::BandPass, noise.uniform(3800.0f, 5200.0f), 1.5f, r);
+    OnePole flutter(14.0f, r);
+    for (std::size_t i = 0; i < out.size(); ++i) {
+        const float t = static_cast<float>(i) / r;
+        const float n = noise.white();
+        const float env = rise(t, 0.0f, 0.12f) * fall(t, length, std::min(1.5f, length * 0.4f)) *
+                          (0.8f + 0.4f * decay(t, 0.1f, 0.5f)) * (1.0f + 6.0f * flutter(noise.white()));
+        out[i] = env * (high(n) + 0.8f * jet(n));
+    }
+}
+
+void lifeboat(const SoundRecipe& rec, int rate, std::vector<float>& out) {
+    // Oars dipping and pulling in a steady stroke, the rowlocks creaking, water lapping.
+    Noise noise(rec.seed);
+    const float r = static_cast<float>(rate);
+    const float length = seconds(out, rate);
+    for (float at = 0.1f; at < length - 0.5f; at += 1.6f) {
+        waterBurst(out, rate, at, 0.25f, 0.35f, noise);
+        Biquad creak(Biquad::Kind::BandPass, noise.uniform(700.0f, 1000.0f), 12.0f, r);
+        const auto first = static_cast<std::size_t>((at + 0.35f) * r);
+        float phase = 0.0f;
+        for (std::size_t i = first; i < std::min(out.size(), first + static_cast<std::size_t>(0.25f * r)); ++i) {
+            phase += 45.0f / r;
+            float pulse = 0.0f;
+            if (phase >= 1.0f) {
+                phase -= 1.0f;
+                pulse = 1.0f;
+            }
+            out[i] += 3.0f * creak(pulse) * std::sin(3.14159f * static_cast<float>(i - first) / (0.25f * r));
+        }
+    }
+    OnePole lap(400.0f, r);
+    for (std::size_t i = 0; i < out.size(); ++i) {
+        const float t = static_cast<float>(i) / r;
+        out[i] += 0.8f * lap(noise.white()) * (0.6f + 0.4f * std::sin(kTwoPi * 0.6f * t));
+    }
+}
+
+}  // namespace frontend::synth

@@ -1,0 +1,211 @@
+#include "frontend/ui/ui_overlay.h"
+
+#include <imgui.h>
+#include <imgui_stdlib.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <set>
+
+#include "engine/world/game_object.h"
+#include "engine/world/input.h"
+#include "engine/world/scene.h"
+#include "engine/world/ui.h"
+
+namespace frontend {
+
+namespace {
+
+constexpr ImGuiWindowFlags kCanvasFlags =
+    ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_NoBackground | ImGuiWindowFlags_NoMove |
+    ImGuiWindowFlags_NoSavedSettings | ImGuiWindowFlags_NoBringToFrontOnFocus | ImGuiWindowFlags_NoNav |
+    ImGuiWindowFlags_NoFocusOnAppearing | ImGuiWindowFlags_NoScrollWithMouse;
+
+uint64_t handleKey(const engine::GameObject& o) {
+    return (static_cast<uint64_t>(o.id().index) << 32) | o.id().generation;
+}
+
+ImVec2 toIm(engine::Vec2 v) { return {v.x, v.y}; }
+
+// Labels fill a little under half of their button's height.
+float labelPixels(float referenceHeight, float scale) { return std::clamp(referenceHeight * 0.45f, 10.0f, 48.0f) * scale; }
+
+// Splits `text` into lines no wider than `width`, breaking at spaces where it can.
+std::vector<std::string> wrap(const ImFont* font, float pixels, const std::string& text, float width) {
+    std::vector<std::string> lines;
+    std::size_t start = 0;
+    while (start <= text.size()) {
+        std::size_t end = text.find('\n', start);
+        if (end == std::string::npos) end = text.size();
+        const std::string paragraph = text.substr(start, end - start);
+        std::string line;
+        std::size_t i = 0;
+        while (i < paragraph.size()) {
+            std::size_t next = paragraph.find(' ', i);
+            if (next == std::string::npos) next = paragraph.size();
+            const std::string word = paragraph.substr(i, next - i);
+            const std::string trial = line.empty() ? word : line + " " + word;
+            if (!line.empty() && font->CalcTextSizeA(pixels, FLT_MAX, 0.0f, trial.c_str()).x > width) {
+                lines.push_back(line);
+                line = word;
+            } else {
+                line = trial;
+            }
+            i = next + 1;
+        }
+        lines.push_back(line);
+        start = end + 1;
+    }
+    return lines;
+}
+
+}  // namespace
+
+bool UiOverlay::setUp(float fontPixels) {
+    ImGuiIO& io = ImGui::GetIO();
+    bool found = false;
+    for (const char* path : {"/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf",
+                             "/usr/share/fonts/TTF/DejaVuSans.ttf",
+                             "/usr/share/fonts/truetype/liberation/LiberationSans-Regular.ttf"}) {
+        std::error_code ec;
+        if (!std::filesystem::exists(path, ec)) continue;
+        ImFontConfig config;
+        config.OversampleH = 2;
+        config.OversampleV = 2;
+        if (io.Fonts->AddFontFromFileTTF(path, fontPixels, &config, io.Fonts->GetGlyphRangesDefault())) {
+            found = true;
+            break;
+        }
+    }
+    if (!found) io.Fonts->AddFontDefault();
+
+    ImGuiStyle& style = ImGui::GetStyle();
+    style.FrameRounding = 6.0f;
+    style.FrameBorderSize = 1.0f;
+    style.WindowBorderSize = 0.0f;
+    style.Colors[ImGuiCol_Button] = ImVec4(0.07f, 0.16f, 0.30f, 0.88f);
+    style.Colors[ImGuiCol_ButtonHovered] = ImVec4(0.13f, 0.29f, 0.50f, 0.95f);
+    style.Colors[ImGuiCol_ButtonActive] = ImVec4(0.20f, 0.42f, 0.66f, 1.0f);
+    style.Colors[ImGuiCol_FrameBg] = ImVec4(0.96f, 0.96f, 0.94f, 0.92f);
+    style.Colors[ImGuiCol_FrameBgHovered] = ImVec4(1.0f, 1.0f, 1.0f, 0.96f);
+    style.Colors[ImGuiCol_FrameBgActive] = ImVec4(1.0f, 1.0f, 1.0f, 1.0f);
+    style.Colors[ImGuiCol_Border] = ImVec4(0.85f, 0.88f, 0.92f, 0.55f);
+    style.Colors[ImGuiCol_TextSelectedBg] = ImVec4(0.35f, 0.55f, 0.85f, 0.5f);
+    return found;
+}
+
+void UiOverlay::drawText(const std::string& text, float pixels, engine::Vec2 topLeft, engine::Vec2 size, float scale) {
+    ImDrawList* draw = ImGui::GetWindowDrawList();
+    const ImFont* font = ImGui::GetFont();
+    const std::vector<std::string> lines = wrap(font, pixels, text, std::max(size.x, pixels));
+    const float lineHeight = pixels * 1.15f;
+    const float total = lineHeight * static_cast<float>(lines.size());
+    // Centred in the rectangle; a text taller than it starts at its top and runs on below.
+    float y = topLeft.y + std::max((size.y - total) * 0.5f, 0.0f);
+    const float shadow = std::max(1.0f, 2.0f * scale);
+    for (const std::string& line : lines) {
+        const float w = font->CalcTextSizeA(pixels, FLT_MAX, 0.0f, line.c_str()).x;
+        const ImVec2 at{topLeft.x + (size.x - w) * 0.5f, y + (lineHeight - pixels) * 0.5f};
+        draw->AddText(font, pixels, ImVec2(at.x + shadow, at.y + shadow), IM_COL32(0, 0, 0, 170), line.c_str());
+        draw->AddText(font, pixels, at, IM_COL32(255, 255, 255, 255), line.c_str());
+        y += lineHeight;
+    }
+}
+
+void UiOverlay::holdsPointer() {
+    // This frame's hover only: a pointer that has just left a button is the scene's again.
+    if (ImGui::IsItemHovered() || ImGui::IsItemActive()) hasPointer_ = true;
+}
+
+void UiOverlay::build(const engine::Scene* scene, const ScreenBox& box) {
+    hasPointer_ = false;
+    typing_ = false;
+    ImGui::SetNextWindowPos(ImVec2(0.0f, 0.0f));
+    ImGui::SetNextWindowSize(ImGui::GetIO().DisplaySize);
+    ImGui::PushStyleVar(ImGuiStyleVar_WindowPadding, ImVec2(0.0f, 0.0f));
+    ImGui::Begin("##screen", nullptr, kCanvasFlags);
+    std::map<uint64_t, std::string> stillEditing;
+    if (scene) {
+        const float scale = box.scale(reference_);
+        const float basePixels = ImGui::GetFont()->FontSize;
+        // Hints first, so they can be left out of the plain texts.
+        std::set<const engine::GameObject*> hints;
+        std::map<const engine::TextField*, const engine::Text*> hintOf;
+        for (const auto& o : scene->objects()) {
+            auto* field = o->getComponent<engine::TextField>();
+            if (!field || !field->isLive()) continue;
+            for (const engine::GameObject* child : o->children()) {
+                const auto* text = child->getComponent<engine::Text>();
+                if (!text) continue;
+                hints.insert(child);
+                if (text->isLive()) hintOf[field] = text;
+                break;
+            }
+        }
+        for (const auto& owned : scene->objects()) {
+            const engine::GameObject& o = *owned;
+            if (!o.activeInHierarchy() || o.destroyed()) continue;
+            const auto* rect = o.getComponent<engine::RectTransform>();
+            if (!rect) continue;
+            const engine::Vec2 at = box.fromReference(rect->anchor(), reference_);
+            const engine::Vec2 size = rect->size() * scale;
+            ImGui::PushID(static_cast<int>(o.id().index));
+            ImGui::PushID(static_cast<int>(o.id().generation));
+
+            if (const auto* image = o.getComponent<engine::Image>(); image && image->enabled()) {
+                const engine::Color c = image->color();
+                ImGui::GetWindowDrawList()->AddRectFilled(toIm(at), toIm(at + size), IM_COL32(c.r, c.g, c.b, c.a));
+            }
+            if (auto* button = o.getComponent<engine::Button>(); button && button->enabled()) {
+                ImGui::SetWindowFontScale(labelPixels(rect->size().y, scale) / basePixels);
+                ImGui::SetCursorScreenPos(toIm(at));
+                if (ImGui::Button((button->label + "##button").c_str(), toIm(size)))
+                    pending_.push_back(Event{engine::ObjectRef(const_cast<engine::GameObject*>(&o)), false, {}});
+                holdsPointer();
+            }
+            if (auto* field = o.getComponent<engine::TextField>(); field && field->enabled()) {
+                const float pixels = labelPixels(rect->size().y, scale);
+                const uint64_t key = handleKey(o);
+                auto editing = editing_.find(key);
+                std::string buffer = editing != editing_.end() ? editing->second : field->text();
+                const auto hint = hintOf.find(field);
+                ImGui::SetWindowFontScale(pixels / basePixels);
+                ImGui::SetCursorScreenPos(toIm(at));
+                ImGui::SetNextItemWidth(size.x);
+                ImGui::PushStyleColor(ImGuiCol_Text, ImVec4(0.05f, 0.08f, 0.14f, 1.0f));
+                ImGui::PushStyleColor(ImGuiCol_TextDisabled, ImVec4(0.40f, 0.43f, 0.50f, 1.0f));
+                ImGui::PushStyleVar(ImGuiStyleVar_FramePadding,
+                                    ImVec2(8.0f * scale, std::max((size.y - pixels) * 0.5f, 0.0f)));
+                ImGui::InputTextWithHint("##field", hint != hintOf.end() ? hint->second->text().c_str() : "", &buffer);
+                ImGui::PopStyleVar();
+                ImGui::PopStyleColor(2);
+                holdsPointer();
+                if (ImGui::IsItemActive()) {
+                    stillEditing[key] = buffer;
+                    typing_ = true;
+                }
+                if (ImGui::IsItemDeactivated())
+                    pending_.push_back(Event{engine::ObjectRef(const_cast<engine::GameObject*>(&o)), true, buffer});
+            }
+            ImGui::SetWindowFontScale(1.0f);
+            if (const auto* text = o.getComponent<engine::Text>();
+                text && text->enabled() && !text->text().empty() && !hints.count(&o))
+                drawText(text->text(), text->fontSize * scale, at, size, scale);
+
+            ImGui::PopID();
+            ImGui::PopID();
+        }
+    }
+    editing_.swap(stillEditing);
+    ImGui::End();
+    ImGui::PopStyleVar();
+}
+
+void UiOverlay::deliver(engine::Input& input) {
+    for (Event& e : pending_)
+        input.queueUi(engine::UiEvent{e.edit ? engine::UiEvent::Kind::Edit : engine::UiEvent::Kind::Click, e.object,
+                                      std::move(e.text)});
+    pending_.clear();
+}
+
+}  // namespace frontend

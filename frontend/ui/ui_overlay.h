@@ -1,0 +1,70 @@
+#pragma once
+#include <cstdint>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "engine/base/math.h"
+#include "engine/world/ref.h"
+#include "frontend/base/screen_box.h"
+
+struct ImFont;
+
+namespace engine {
+class GameObject;
+class Input;
+class Scene;
+}  // namespace engine
+
+namespace frontend {
+
+// The scene's on-screen interface drawn with ImGui: every active object with a
+// RectTransform shows its Image (a filled rectangle), Button, TextField and Text, in that
+// order within the object and in creation order across objects, so later objects paint over
+// earlier ones as the level data lays them out. Positions and sizes are reference-screen
+// pixels, scaled into the game's part of the window.
+//
+// A text field's first child with a Text is its hint: shown inside the empty field rather
+// than on its own.
+//
+// Clicks and finished edits are collected while drawing and handed to the input for the
+// next frame (deliver), whose UI phase presses the button or ends the edit.
+class UiOverlay {
+public:
+    explicit UiOverlay(engine::Vec2 reference) : reference_(reference) {}
+
+    // Loads the interface font into ImGui's atlas and sets the look of buttons and fields;
+    // call once before the first frame. Returns false when no TrueType font was found and
+    // ImGui's own small font is used.
+    static bool setUp(float fontPixels);
+
+    // Inside an ImGui frame: lays out the interface of `scene` in `box` (window coordinates).
+    void build(const engine::Scene* scene, const ScreenBox& box);
+    // Queues the presses and edits since the last frame for the coming frame, in the order
+    // they came; discard() forgets them (the game is driven by a script or a replay).
+    void deliver(engine::Input& input);
+    void discard() { pending_.clear(); }
+
+    // After build: the pointer is over a button or field, or one of them holds it.
+    bool hasPointer() const { return hasPointer_; }
+    // After build: a text field has the keyboard.
+    bool typing() const { return typing_; }
+
+private:
+    struct Event {
+        engine::ObjectRef object;
+        bool edit = false;
+        std::string text;
+    };
+    void holdsPointer();
+    void drawText(const std::string& text, float fontSize, engine::Vec2 topLeft, engine::Vec2 size, float scale);
+
+    engine::Vec2 reference_;
+    std::vector<Event> pending_;
+    // What each field shows while the player types in it, by object handle.
+    std::map<uint64_t, std::string> editing_;
+    bool hasPointer_ = false;
+    bool typing_ = false;
+};
+
+}  // namespace frontend
