@@ -6,8 +6,8 @@
 #include <iterator>
 #include <vector>
 
-#include "engine/base/fnv1a.h"
 #include "build_stamp.h"
+#include "engine/base/fnv1a.h"
 
 namespace valdora {
 

@@ -16,12 +16,12 @@
 #include "app/game_registry.h"
 #include "app/game_setup.h"
 #include "app/headless_runner.h"
-#include "engine/world/application.h"
-#include "engine/world/component_registry.h"
-#include "engine/world/game_object.h"
 #include "app/input_script.h"
 #include "engine/base/level_data_error.h"
 #include "engine/level/level_library.h"
+#include "engine/world/application.h"
+#include "engine/world/component_registry.h"
+#include "engine/world/game_object.h"
 #include "engine/world/scene.h"
 #include "liner/SinkingTimeline.h"
 #include "liner/UserControl.h"
@@ -138,7 +138,8 @@ private:
                 report_.rescueStarted = true;
             }
         } else if (ev == "text") {
-            if (!scoreTextObject_.empty() && e.value("obj", "") == scoreTextObject_) report_.scoreText = e.value("text", "");
+            if (!scoreTextObject_.empty() && e.value("obj", "") == scoreTextObject_)
+                report_.scoreText = e.value("text", "");
         }
     }
 
@@ -216,8 +217,7 @@ public:
         const int filled = static_cast<int>(fraction * kProgressWidth);
         *out_ << "\r[" << std::string(filled, '#') << std::string(kProgressWidth - filled, '.') << "] " << std::setw(3)
               << static_cast<int>(fraction * 100.0) << "%  " << std::left << std::setw(14) << scene << std::right
-              << std::fixed << std::setprecision(1) << std::setw(7) << clock << " s" << std::defaultfloat
-              << std::flush;
+              << std::fixed << std::setprecision(1) << std::setw(7) << clock << " s" << std::defaultfloat << std::flush;
         drawn_ = true;
     }
     void done() {
@@ -370,8 +370,7 @@ int runDemo(const DemoOptions& options) {
         err << "valdora: ... and " << report.warnings.size() - shown << " more warnings\n";
     if (!report.reachedScoreScreen) {
         err << "valdora demo: the story did not reach \"" << scenes::ScoreScreen2 << "\"; it ended in \""
-            << report.finalScene << "\" after " << formatSeconds(report.runnerSeconds)
-            << " s of the runner's clock\n";
+            << report.finalScene << "\" after " << formatSeconds(report.runnerSeconds) << " s of the runner's clock\n";
         return kDemoStoryIncomplete;
     }
     return kDemoDone;

@@ -33,11 +33,11 @@ struct DemoReport {
     std::string playerName;            // as stored when the player confirmed it
     std::optional<double> impactTime;  // game seconds into the ice level
     int timelineStepsPlayed = 0;
-    int timelineSteps = 0;             // the whole timeline
+    int timelineSteps = 0;  // the whole timeline
     bool rescueStarted = false;
-    float lifeboatsRescued = 0.0f;     // as the won mission stored it
+    float lifeboatsRescued = 0.0f;  // as the won mission stored it
     std::optional<float> rescueClockLeft;
-    std::string scoreText;             // the rescue record screen's text
+    std::string scoreText;  // the rescue record screen's text
     uint64_t frames = 0;
     double runnerSeconds = 0.0;
     double gameSeconds = 0.0;

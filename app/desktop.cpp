@@ -12,10 +12,10 @@
 #include "app/replay_start.h"
 #include "app/trace_output.h"
 #include "app/window_driver.h"
-#include "engine/world/application.h"
-#include "engine/world/component_registry.h"
 #include "engine/base/level_data_error.h"
 #include "engine/level/level_library.h"
+#include "engine/world/application.h"
+#include "engine/world/component_registry.h"
 #include "engine/world/scene.h"
 #include "frontend/shell/desktop_front_end.h"
 #include "frontend/shell/frame_stats.h"
@@ -64,14 +64,15 @@ int runDesktop(const PlayOptions& o) {
     config.trace = trace.stream();
     config.log = &std::cerr;
     engine::Application app(config, registry, &library);
-    const std::string first = replay ? replay->header.scene : startingScene(library, o.script ? o.script->scene : o.scene);
+    const std::string first =
+        replay ? replay->header.scene : startingScene(library, o.script ? o.script->scene : o.scene);
     start.prepare(app);
 
     std::unique_ptr<ReplayRecorder> recorder;
     if (!o.recordPath.empty()) {
         try {
-            recorder = std::make_unique<ReplayRecorder>(app, o.recordPath,
-                                                        ReplayRecorder::headerFor(app, first, o.scenesDir));
+            recorder =
+                std::make_unique<ReplayRecorder>(app, o.recordPath, ReplayRecorder::headerFor(app, first, o.scenesDir));
         } catch (const ReplayError& e) {
             std::cerr << "valdora play: " << e.what() << "\n";
             return kDesktopBadCommandLine;

@@ -14,15 +14,15 @@ enum DesktopExit {
     kDesktopDone = 0,
     kDesktopBadCommandLine = 2,  // a trace or replay file that cannot be written
     kDesktopBadLevelData = 3,
-    kDesktopBadReplay = 4,       // a replay that is damaged, of another build, or went astray
-    kDesktopNoWindow = 5,        // no display, no OpenGL 3.3, or a build without the front end
+    kDesktopBadReplay = 4,  // a replay that is damaged, of another build, or went astray
+    kDesktopNoWindow = 5,   // no display, no OpenGL 3.3, or a build without the front end
     kDesktopScreenshotFailed = 6,
 };
 
 // How the window draws, and whether its frame cost is told at exit.
 struct WindowTuning {
-    bool stats = false;     // print frames per second, CPU time, draw calls and triangles at exit
-    int multisamples = -1;  // samples per pixel; -1 picks by renderer (none in software)
+    bool stats = false;         // print frames per second, CPU time, draw calls and triangles at exit
+    int multisamples = -1;      // samples per pixel; -1 picks by renderer (none in software)
     float renderScale = -1.0f;  // the 3D scene's share of the window's resolution; -1 picks by renderer
 };
 
@@ -38,14 +38,14 @@ struct PlayOptions {
     std::string screenshot;  // a PNG of the last frame drawn
     // An input script plays instead of the player, at its frame rate, as `run` plays it.
     std::optional<RunOptions> script;
-    std::string replayPath;  // a recorded game plays instead of the player
+    std::string replayPath;              // a recorded game plays instead of the player
     std::vector<TimedPicture> pictures;  // driven runs only
     int shrink = 1;                      // pictures this many times smaller than the window
-    bool fast = false;       // driven runs as fast as they draw, not at their own pace
+    bool fast = false;                   // driven runs as fast as they draw, not at their own pace
     // Driven runs draw every frame from this many seconds of the runner's clock on, and
     // their stats count from there.
     std::optional<double> drawFrom;
-    std::string tracePath;   // "-" for standard output
+    std::string tracePath;  // "-" for standard output
     std::string recordPath;
     WindowTuning tuning;
 };

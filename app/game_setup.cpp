@@ -2,8 +2,8 @@
 
 #include <cstdlib>
 
-#include "engine/world/application.h"
 #include "engine/level/level_library.h"
+#include "engine/world/application.h"
 #include "liner/UserControl.h"
 #include "menus/AppSettings.h"
 

@@ -27,35 +27,35 @@ namespace engine {
 // An empty TEXT is an edit that clears the field. Blank lines are ignored. Lines end with
 // LF, CRLF or CR; a leading UTF-8 byte-order mark is skipped; every line must be UTF-8.
 struct InputTarget {
-  enum class Kind { Object, Tag, Screen };
-  Kind kind = Kind::Object;
-  std::string name;  // object name or tag
-  float x = 0, y = 0;
+    enum class Kind { Object, Tag, Screen };
+    Kind kind = Kind::Object;
+    std::string name;  // object name or tag
+    float x = 0, y = 0;
 };
 
 struct InputAction {
-  enum class Kind { Hold, Tap, Click, KeyEscape, Edit };
-  Kind kind = Kind::Tap;
-  double time = 0;
-  InputTarget target;  // hold, tap
-  double seconds = 0;  // hold
-  std::string name;    // click: button; edit: field; key: "escape"
-  std::string text;    // edit
-  int line = 0;        // 1-based line in the script, for messages at run time
+    enum class Kind { Hold, Tap, Click, KeyEscape, Edit };
+    Kind kind = Kind::Tap;
+    double time = 0;
+    InputTarget target;  // hold, tap
+    double seconds = 0;  // hold
+    std::string name;    // click: button; edit: field; key: "escape"
+    std::string text;    // edit
+    int line = 0;        // 1-based line in the script, for messages at run time
 };
 
 // what() is "FILE:LINE: MESSAGE", or "FILE: MESSAGE" when the line is 0 (the file as a whole).
 class InputScriptError : public std::runtime_error {
 public:
-  InputScriptError(std::string file, int line, std::string message);
-  int line() const { return line_; }
-  const std::string& file() const { return file_; }
-  const std::string& message() const { return message_; }
+    InputScriptError(std::string file, int line, std::string message);
+    int line() const { return line_; }
+    const std::string& file() const { return file_; }
+    const std::string& message() const { return message_; }
 
 private:
-  std::string file_;
-  int line_;
-  std::string message_;
+    std::string file_;
+    int line_;
+    std::string message_;
 };
 
 // Actions come back sorted by time; actions at equal times keep their order in the file.

@@ -13,16 +13,16 @@
 #include "app/game_registry.h"
 #include "app/game_setup.h"
 #include "app/headless_runner.h"
+#include "app/input_script.h"
 #include "app/option_checks.h"
 #include "app/pose_watch.h"
 #include "app/replay_frames.h"
 #include "app/replay_start.h"
 #include "app/trace_output.h"
-#include "engine/world/application.h"
-#include "engine/world/component_registry.h"
-#include "app/input_script.h"
 #include "engine/base/level_data_error.h"
 #include "engine/level/level_library.h"
+#include "engine/world/application.h"
+#include "engine/world/component_registry.h"
 #include "engine/world/scene.h"
 
 namespace {
@@ -140,7 +140,8 @@ int main(int argc, char** argv) {
     auto* runFps = runCmd->add_option("--fps", run.fps, "Frames per second of the runner's clock")
                        ->check(valdora::finiteNumber(1.0, valdora::kMaxFps));
     auto* runSeed = runCmd->add_option("--seed", run.seed, "Seed of the game's random draws");
-    auto* runPrefs = runCmd->add_option("--prefs", prefsPath, "Preference store file (default: the user's data folder)");
+    auto* runPrefs =
+        runCmd->add_option("--prefs", prefsPath, "Preference store file (default: the user's data folder)");
     runCmd->add_option("--trace", tracePath, "Trace file, or - for standard output");
     std::string watch;
     runCmd->add_option("--watch", watch, "Trace the pose of these objects every frame")
@@ -177,46 +178,50 @@ int main(int argc, char** argv) {
         playCmd->add_option("--prefs", play.prefsPath, "Preference store file (default: the user's data folder)");
     auto* playFrames = playCmd->add_option("--frames", play.frames, "Stop after this many frames of 1/60 s");
     playCmd->add_option("--screenshot", play.screenshot, "Write the last frame drawn to this PNG file");
-    auto* playInputOpt = playCmd->add_option("--input", playInput, "Play an input script instead of the player, as run does")
-                             ->check(CLI::ExistingFile);
+    auto* playInputOpt =
+        playCmd->add_option("--input", playInput, "Play an input script instead of the player, as run does")
+            ->check(CLI::ExistingFile);
     playCmd->add_option("--seconds", play.seconds, "Seconds of the runner's clock to play (with --input: default 60)")
         ->check(valdora::finiteNumber(0.0, valdora::kMaxRunSeconds, true));
-    auto* playUntilOpt =
-        playCmd->add_option("--until-scene", playUntil, "Stop after the first frame played in this scene (with --input)");
+    auto* playUntilOpt = playCmd->add_option("--until-scene", playUntil,
+                                             "Stop after the first frame played in this scene (with --input)");
     auto* playFpsOpt = playCmd->add_option("--fps", playFps, "Frames per second of the runner's clock (with --input)")
                            ->check(valdora::finiteNumber(1.0, valdora::kMaxFps));
     auto* playSeed = playCmd->add_option("--seed", play.seed, "Seed of the game's random draws");
     playCmd->add_option("--screenshot-at", playPictures,
-                                       "T:FILE, a PNG of the frame at T seconds of the runner's clock (repeatable; with "
-                                       "--input or --replay)");
+                        "T:FILE, a PNG of the frame at T seconds of the runner's clock (repeatable; with "
+                        "--input or --replay)");
     playCmd->add_option("--screenshot-shrink", play.shrink, "Write pictures this many times smaller than the window")
         ->check(CLI::Range(1, 8));
     playCmd->add_flag("--fast", play.fast, "With --input or --replay: as fast as frames draw");
     double playDrawFrom = 0.0;
     auto* playDrawFromOpt =
-        playCmd->add_option("--draw-from", playDrawFrom,
-                            "T: draw every frame from T seconds of the runner's clock on, and count --stats from "
-                            "there (with --input or --replay; what --fast leaves undrawn before T stays so)")
+        playCmd
+            ->add_option("--draw-from", playDrawFrom,
+                         "T: draw every frame from T seconds of the runner's clock on, and count --stats from "
+                         "there (with --input or --replay; what --fast leaves undrawn before T stays so)")
             ->check(valdora::finiteNumber(0.0, valdora::kMaxRunSeconds));
     playCmd->add_option("--trace", play.tracePath, "Trace file, or - for standard output");
     playCmd->add_option("--record", play.recordPath, "Record the game to this replay file");
     playCmd->add_flag("--stats", play.tuning.stats,
                       "At exit, print frames per second, CPU time, draw calls and triangles per frame");
-    playCmd->add_option("--multisamples", play.tuning.multisamples,
-                        "Samples per pixel for smooth edges, 0 for none (default: 4 on a GPU, 0 in software)")
+    playCmd
+        ->add_option("--multisamples", play.tuning.multisamples,
+                     "Samples per pixel for smooth edges, 0 for none (default: 4 on a GPU, 0 in software)")
         ->check(CLI::Range(0, 16));
-    playCmd->add_option("--render-scale", play.tuning.renderScale,
-                        "The 3D scene's share of the window's resolution, 0.25 to 1; the interface stays at full "
-                        "(default: 1 on a GPU, less in software, as --stats tells)")
+    playCmd
+        ->add_option("--render-scale", play.tuning.renderScale,
+                     "The 3D scene's share of the window's resolution, 0.25 to 1; the interface stays at full "
+                     "(default: 1 on a GPU, less in software, as --stats tells)")
         ->check(valdora::finiteNumber(0.25, 1.0));
     playCmd->add_option("--replay", play.replayPath, "Replay a recorded game in the window")
-                           ->excludes(playScene)
-                           ->excludes(playInputOpt)
-                           ->excludes(playSeed)
-                           ->excludes(playPrefs)
-                           ->excludes(playFpsOpt)
-                           ->excludes(playUntilOpt)
-                           ->excludes(playFrames);
+        ->excludes(playScene)
+        ->excludes(playInputOpt)
+        ->excludes(playSeed)
+        ->excludes(playPrefs)
+        ->excludes(playFpsOpt)
+        ->excludes(playUntilOpt)
+        ->excludes(playFrames);
     playInputOpt->excludes(playFrames);
     playUntilOpt->needs(playInputOpt);
     playFpsOpt->needs(playInputOpt);

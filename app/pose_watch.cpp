@@ -1,9 +1,9 @@
 #include "app/pose_watch.h"
 
-#include "engine/world/application.h"
-#include "engine/world/game_object.h"
 #include "engine/base/math.h"
 #include "engine/physics/rigid_body.h"
+#include "engine/world/application.h"
+#include "engine/world/game_object.h"
 #include "engine/world/scene.h"
 
 namespace valdora {

@@ -118,9 +118,15 @@ std::string replayHeaderLine(const ReplayHeader& h) {
     json prefs = json::array();
     for (const ReplayPref& p : h.prefs) {
         switch (p.type) {
-            case engine::PrefType::Int: prefs.push_back({p.key, "int", p.intValue}); break;
-            case engine::PrefType::Float: prefs.push_back({p.key, "float", p.floatValue}); break;
-            case engine::PrefType::String: prefs.push_back({p.key, "string", p.stringValue}); break;
+        case engine::PrefType::Int:
+            prefs.push_back({p.key, "int", p.intValue});
+            break;
+        case engine::PrefType::Float:
+            prefs.push_back({p.key, "float", p.floatValue});
+            break;
+        case engine::PrefType::String:
+            prefs.push_back({p.key, "string", p.stringValue});
+            break;
         }
     }
     json j = {{"replay", "valdora"}, {"format", kFormat}, {"build", h.build}, {"levels", h.levels},
@@ -160,7 +166,8 @@ Replay loadReplay(const std::string& path, const std::string& build, const std::
     std::vector<std::string> lines;
     for (std::size_t start = 0; start < text.size();) {
         std::size_t end = text.find('\n', start);
-        if (end == std::string::npos) r.fail(static_cast<int>(lines.size()) + 1, "the replay is damaged: its last line is cut short");
+        if (end == std::string::npos)
+            r.fail(static_cast<int>(lines.size()) + 1, "the replay is damaged: its last line is cut short");
         lines.push_back(text.substr(start, end - start));
         start = end + 1;
     }

@@ -5,8 +5,8 @@
 #include <vector>
 
 #include "engine/base/fnv1a.h"
-#include "engine/world/input.h"
 #include "engine/store/prefs_store.h"
+#include "engine/world/input.h"
 
 namespace valdora {
 

@@ -1,8 +1,8 @@
 #include "app/replay_frames.h"
 
+#include "engine/store/prefs_store.h"
 #include "engine/world/application.h"
 #include "engine/world/game_object.h"
-#include "engine/store/prefs_store.h"
 #include "menus/AppSettings.h"
 
 namespace valdora {
@@ -33,9 +33,15 @@ void ReplayFrames::prepare(engine::Application& app, const ReplayHeader& header)
     engine::PrefsStore& store = app.prefs().store();
     for (const ReplayPref& p : header.prefs) {
         switch (p.type) {
-            case engine::PrefType::Int: store.setInt(p.key, p.intValue); break;
-            case engine::PrefType::Float: store.setFloat(p.key, p.floatValue); break;
-            case engine::PrefType::String: store.setString(p.key, p.stringValue); break;
+        case engine::PrefType::Int:
+            store.setInt(p.key, p.intValue);
+            break;
+        case engine::PrefType::Float:
+            store.setFloat(p.key, p.floatValue);
+            break;
+        case engine::PrefType::String:
+            store.setString(p.key, p.stringValue);
+            break;
         }
     }
     store.commit();

@@ -1,9 +1,9 @@
 #include "app/replay_recorder.h"
 
 #include "app/build_identity.h"
+#include "engine/store/prefs_store.h"
 #include "engine/world/application.h"
 #include "engine/world/game_object.h"
-#include "engine/store/prefs_store.h"
 #include "menus/AppSettings.h"
 
 namespace valdora {

@@ -53,30 +53,30 @@ void ScriptedInput::fireDueActions(double clock) {
     while (next_ < actions_.size() && actions_[next_].time <= clock + kClockEpsilon) {
         const engine::InputAction& a = actions_[next_++];
         switch (a.kind) {
-            case Kind::Hold:
-                heldTarget_ = a.target;
-                holdUntil_ = a.time + a.seconds;
-                break;
-            case Kind::Tap:
-                heldTarget_ = a.target;
-                holdUntil_ = -1.0;
-                tapThisFrame_ = true;
-                break;
-            case Kind::KeyEscape:
-                app_.input().pressEscape();
-                break;
-            case Kind::Click:
-                // Nothing changes the scene between frames, so the button found now is the
-                // one the frame's UI phase would find.
-                if (engine::Scene* scene = app_.scene())
-                    if (engine::Button* b = engine::findButton(*scene, a.name))
-                        app_.input().queueUi({engine::UiEvent::Kind::Click, &b->object(), {}});
-                break;
-            case Kind::Edit:
-                if (engine::Scene* scene = app_.scene())
-                    if (engine::TextField* f = engine::findTextField(*scene, a.name))
-                        app_.input().queueUi({engine::UiEvent::Kind::Edit, &f->object(), a.text});
-                break;
+        case Kind::Hold:
+            heldTarget_ = a.target;
+            holdUntil_ = a.time + a.seconds;
+            break;
+        case Kind::Tap:
+            heldTarget_ = a.target;
+            holdUntil_ = -1.0;
+            tapThisFrame_ = true;
+            break;
+        case Kind::KeyEscape:
+            app_.input().pressEscape();
+            break;
+        case Kind::Click:
+            // Nothing changes the scene between frames, so the button found now is the
+            // one the frame's UI phase would find.
+            if (engine::Scene* scene = app_.scene())
+                if (engine::Button* b = engine::findButton(*scene, a.name))
+                    app_.input().queueUi({engine::UiEvent::Kind::Click, &b->object(), {}});
+            break;
+        case Kind::Edit:
+            if (engine::Scene* scene = app_.scene())
+                if (engine::TextField* f = engine::findTextField(*scene, a.name))
+                    app_.input().queueUi({engine::UiEvent::Kind::Edit, &f->object(), a.text});
+            break;
         }
     }
 }

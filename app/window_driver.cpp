@@ -4,7 +4,6 @@
 
 #include "frontend/shell/desktop_front_end.h"
 
-
 namespace valdora {
 
 namespace {
@@ -49,7 +48,8 @@ frontend::Pixels shrunk(const frontend::Pixels& picture, int factor) {
             for (int c = 0; c < 4; ++c) {
                 int sum = 0;
                 for (int dy = 0; dy < factor; ++dy)
-                    for (int dx = 0; dx < factor; ++dx) sum += picture.rgba[at(picture, x * factor + dx, y * factor + dy) + c];
+                    for (int dx = 0; dx < factor; ++dx)
+                        sum += picture.rgba[at(picture, x * factor + dx, y * factor + dy) + c];
                 out.rgba[at(out, x, y) + c] = static_cast<uint8_t>(sum / (factor * factor));
             }
     return out;

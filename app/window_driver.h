@@ -31,7 +31,9 @@ public:
     // Pictures that could not be written.
     const std::vector<std::string>& failed() const { return failed_; }
     // Pictures whose time the run never reached.
-    std::vector<TimedPicture> missed() const { return {pictures_.begin() + static_cast<std::ptrdiff_t>(next_), pictures_.end()}; }
+    std::vector<TimedPicture> missed() const {
+        return {pictures_.begin() + static_cast<std::ptrdiff_t>(next_), pictures_.end()};
+    }
 
 private:
     FrameSource& source_;

@@ -13,10 +13,10 @@
 #include "app/game_registry.h"
 #include "app/game_setup.h"
 #include "app/headless_runner.h"
-#include "engine/world/application.h"
-#include "engine/world/component_registry.h"
 #include "app/input_script.h"
 #include "engine/level/level_library.h"
+#include "engine/world/application.h"
+#include "engine/world/component_registry.h"
 #include "engine/world/scene.h"
 #include "menus/vocabulary.h"
 

@@ -9,11 +9,11 @@
 #include <string>
 #include <vector>
 
-#include "engine/world/application.h"
 #include "engine/physics/collider.h"
-#include "engine/world/component_registry.h"
 #include "engine/physics/physics_world.h"
 #include "engine/physics/rigid_body.h"
+#include "engine/world/application.h"
+#include "engine/world/component_registry.h"
 #include "engine/world/scene.h"
 
 namespace {

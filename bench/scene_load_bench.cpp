@@ -10,11 +10,11 @@
 #include <sstream>
 #include <string>
 
+#include "engine/level/level_library.h"
 #include "engine/world/application.h"
 #include "engine/world/component_registry.h"
 #include "engine/world/fields.h"
 #include "engine/world/instantiate.h"
-#include "engine/level/level_library.h"
 #include "engine/world/scene.h"
 #include "engine/world/script.h"
 

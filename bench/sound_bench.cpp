@@ -16,7 +16,8 @@ std::vector<std::pair<std::string, frontend::SoundRecipe>> shippedRecipes() {
     const engine::JsonSource source = engine::JsonSource::load(std::string(VALDORA_SOURCE_DIR) + "/scenes/assets.json");
     std::vector<std::pair<std::string, frontend::SoundRecipe>> recipes;
     const auto& clips = source.root().at("clips");
-    for (auto it = clips.begin(); it != clips.end(); ++it) recipes.emplace_back(it.key(), frontend::recipeFor(it.key(), &it.value()));
+    for (auto it = clips.begin(); it != clips.end(); ++it)
+        recipes.emplace_back(it.key(), frontend::recipeFor(it.key(), &it.value()));
     return recipes;
 }
 

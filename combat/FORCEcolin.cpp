@@ -1,10 +1,10 @@
 #include "combat/FORCEcolin.h"
 
 #include "engine/physics/collider.h"
-#include "engine/world/fields.h"
-#include "engine/world/game_object.h"
 #include "engine/physics/physics_world.h"
 #include "engine/physics/rigid_body.h"
+#include "engine/world/fields.h"
+#include "engine/world/game_object.h"
 #include "engine/world/scene.h"
 
 namespace valdora {

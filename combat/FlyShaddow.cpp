@@ -2,8 +2,8 @@
 
 #include <cmath>
 
-#include "engine/world/game_object.h"
 #include "engine/base/math.h"
+#include "engine/world/game_object.h"
 #include "menus/vocabulary.h"
 
 namespace valdora {

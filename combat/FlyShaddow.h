@@ -20,9 +20,9 @@ public:
 private:
     void search();
 
-    engine::ObjectRef myTarget;           // the helicopter followed
+    engine::ObjectRef myTarget;             // the helicopter followed
     std::vector<engine::ObjectRef> target;  // the latest search result
-    float timeUpdate = 0.0f;             // game seconds to the next search
+    float timeUpdate = 0.0f;                // game seconds to the next search
 };
 
 }  // namespace valdora

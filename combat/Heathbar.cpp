@@ -2,11 +2,11 @@
 
 #include <string_view>
 
+#include "engine/physics/rigid_body.h"
 #include "engine/world/application.h"
 #include "engine/world/fields.h"
 #include "engine/world/game_object.h"
 #include "engine/world/prefs.h"
-#include "engine/physics/rigid_body.h"
 #include "menus/pref_keys.h"
 #include "menus/vocabulary.h"
 
@@ -71,7 +71,8 @@ HeathbarStatics& Heathbar::statics(engine::Application& app) { return app.state<
 
 void Heathbar::start() {
     ExtraFuel = prefs().getInt(prefkeys::extrafuel);
-    for (const engine::ObjectRef* effect : {&Bulletdam1, &Bulletdam2, &Bulletdam3, &Bulletdam4, &Bulletdam5, &Fuelalarm})
+    for (const engine::ObjectRef* effect :
+         {&Bulletdam1, &Bulletdam2, &Bulletdam3, &Bulletdam4, &Bulletdam5, &Fuelalarm})
         setActive(*effect, false);
     HeathbarStatics& s = statics(app());
     s.curfuel = kStartFuel;

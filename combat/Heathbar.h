@@ -44,19 +44,19 @@ public:
 
     int maxHealth = 100;
     int maxArmor = 100;
-    int damage = 0;           // of a "Bullet" or a "Missile"
-    int damagegun = 0;        // of an "AAbullet"
-    int damageAAplane = 0;    // of an "AAPlane", straight off health
-    int ICBMdamage = 0;       // of an "ICBMsmall"
-    int ICBMdamagelarge = 0;  // of an "ICBMBig"
-    int Healthboost = 10;     // of a "Health" pick-up
+    int damage = 0;                               // of a "Bullet" or a "Missile"
+    int damagegun = 0;                            // of an "AAbullet"
+    int damageAAplane = 0;                        // of an "AAPlane", straight off health
+    int ICBMdamage = 0;                           // of an "ICBMsmall"
+    int ICBMdamagelarge = 0;                      // of an "ICBMBig"
+    int Healthboost = 10;                         // of a "Health" pick-up
     std::vector<engine::TemplateRef> PlaneCrash;  // wrecks, one spawned on the crash
     std::vector<engine::ClipRef> playsoundclip;   // crash sounds, one played 4 s after it
     engine::ObjectRef Bulletdam1, Bulletdam2, Bulletdam3, Bulletdam4, Bulletdam5;  // damage effects
     engine::ObjectRef Fuelalarm;
     engine::ObjectRef Cam1, Cam2, Cam3, Cam4;  // the crash leaves only Cam1 on
     engine::ObjectRef CANvas1, CANvas2;        // panels hidden on the crash
-    int ExtraFuel = 0;  // non-zero: no fuel burns (stored "extrafuel", read on start)
+    int ExtraFuel = 0;                         // non-zero: no fuel burns (stored "extrafuel", read on start)
     float healthBarLength = 0.0f, armorBarLength = 0.0f, fuelBarLength = 0.0f;  // 94 at full
 
 private:
@@ -68,10 +68,10 @@ private:
     engine::Sequence PlaySoundAwake();
 
     int maxfuel = 120;
-    float timeUpdate = 8.0f;  // game seconds to the next cycle
+    float timeUpdate = 8.0f;                                                         // game seconds to the next cycle
     bool onoff1 = true, onoff2 = true, onoff3 = true, onoff4 = true, onoff5 = true;  // effects
-    bool onoff6 = true;  // the crash has not happened
-    bool onoff8 = true;  // the fuel alarm is off
+    bool onoff6 = true;                                                              // the crash has not happened
+    bool onoff8 = true;                                                              // the fuel alarm is off
 };
 
 }  // namespace valdora

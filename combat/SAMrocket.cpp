@@ -1,9 +1,9 @@
 #include "combat/SAMrocket.h"
 
+#include "engine/base/math.h"
 #include "engine/world/application.h"
 #include "engine/world/fields.h"
 #include "engine/world/game_object.h"
-#include "engine/base/math.h"
 #include "engine/world/particle_emitter.h"
 #include "menus/vocabulary.h"
 

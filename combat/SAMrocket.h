@@ -24,7 +24,7 @@ public:
     // Leaves the three trails where they are, emitting no more, to fade out on their own.
     void Detachparticals();
 
-    engine::ObjectRef emit, emit2, emit3;         // the trails, children with a ParticleEmitter
+    engine::ObjectRef emit, emit2, emit3;        // the trails, children with a ParticleEmitter
     std::vector<engine::TemplateRef> explosion;  // bursts, one spawned at random
     float myRange = 0.0f;                        // distance flown before it bursts, units
     float mySpeed = 0.0f;                        // units per game second along its forward axis

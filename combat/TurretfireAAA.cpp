@@ -1,9 +1,9 @@
 #include "combat/TurretfireAAA.h"
 
+#include "engine/physics/rigid_body.h"
 #include "engine/world/application.h"
 #include "engine/world/fields.h"
 #include "engine/world/game_object.h"
-#include "engine/physics/rigid_body.h"
 #include "menus/vocabulary.h"
 
 namespace valdora {

@@ -21,14 +21,14 @@ public:
     void onTriggerStay(engine::GameObject& other) override;
     void onTriggerExit(engine::GameObject& other) override;
 
-    engine::TemplateRef projectile;    // the shell, with a rigid body
-    float projectileSpeed = 0.0f;      // units per game second
-    engine::TemplateRef emptyshell;    // the casing, with a rigid body
-    float emptyshellspeed = 0.0f;      // units per game second
-    engine::ObjectRef shellcasepos;    // where casings appear, and their rotation
+    engine::TemplateRef projectile;      // the shell, with a rigid body
+    float projectileSpeed = 0.0f;        // units per game second
+    engine::TemplateRef emptyshell;      // the casing, with a rigid body
+    float emptyshellspeed = 0.0f;        // units per game second
+    engine::ObjectRef shellcasepos;      // where casings appear, and their rotation
     engine::TemplateRef particlePrefab;  // the muzzle flash
-    float coolDown = 0.0f;             // least game seconds between two shots
-    float timer = 0.0f;                // game seconds since the last shot
+    float coolDown = 0.0f;               // least game seconds between two shots
+    float timer = 0.0f;                  // game seconds since the last shot
 
 private:
     void fire();

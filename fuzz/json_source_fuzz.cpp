@@ -4,8 +4,8 @@
 #include <cstdint>
 #include <string_view>
 
-#include "engine/level/json_source.h"
 #include "engine/base/level_data_error.h"
+#include "engine/level/json_source.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::string_view text(reinterpret_cast<const char*>(data), size);
@@ -19,7 +19,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             v = v->is_object() ? &v->begin().value() : &(*v)[0];
             (void)doc.positionOf(at);
         }
-    } catch (const engine::LevelDataError&) {
-    }
+    } catch (const engine::LevelDataError&) {}
     return 0;
 }

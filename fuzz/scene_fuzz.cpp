@@ -2,8 +2,8 @@
 // templates and assets and played for a few frames, with every trace line valid JSON.
 #include <cstddef>
 #include <cstdint>
-#include <cstdlib>
 #include <cstdio>
+#include <cstdlib>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -14,10 +14,10 @@
 #include "app/game_registry.h"
 #include "app/game_setup.h"
 #include "app/headless_runner.h"
-#include "engine/world/application.h"
-#include "engine/world/component_registry.h"
 #include "engine/base/level_data_error.h"
 #include "engine/level/level_library.h"
+#include "engine/world/application.h"
+#include "engine/world/component_registry.h"
 
 namespace {
 

@@ -20,14 +20,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         out.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
     }
     int warnings = 0;
-    const valdora::AppSettings s =
-        valdora::loadAppSettings(project, user, [&](const std::string& message) {
-            ++warnings;
-            if (message.find(user) == std::string::npos) {
-                std::fprintf(stderr, "warning does not name the file: %s\n", message.c_str());
-                std::abort();
-            }
-        });
+    const valdora::AppSettings s = valdora::loadAppSettings(project, user, [&](const std::string& message) {
+        ++warnings;
+        if (message.find(user) == std::string::npos) {
+            std::fprintf(stderr, "warning does not name the file: %s\n", message.c_str());
+            std::abort();
+        }
+    });
     if (warnings > 1 || !engine::isWebAddress(s.storePageUrl) || !engine::isWebAddress(s.privacyPolicyUrl)) {
         std::fprintf(stderr, "settings let through: %s / %s\n", s.storePageUrl.c_str(), s.privacyPolicyUrl.c_str());
         std::abort();

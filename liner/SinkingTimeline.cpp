@@ -17,7 +17,7 @@ using engine::MeshRef;
 using engine::ObjectRef;
 
 template <class T>
-constexpr TimelineField<T> field(std::string_view name, T UserControl::* member) {
+constexpr TimelineField<T> field(std::string_view name, T UserControl::*member) {
     return {name, member};
 }
 // The field's own name is its level-data name, so the table names each field once.
@@ -83,12 +83,11 @@ constexpr float kEnd = -1.0f;
 
 // hull: ShipHulllights1..5 on hull2; upper: UpperDecklights1..3 on UpperDeckwindows;
 // deck: Decklights off or on; funnels: Chimin1 or Chimin2 on all of Chimni1..4.
-TimelineStep row(int hull, int upper, int deck, int funnels, std::initializer_list<TimelineAction> other,
-                 float wait) {
+TimelineStep row(int hull, int upper, int deck, int funnels, std::initializer_list<TimelineAction> other, float wait) {
     static const std::array<TimelineField<MaterialRef>, 5> hullLights{
         UC(ShipHulllights1), UC(ShipHulllights2), UC(ShipHulllights3), UC(ShipHulllights4), UC(ShipHulllights5)};
-    static const std::array<TimelineField<MaterialRef>, 3> upperLights{
-        UC(UpperDecklights1), UC(UpperDecklights2), UC(UpperDecklights3)};
+    static const std::array<TimelineField<MaterialRef>, 3> upperLights{UC(UpperDecklights1), UC(UpperDecklights2),
+                                                                       UC(UpperDecklights3)};
     static const std::array<TimelineField<MaterialRef>, 2> funnelLights{UC(Chimin1), UC(Chimin2)};
     static const std::array<TimelineField<ObjectRef>, 4> funnelObjects{UC(Chimni1), UC(Chimni2), UC(Chimni3),
                                                                        UC(Chimni4)};
@@ -98,7 +97,8 @@ TimelineStep row(int hull, int upper, int deck, int funnels, std::initializer_li
     if (deck == off) step.actions.push_back(deactivate(UC(Decklights)));
     if (deck == on) step.actions.push_back(activate(UC(Decklights)));
     if (funnels)
-        for (const auto& chimney : funnelObjects) step.actions.push_back(materialOf(chimney, funnelLights.at(funnels - 1)));
+        for (const auto& chimney : funnelObjects)
+            step.actions.push_back(materialOf(chimney, funnelLights.at(funnels - 1)));
     step.actions.insert(step.actions.end(), other);
     return step;
 }
@@ -124,10 +124,11 @@ std::vector<TimelineStep> buildSteps() {
         /*  15  21.90 */ row(1, _, _, _, {}, 0.8),
         /*  16  22.70 */ row(3, 3, off, _, {}, 0.02),
         /*  17  22.72 */ row(2, 2, on, _, {}, 0.05),
-        /*  18  22.77 */ row(1, 1, _, _, {
-                             disable(Fanrotate, UC(Prop1)), disable(Fanrotate, UC(Prop2)),
-                             disable(AudioSource, UC(Prop2)), play(UC(EngStop))
-                             }, 5),
+        /*  18  22.77 */
+        row(1, 1, _, _,
+            {disable(Fanrotate, UC(Prop1)), disable(Fanrotate, UC(Prop2)), disable(AudioSource, UC(Prop2)),
+             play(UC(EngStop))},
+            5),
         /*  19  27.77 */ row(3, 2, _, _, {}, 0.01),
         /*  20  27.78 */ row(1, 1, _, _, {}, 0.8),
         /*  21  28.58 */ row(3, 3, _, _, {}, 0.02),
@@ -164,10 +165,9 @@ std::vector<TimelineStep> buildSteps() {
         /*  52 138.98 */ row(3, _, _, _, {}, 0.02),
         /*  53 139.00 */ row(2, 3, off, _, {}, 0.05),
         /*  54 139.05 */ row(1, 1, on, _, {activate(UC(Raft0))}, 22),
-        /*  55 161.05 */ row(_, _, _, _, {
-                             play(UC(people)), activate(UC(PANIC)), deactivate(UC(RocketButton1)),
-                             deactivate(UC(RocketButton2))
-                             }, 3),
+        /*  55 161.05 */
+        row(_, _, _, _,
+            {play(UC(people)), activate(UC(PANIC)), deactivate(UC(RocketButton1)), deactivate(UC(RocketButton2))}, 3),
         /*  56 164.05 */ row(3, 2, _, _, {activate(UC(Raft1))}, 0.01),
         /*  57 164.06 */ row(1, _, _, _, {}, 0.8),
         /*  58 164.86 */ row(3, _, _, _, {}, 0.02),
@@ -179,10 +179,11 @@ std::vector<TimelineStep> buildSteps() {
         /*  64 165.94 */ row(1, _, _, _, {play(UC(people)), timeScaleOne()}, 5),
         /*  65 170.94 */ row(_, _, _, _, {playOneOf(UC(BandmusicRANDOM))}, 5),
         /*  66 175.94 */ row(_, _, _, _, {play(UC(people))}, 15),
-        /*  67 190.94 */ row(3, 3, off, _, {
-                             play(UC(people)), activate(UC(Raft4)), activate(UC(SinkPartical1)),
-                             activate(UC(PeopleFall)), activate(UC(DEBR1))
-                             }, 0.01),
+        /*  67 190.94 */
+        row(3, 3, off, _,
+            {play(UC(people)), activate(UC(Raft4)), activate(UC(SinkPartical1)), activate(UC(PeopleFall)),
+             activate(UC(DEBR1))},
+            0.01),
         /*  68 190.95 */ row(1, 1, on, _, {}, 0.8),
         /*  69 191.75 */ row(3, _, _, _, {}, 0.02),
         /*  70 191.77 */ row(4, _, _, _, {}, 0.05),
@@ -198,10 +199,11 @@ std::vector<TimelineStep> buildSteps() {
         /*  80 194.51 */ row(3, _, _, _, {}, 0.1),
         /*  81 194.61 */ row(2, _, _, _, {}, 0.1),
         /*  82 194.71 */ row(1, _, _, _, {play(UC(people))}, 25),
-        /*  83 219.71 */ row(3, 2, _, _, {
-                             playOneOf(UC(Steeltwist2)), playOneOf(UC(BandmusicRANDOM)),
-                             activate(UC(PANIC2)), activate(UC(Raft3)), activate(UC(SinkPartical2))
-                             }, 0.02),
+        /*  83 219.71 */
+        row(3, 2, _, _,
+            {playOneOf(UC(Steeltwist2)), playOneOf(UC(BandmusicRANDOM)), activate(UC(PANIC2)), activate(UC(Raft3)),
+             activate(UC(SinkPartical2))},
+            0.02),
         /*  84 219.73 */ row(4, 1, _, _, {}, 0.05),
         /*  85 219.78 */ row(1, 3, off, _, {}, 0.01),
         /*  86 219.79 */ row(4, 1, on, _, {}, 0.8),
@@ -222,10 +224,8 @@ std::vector<TimelineStep> buildSteps() {
         /* 101 238.29 */ row(4, _, _, _, {}, 0.5),
         /* 102 238.79 */ row(3, 2, _, _, {}, 0.2),
         /* 103 238.99 */ row(1, 1, _, _, {}, 15),
-        /* 104 253.99 */ row(_, _, _, _, {
-                             activate(UC(SinkPartical3)), playOneOf(UC(Steeltwist2)),
-                             activate(UC(DEBR2))
-                             }, 15),
+        /* 104 253.99 */
+        row(_, _, _, _, {activate(UC(SinkPartical3)), playOneOf(UC(Steeltwist2)), activate(UC(DEBR2))}, 15),
         /* 105 268.99 */ row(2, _, _, _, {play(UC(people)), enable(SmokeStack, UC(SmokeStack0))}, 0.01),
         /* 106 269.00 */ row(1, _, _, _, {}, 0.8),
         /* 107 269.80 */ row(2, _, _, _, {}, 0.02),
@@ -248,15 +248,13 @@ std::vector<TimelineStep> buildSteps() {
         /* 124 278.76 */ row(5, 1, on, _, {}, 0.1),
         /* 125 278.86 */ row(4, _, _, _, {}, 0.5),
         /* 126 279.36 */ row(3, _, _, _, {}, 0.2),
-        /* 127 279.56 */ row(1, _, _, _, {
-                             activate(UC(SinkPartical4)), play(UC(people)),
-                             playOneOf(UC(BandmusicRANDOM))
-                             }, 5),
+        /* 127 279.56 */
+        row(1, _, _, _, {activate(UC(SinkPartical4)), play(UC(people)), playOneOf(UC(BandmusicRANDOM))}, 5),
         /* 128 284.56 */ row(_, _, _, _, {}, 5),
-        /* 129 289.56 */ row(2, _, _, _, {
-                             timeScaleOne(), playOneOf(UC(Steeltwist2)), release(UC(SmokeStack1)),
-                             enable(SmokeStack, UC(SmokeStack1))
-                             }, 0.5),
+        /* 129 289.56 */
+        row(2, _, _, _,
+            {timeScaleOne(), playOneOf(UC(Steeltwist2)), release(UC(SmokeStack1)), enable(SmokeStack, UC(SmokeStack1))},
+            0.5),
         /* 130 290.06 */ row(3, 2, off, 2, {}, 0.2),
         /* 131 290.26 */ row(2, 1, on, 1, {}, 0.1),
         /* 132 290.36 */ row(5, 3, off, 2, {}, 0.1),
@@ -264,57 +262,50 @@ std::vector<TimelineStep> buildSteps() {
         /* 134 290.96 */ row(3, 3, off, 2, {}, 0.2),
         /* 135 291.16 */ row(2, 2, on, 1, {play(UC(bubbles))}, 0.3),
         /* 136 291.46 */ row(5, 3, off, 2, {play(UC(people2))}, 3),
-        /* 137 294.46 */ row(_, _, _, _, {
-                             activate(UC(LightSparkblue1)), activate(UC(LightSparkblueport)),
-                             startTimer(UC(LightSparkblueport))
-                             }, 2),
+        /* 137 294.46 */
+        row(_, _, _, _,
+            {activate(UC(LightSparkblue1)), activate(UC(LightSparkblueport)), startTimer(UC(LightSparkblueport))}, 2),
         /* 138 296.46 */ row(_, _, _, _, {play(UC(bubbles))}, 1),
         /* 139 297.46 */ row(_, _, _, _, {activate(UC(LightSparkblue2))}, 4),
-        /* 140 301.46 */ row(_, _, _, _, {
-                             play(UC(people2)), play(UC(Steeltwist)), release(UC(Post2))
-                             }, 3),
+        /* 140 301.46 */ row(_, _, _, _, {play(UC(people2)), play(UC(Steeltwist)), release(UC(Post2))}, 3),
         /* 141 304.46 */ row(_, _, _, _, {playOneOf(UC(EarlyCrack))}, 2),
-        /* 142 306.46 */ row(_, _, _, _, {
-                             release(UC(SmokeStack2)), enable(SmokeStack, UC(SmokeStack2)),
-                             activate(UC(SinkPartical5)), playOneOf(UC(Steeltwist2)),
-                             meshOf(UC(hull2), UC(HullSplit)),
-                             meshOf(UC(UpperDeckwindows), UC(DeckSplit)),
-                             meshOf(UC(UpperDeckroof), UC(DeckSplit2)),
-                             meshOf(UC(DeckWood), UC(DeckSplit3)), activate(UC(backend)),
-                             deactivate(UC(BackDisable)), startTimer(UC(backend)),
-                             deactivate(UC(FenceDisableBack))
-                             }, 0.1),
+        /* 142 306.46 */
+        row(_, _, _, _,
+            {release(UC(SmokeStack2)), enable(SmokeStack, UC(SmokeStack2)), activate(UC(SinkPartical5)),
+             playOneOf(UC(Steeltwist2)), meshOf(UC(hull2), UC(HullSplit)), meshOf(UC(UpperDeckwindows), UC(DeckSplit)),
+             meshOf(UC(UpperDeckroof), UC(DeckSplit2)), meshOf(UC(DeckWood), UC(DeckSplit3)), activate(UC(backend)),
+             deactivate(UC(BackDisable)), startTimer(UC(backend)), deactivate(UC(FenceDisableBack))},
+            0.1),
         /* 143 306.56 */ row(_, _, _, _, {disable(Fanrotate, UC(backend))}, 1),
         /* 144 307.56 */ row(_, _, _, _, {play(UC(split))}, 1),
-        /* 145 308.56 */ row(_, _, _, _, {
-                             destroy(UC(Post2)), release(UC(SmokeStack3)),
-                             enable(SmokeStack, UC(SmokeStack3)), enable(Fanrotate, UC(backend))
-                             }, 0.05),
+        /* 145 308.56 */
+        row(_, _, _, _,
+            {destroy(UC(Post2)), release(UC(SmokeStack3)), enable(SmokeStack, UC(SmokeStack3)),
+             enable(Fanrotate, UC(backend))},
+            0.05),
         /* 146 308.61 */ row(_, _, _, _, {play(UC(Steeltwist)), disable(Fanrotate, UC(backend))}, 2),
         /* 147 310.61 */ row(_, _, _, _, {play(UC(peoplefallsplit))}, 1),
-        /* 148 311.61 */ row(_, _, _, _, {
-                             playOneOf(UC(Steeltwist2)), enable(Fanrotate, UC(backend))
-                             }, 1),
+        /* 148 311.61 */ row(_, _, _, _, {playOneOf(UC(Steeltwist2)), enable(Fanrotate, UC(backend))}, 1),
         /* 149 312.61 */ row(_, _, _, _, {activate(UC(TURB1))}, 0.8),
         /* 150 313.41 */ row(_, _, _, _, {playOneOf(UC(fallsplash))}, 5),
-        /* 151 318.41 */ row(_, _, _, _, {
-                             playOneOf(UC(Steeltwist2)), activate(UC(SinkPartical6)),
-                             enable(Animation, UC(hull)), play(UC(bubbles)),
-                             enable(SinkSpeed2, UC(hull)), colliderOff(UC(OCEAN)),
-                             disable(Fanrotate, UC(backend)), enable(Fanrotate2, UC(hull)),
-                             enable(Fanrotate2, UC(backend))
-                             }, 2),
+        /* 151 318.41 */
+        row(_, _, _, _,
+            {playOneOf(UC(Steeltwist2)), activate(UC(SinkPartical6)), enable(Animation, UC(hull)), play(UC(bubbles)),
+             enable(SinkSpeed2, UC(hull)), colliderOff(UC(OCEAN)), disable(Fanrotate, UC(backend)),
+             enable(Fanrotate2, UC(hull)), enable(Fanrotate2, UC(backend))},
+            2),
         /* 152 320.41 */ row(_, _, _, _, {play(UC(bubbles))}, 3),
-        /* 153 323.41 */ row(_, _, _, _, {
-                             playOneOf(UC(Steeltwist2)), play(UC(bubbles)),
-                             enable(SinkSpeed2, UC(MoveAll)), destroy(UC(SmokeStack3)),
-                             logLine("SPARKS LIGHTS")
-                             }, 3),
+        /* 153 323.41 */
+        row(_, _, _, _,
+            {playOneOf(UC(Steeltwist2)), play(UC(bubbles)), enable(SinkSpeed2, UC(MoveAll)), destroy(UC(SmokeStack3)),
+             logLine("SPARKS LIGHTS")},
+            3),
         /* 154 326.41 */ row(_, _, _, _, {}, 7),
-        /* 155 333.41 */ row(_, _, _, _, {
-                             destroy(UC(SmokeStack0)), destroy(UC(SmokeStack1)),
-                             destroy(UC(SmokeStack2)), enable(Fanrotate2, UC(deck))
-                             }, 10),
+        /* 155 333.41 */
+        row(_, _, _, _,
+            {destroy(UC(SmokeStack0)), destroy(UC(SmokeStack1)), destroy(UC(SmokeStack2)),
+             enable(Fanrotate2, UC(deck))},
+            10),
         /* 156 343.41 */ row(_, _, _, _, {disable(Fanrotate2, UC(deck))}, 30),
         /* 157 373.41 */ row(_, _, _, _, {destroy(UC(hull)), enable(RESCUEmission, UC(OCEAN))}, kEnd),
     };

@@ -15,28 +15,28 @@ class UserControl;
 template <class T>
 struct TimelineField {
     std::string_view name;
-    T UserControl::* member = nullptr;
+    T UserControl::*member = nullptr;
     explicit operator bool() const { return member != nullptr; }
 };
 
 // One thing a step does. Which of the fields are set depends on the kind.
 struct TimelineAction {
     enum class Kind : uint8_t {
-        SetMaterial,   // material on the renderer of object
-        SetMesh,       // mesh on the renderer of object
+        SetMaterial,  // material on the renderer of object
+        SetMesh,      // mesh on the renderer of object
         Activate,
         Deactivate,
-        Enable,        // the component of type `name` on object
+        Enable,  // the component of type `name` on object
         Disable,
-        Release,       // object's rigid body handed to gravity
-        Destroy,       // object, at the end of the frame
-        StartTimer,    // the Timer sequence of object's EnableTimer
-        ColliderOff,   // object's first collider
-        Play,          // clip at the liner, full volume
-        PlayOneOf,     // a random clip of clips
-        FreezeLiner,   // the liner's own collider and body, and its slow turn
+        Release,      // object's rigid body handed to gravity
+        Destroy,      // object, at the end of the frame
+        StartTimer,   // the Timer sequence of object's EnableTimer
+        ColliderOff,  // object's first collider
+        Play,         // clip at the liner, full volume
+        PlayOneOf,    // a random clip of clips
+        FreezeLiner,  // the liner's own collider and body, and its slow turn
         TimeScaleOne,
-        Log,           // `name` to the diagnostic log
+        Log,  // `name` to the diagnostic log
     };
     Kind kind;
     TimelineField<engine::ObjectRef> object{};

@@ -5,13 +5,13 @@
 
 #include <glm/geometric.hpp>
 
-#include "engine/world/application.h"
 #include "engine/physics/collider.h"
+#include "engine/physics/rigid_body.h"
+#include "engine/world/application.h"
 #include "engine/world/fields.h"
 #include "engine/world/game_object.h"
 #include "engine/world/input.h"
 #include "engine/world/renderer.h"
-#include "engine/physics/rigid_body.h"
 #include "engine/world/ui.h"
 #include "liner/SinkingTimeline.h"
 #include "menus/vocabulary.h"
@@ -20,10 +20,10 @@ namespace valdora {
 
 namespace {
 constexpr float kThrottleFloor = -1100.0f;
-constexpr float kBackLimit = -50.0f;      // BACK only eases a throttle below this
-constexpr float kBackRate = 30.0f;        // throttle per game second on BACK
-constexpr float kTurnPress = 0.001f;      // gain added by each step on LEFT or RIGHT
-constexpr float kTurnFade = 0.0001f;      // gain lost every step
+constexpr float kBackLimit = -50.0f;  // BACK only eases a throttle below this
+constexpr float kBackRate = 30.0f;    // throttle per game second on BACK
+constexpr float kTurnPress = 0.001f;  // gain added by each step on LEFT or RIGHT
+constexpr float kTurnFade = 0.0001f;  // gain lost every step
 constexpr float kTurnMax = 0.05f;
 constexpr float kFrozenDrag = 300.0f;
 
@@ -177,8 +177,10 @@ void UserControl::fixedUpdate() {
         // cast there is no ray to follow. With one, the throttle's cast above already
         // answers for this step: nothing has moved since.
         if (!castNow) {
-            if (glm::dot(ray.direction, ray.direction) > 0.0f) hit = raycast(ray.origin, ray.direction, Maskedlayers);
-            else hit.reset();
+            if (glm::dot(ray.direction, ray.direction) > 0.0f)
+                hit = raycast(ray.origin, ray.direction, Maskedlayers);
+            else
+                hit.reset();
         }
         if (hit && hit->object) {
             const std::string& tag = hit->object->tag();
@@ -200,9 +202,12 @@ void UserControl::fixedUpdate() {
     // controls never make it positive, so only level data ever lands here.
     const float s = Speed;
     const float k = Deceleration * d;
-    if (s > k) Speed = std::max(s - Deceleration - 0.5f * d, kThrottleFloor);
-    else if (s < -k) Speed = std::max(s + k, kThrottleFloor);
-    else Speed = 0.0f;
+    if (s > k)
+        Speed = std::max(s - Deceleration - 0.5f * d, kThrottleFloor);
+    else if (s < -k)
+        Speed = std::max(s + k, kThrottleFloor);
+    else
+        Speed = 0.0f;
 
     if (engine::RigidBody* body = GameUnit.get()) {
         const engine::Vec3 v = body->velocity();
@@ -211,8 +216,10 @@ void UserControl::fixedUpdate() {
     }
 
     turnSpeed = turnSpeed - kTurnFade;
-    if (turnSpeed <= 0.0f) turnSpeed = 0.0f;
-    else if (turnSpeed >= kTurnMax) turnSpeed = kTurnMax;
+    if (turnSpeed <= 0.0f)
+        turnSpeed = 0.0f;
+    else if (turnSpeed >= kTurnMax)
+        turnSpeed = kTurnMax;
 
     if (right) turnToward(myTargetR, d * turnSpeed + turnSpeedslow);
     if (left) turnToward(myTargetL, d * turnSpeed + turnSpeedslow);

@@ -4,8 +4,8 @@
 #include <vector>
 
 #include "engine/base/asset_refs.h"
-#include "engine/world/camera.h"
 #include "engine/physics/physics_world.h"
+#include "engine/world/camera.h"
 #include "engine/world/ref.h"
 #include "engine/world/script.h"
 
@@ -41,13 +41,13 @@ public:
     static std::vector<std::string_view> requiredTimelineFields();
 
     // Handling.
-    float Speed = 0.0f;           // throttle; negative drives ahead; floor -1100
-    float MaxSpeed = 10.0f;       // velocity cap, and the bound below which FORWARD acts
-    float Acceleration = 10.0f;   // throttle change per game second on FORWARD
-    float Deceleration = 10.0f;   // throttle decay per game second; 30 after the impact
-    float Cruise = 1.0f;          // forward force added every step; 0 after the impact
-    float Alwaysmove = 0.0f;      // direct forward creep, units per game second
-    float turnSpeed = 0.1f;       // steering gain, held within 0..0.05
+    float Speed = 0.0f;             // throttle; negative drives ahead; floor -1100
+    float MaxSpeed = 10.0f;         // velocity cap, and the bound below which FORWARD acts
+    float Acceleration = 10.0f;     // throttle change per game second on FORWARD
+    float Deceleration = 10.0f;     // throttle decay per game second; 30 after the impact
+    float Cruise = 1.0f;            // forward force added every step; 0 after the impact
+    float Alwaysmove = 0.0f;        // direct forward creep, units per game second
+    float turnSpeed = 0.1f;         // steering gain, held within 0..0.05
     float turnSpeedslow = 0.0003f;  // floor of the latched turn's gain
     engine::LayerMask Maskedlayers;
     engine::ObjectRef myTargetL;

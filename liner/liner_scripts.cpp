@@ -5,8 +5,6 @@
 
 namespace valdora {
 
-void registerLinerScripts(engine::ComponentRegistry& registry) {
-    registry.add<UserControl>("UserControl", true);
-}
+void registerLinerScripts(engine::ComponentRegistry& registry) { registry.add<UserControl>("UserControl", true); }
 
 }  // namespace valdora

@@ -7,9 +7,9 @@
 #include <iostream>
 #include <sstream>
 
-#include "engine/level/json_source.h"
 #include "engine/base/level_data_error.h"
 #include "engine/base/web_address.h"
+#include "engine/level/json_source.h"
 
 namespace valdora {
 
@@ -33,7 +33,8 @@ void applyFile(const std::string& path, AppSettings& settings) {
     if (std::filesystem::is_directory(path, ec))
         throw engine::LevelDataError(path, {}, "", "cannot read settings file: it is a directory");
     std::ifstream in(path, std::ios::binary);
-    if (!in) throw engine::LevelDataError(path, {}, "", std::string("cannot read settings file: ") + std::strerror(errno));
+    if (!in)
+        throw engine::LevelDataError(path, {}, "", std::string("cannot read settings file: ") + std::strerror(errno));
     std::ostringstream text;
     text << in.rdbuf();
     if (in.bad()) throw engine::LevelDataError(path, {}, "", "cannot read settings file");

@@ -7,7 +7,7 @@ namespace valdora {
 // Application settings that outlive every scene: the two web pages the main menu links to.
 // The application loads them once at start-up into app().state<AppSettings>().
 struct AppSettings {
-    std::string storePageUrl;      // the maker's page of products in the application store
+    std::string storePageUrl;  // the maker's page of products in the application store
     std::string privacyPolicyUrl;
 };
 

@@ -11,7 +11,8 @@ namespace valdora {
 void IceChallengePointsAdd::start() { prefs().setFloat(prefkeys::ICE, 0.0f); }
 
 void IceChallengePointsAdd::update() {
-    if (auto* text = object().getComponent<engine::Text>()) text->setText(formatPlainNumber(prefs().getFloat(prefkeys::ICE)));
+    if (auto* text = object().getComponent<engine::Text>())
+        text->setText(formatPlainNumber(prefs().getFloat(prefkeys::ICE)));
 }
 
 }  // namespace valdora

@@ -12,8 +12,8 @@ namespace valdora {
 // how its text reads. The three record screens differ only in these.
 struct RecordRules {
     const char* recordKey;
-    std::string_view bestLabel;   // starts the record line
-    std::string_view yourLabel;   // starts the second line, line break included
+    std::string_view bestLabel;  // starts the record line
+    std::string_view yourLabel;  // starts the second line, line break included
     bool higherIsBetter;
     std::string (*format)(float);
 };

@@ -14,7 +14,7 @@ namespace valdora {
 namespace {
 constexpr float kLevelTimeLimit = 900.0f;  // game seconds before the level gives up
 constexpr float kRescueStart = 2200.0f;
-constexpr float kRescueTick = 0.1f;  // per physics step, whatever the step length
+constexpr float kRescueTick = 0.1f;    // per physics step, whatever the step length
 constexpr float kRescuesToWin = 6.0f;  // more than this many wins
 constexpr engine::Color kRescuedTint{74, 255, 22, 118};
 }  // namespace

@@ -38,12 +38,12 @@ public:
     void onTriggerEnter(engine::GameObject& other) override;
 
     engine::ObjectRef timertext;
-    float timeLeft = 0.0f;  // game seconds counted up, or rescue units left
+    float timeLeft = 0.0f;                                     // game seconds counted up, or rescue units left
     engine::ObjectRef LB1, LB2, LB3, LB4, LB5, LB6, LB7, LB8;  // lifeboat icons
-    bool Valdora = false;     // level clock
-    bool RescueShip = false;  // rescue clock
-    bool ICE1 = false;        // the finish is ice level 1's
-    bool ICE2 = false;        // the finish is ice level 2's
+    bool Valdora = false;                                      // level clock
+    bool RescueShip = false;                                   // rescue clock
+    bool ICE1 = false;                                         // the finish is ice level 1's
+    bool ICE2 = false;                                         // the finish is ice level 2's
 
 private:
     void levelClock();

@@ -1,9 +1,9 @@
 #include "rescue/EnableDissable.h"
 
+#include "engine/physics/rigid_body.h"
 #include "engine/world/application.h"
 #include "engine/world/fields.h"
 #include "engine/world/game_object.h"
-#include "engine/physics/rigid_body.h"
 #include "rescue/ViewPairs.h"
 
 namespace valdora {

@@ -30,10 +30,10 @@ public:
     // Puts a group of lifeboats on the water where the liner is and starts the rescue.
     void SKIP();
 
-    engine::ObjectRef Cam1, Cam2, Cam3, Cam4, Cam5;  // camera rigs
-    engine::ObjectRef Cav1, Cav2, Cav3, Cav4, Cav5;  // their button panels
-    std::vector<engine::TemplateRef> LifeBoats;       // groups of on-water lifeboats
-    engine::ObjectRef RescueMission;                  // carries RESCUEmission
+    engine::ObjectRef Cam1, Cam2, Cam3, Cam4, Cam5;      // camera rigs
+    engine::ObjectRef Cav1, Cav2, Cav3, Cav4, Cav5;      // their button panels
+    std::vector<engine::TemplateRef> LifeBoats;          // groups of on-water lifeboats
+    engine::ObjectRef RescueMission;                     // carries RESCUEmission
     engine::ComponentRef<engine::RigidBody> ValdoraPos;  // the liner's body
 
 private:

@@ -15,9 +15,9 @@ public:
     // Every frame: at most one count per 0.08 game seconds, and the text.
     void update() override;
 
-    bool ScoreS1 = false;   // latest finish of ice level 1
-    bool ScoreS11 = false;  // latest finish of ice level 2
-    bool ScoreS2 = false;   // latest won rescue
+    bool ScoreS1 = false;            // latest finish of ice level 1
+    bool ScoreS11 = false;           // latest finish of ice level 2
+    bool ScoreS2 = false;            // latest won rescue
     float LevelScore = 0.0f;         // the value counted up to
     float LevelScoreCountup = 0.0f;  // the value shown
 

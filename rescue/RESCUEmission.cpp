@@ -1,7 +1,7 @@
 #include "rescue/RESCUEmission.h"
 
-#include "engine/world/application.h"
 #include "engine/physics/collider.h"
+#include "engine/world/application.h"
 #include "engine/world/fields.h"
 #include "engine/world/game_object.h"
 #include "engine/world/input.h"

@@ -3,8 +3,8 @@
 #include <optional>
 
 #include "engine/base/asset_refs.h"
-#include "engine/world/camera.h"
 #include "engine/physics/physics_world.h"
+#include "engine/world/camera.h"
 #include "engine/world/ref.h"
 #include "engine/world/script.h"
 
@@ -27,12 +27,12 @@ public:
     void SideView();
     void CamRotate();
 
-    engine::ObjectRef Cam1, Cam2, Cam3;  // camera rigs of the rescue views
-    engine::ObjectRef Cav1, Cav2, Cav3;  // their button panels
-    engine::ObjectRef valdora;           // the liner
-    engine::ObjectRef rescueboat;        // inactive until the mission starts
+    engine::ObjectRef Cam1, Cam2, Cam3;                       // camera rigs of the rescue views
+    engine::ObjectRef Cav1, Cav2, Cav3;                       // their button panels
+    engine::ObjectRef valdora;                                // the liner
+    engine::ObjectRef rescueboat;                             // inactive until the mission starts
     engine::ObjectRef Cav1orginal, Cav2orginal, Cav3orginal;  // sinking-phase panels to hide
-    engine::LayerMask Maskedlayers;      // what a tap can hit
+    engine::LayerMask Maskedlayers;                           // what a tap can hit
 
 private:
     void show(std::size_t pair);

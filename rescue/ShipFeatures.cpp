@@ -2,21 +2,21 @@
 
 #include <cstddef>
 
+#include "engine/physics/rigid_body.h"
 #include "engine/world/application.h"
 #include "engine/world/fields.h"
 #include "engine/world/game_object.h"
 #include "engine/world/input.h"
 #include "engine/world/prefs.h"
-#include "engine/physics/rigid_body.h"
 #include "menus/pref_keys.h"
 #include "menus/vocabulary.h"
 
 namespace valdora {
 
 namespace {
-constexpr int kLifeJacketEarned = 10;    // the one value the main menu shows the icon for
-constexpr float kRescueAwardAt = 7.0f;   // above shows the award, below hides it
-constexpr double kHornRest = 8.0;        // game seconds between two blasts
+constexpr int kLifeJacketEarned = 10;   // the one value the main menu shows the icon for
+constexpr float kRescueAwardAt = 7.0f;  // above shows the award, below hides it
+constexpr double kHornRest = 8.0;       // game seconds between two blasts
 const engine::Vec3 kBackward{0.0f, 0.0f, -1.0f};
 }  // namespace
 

@@ -35,8 +35,8 @@ public:
     engine::ObjectRef Spot;           // the spotlight, and where the horn sounds
     float Rescuedmen = 0.0f;          // "LifeRescued" as read on start
     engine::ObjectRef RescueAward, RescueAwardDONE;
-    bool LifeJacketaward = false;     // grant the life jacket on start
-    bool inmenu = false;              // Escape quits instead of returning to the menu
+    bool LifeJacketaward = false;  // grant the life jacket on start
+    bool inmenu = false;           // Escape quits instead of returning to the menu
 
 private:
     void Fire2();

@@ -3,10 +3,10 @@
 #include <algorithm>
 #include <cstddef>
 
+#include "engine/physics/rigid_body.h"
 #include "engine/world/application.h"
 #include "engine/world/fields.h"
 #include "engine/world/game_object.h"
-#include "engine/physics/rigid_body.h"
 #include "menus/vocabulary.h"
 
 namespace valdora {
@@ -15,7 +15,7 @@ namespace {
 constexpr double kSettleSeconds = 10.0;  // afloat this long before the height is locked
 constexpr float kReplaceDelay = 0.05f;   // a lowered boat lingers this long after its copy
 constexpr float kTurnKick = 2.0f;
-constexpr float kTurnDecay = 0.005f;     // per physics step, whatever the step length
+constexpr float kTurnDecay = 0.005f;  // per physics step, whatever the step length
 const engine::Vec3 kDown{0.0f, -1.0f, 0.0f};
 }  // namespace
 
@@ -47,7 +47,8 @@ void lifeboat::onTriggerEnter(engine::GameObject& other) {
 
     if (lifeboatdeploy && other.tag() == tags::SeaSurface && onoff) {
         onoff = false;
-        if (const engine::TemplateRef* boat = randomElement(lifeboataway, "lifeboataway", "no boat to put on the water"))
+        if (const engine::TemplateRef* boat =
+                randomElement(lifeboataway, "lifeboataway", "no boat to put on the water"))
             spawn(*boat, object().position(), object().rotation());
         destroy(&object(), kReplaceDelay);
     }

@@ -29,8 +29,8 @@ public:
 
     std::vector<engine::TemplateRef> lifeboataway;  // on-water boats a lowered one becomes
     engine::ComponentRef<engine::RigidBody> Boat;   // the body the push acts on
-    float Speed2 = 0.0f;  // push along the boat's own x axis
-    float TurnS = 0.0f;   // degrees per game second about the boat's own down axis
+    float Speed2 = 0.0f;                            // push along the boat's own x axis
+    float TurnS = 0.0f;                             // degrees per game second about the boat's own down axis
     bool lifeboatdeploy = false;
     bool OnWater = false;
     bool LBoriginal = false;
@@ -41,7 +41,7 @@ private:
     engine::Sequence LightFilck();
 
     engine::TurnMemo turn_;  // mostly no turn at all, between kicks
-    bool onoff = true;  // the lowered boat has not been replaced yet
+    bool onoff = true;       // the lowered boat has not been replaced yet
 };
 
 }  // namespace valdora

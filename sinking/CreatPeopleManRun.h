@@ -19,8 +19,8 @@ public:
     // After a physics step, enabled or not, for each volume entry.
     void onTriggerEnter(engine::GameObject& other) override;
 
-    bool building = false;  // a gun contact spawns at this object's own position
-    bool truck = false;     // a gun contact spawns at SPAW (building wins when both are set)
+    bool building = false;                          // a gun contact spawns at this object's own position
+    bool truck = false;                             // a gun contact spawns at SPAW (building wins when both are set)
     std::vector<engine::TemplateRef> People;        // picked from on a blast contact
     engine::ObjectRef SPAW;                         // a vehicle's spawn point
     std::vector<engine::TemplateRef> RandomPeople;  // picked from on a gun contact

@@ -20,14 +20,14 @@ public:
     void TurnCamL();
     void TurnCamR();
 
-    bool tank = false;         // turn about the own up axis
-    bool ValdoraBack = false;  // stern: rise while turning ever faster about the own backward axis
-    bool turbine = false;      // slowly accelerating turn about the own backward axis
-    bool Propella = false;     // propeller: turn about the own right axis
-    float SinkSpeed1 = 0.2f;   // rising speed of the stern, units per game second
-    float turnspeed = 0.0f;    // degrees per game second, shared by every block
-    bool Building = false;     // tumble by a random rate about randomDirection
-    float BuildingTurn = 0.0f; // top of the tumble rate, degrees per game second
+    bool tank = false;          // turn about the own up axis
+    bool ValdoraBack = false;   // stern: rise while turning ever faster about the own backward axis
+    bool turbine = false;       // slowly accelerating turn about the own backward axis
+    bool Propella = false;      // propeller: turn about the own right axis
+    float SinkSpeed1 = 0.2f;    // rising speed of the stern, units per game second
+    float turnspeed = 0.0f;     // degrees per game second, shared by every block
+    bool Building = false;      // tumble by a random rate about randomDirection
+    float BuildingTurn = 0.0f;  // top of the tumble rate, degrees per game second
 
 private:
     engine::TurnMemo turn_;  // the steady turns; the tumble's rate is drawn afresh each step

@@ -16,7 +16,7 @@ public:
     void update() override;
 
     float Volume = 1.0f;
-    float Timers = 0.0f;  // game seconds left until the sound; counts on below 0 afterwards
+    float Timers = 0.0f;                         // game seconds left until the sound; counts on below 0 afterwards
     std::vector<engine::ClipRef> playsoundclip;  // one drawn at random
 
 private:

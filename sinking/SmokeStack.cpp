@@ -1,10 +1,10 @@
 #include "sinking/SmokeStack.h"
 
+#include "engine/physics/rigid_body.h"
 #include "engine/world/application.h"
 #include "engine/world/fields.h"
 #include "engine/world/game_object.h"
 #include "engine/world/particle_emitter.h"
-#include "engine/physics/rigid_body.h"
 #include "menus/vocabulary.h"
 
 namespace valdora {

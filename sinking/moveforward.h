@@ -14,7 +14,7 @@ public:
     // After a physics step, enabled or not, for each volume entry.
     void onTriggerEnter(engine::GameObject& other) override;
 
-    float Speed = 0.0f;     // walking speed bounds, units per game second (either order)
+    float Speed = 0.0f;  // walking speed bounds, units per game second (either order)
     float Speed2 = 0.0f;
     bool people = false;    // walk; without it the object only turns about
     float timerss2 = 0.0f;  // game seconds to the next about-turn

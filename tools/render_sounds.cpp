@@ -13,8 +13,8 @@ int main(int argc, char** argv) {
         return 2;
     }
     std::ostringstream err;
-    const int code = frontend::writeCatalogueSounds(argc > 1 ? argv[1] : "scenes/assets.json", argc > 2 ? argv[2] : "sounds-out",
-                                                    std::cout, err);
+    const int code = frontend::writeCatalogueSounds(argc > 1 ? argv[1] : "scenes/assets.json",
+                                                    argc > 2 ? argv[2] : "sounds-out", std::cout, err);
     std::istringstream lines(err.str());
     for (std::string line; std::getline(lines, line);) std::cerr << "valdora-sounds: " << line << "\n";
     return code;

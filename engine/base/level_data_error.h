@@ -10,9 +10,9 @@ namespace engine {
 // (UTF-8 code points, a tab is one), which is what editors show. {0, 0} means the
 // problem concerns the file as a whole (it could not be read, for instance).
 struct SourcePos {
-  int line = 0;
-  int column = 0;
-  friend bool operator==(const SourcePos&, const SourcePos&) = default;
+    int line = 0;
+    int column = 0;
+    friend bool operator==(const SourcePos&, const SourcePos&) = default;
 };
 
 // Writes "LINE:COLUMN".
@@ -24,18 +24,18 @@ std::ostream& operator<<(std::ostream& os, SourcePos pos);
 // path when it is empty (the document root).
 class LevelDataError : public std::runtime_error {
 public:
-  LevelDataError(std::string file, SourcePos pos, std::string jsonPath, std::string message);
+    LevelDataError(std::string file, SourcePos pos, std::string jsonPath, std::string message);
 
-  const std::string& file() const { return file_; }
-  SourcePos pos() const { return pos_; }
-  const std::string& jsonPath() const { return jsonPath_; }
-  const std::string& message() const { return message_; }
+    const std::string& file() const { return file_; }
+    SourcePos pos() const { return pos_; }
+    const std::string& jsonPath() const { return jsonPath_; }
+    const std::string& message() const { return message_; }
 
 private:
-  std::string file_;
-  SourcePos pos_;
-  std::string jsonPath_;
-  std::string message_;
+    std::string file_;
+    SourcePos pos_;
+    std::string jsonPath_;
+    std::string message_;
 };
 
 }  // namespace engine

@@ -3,9 +3,7 @@
 namespace engine {
 
 std::size_t utf8SequenceLength(std::string_view s, std::size_t i) {
-    auto byte = [&](std::size_t k) -> unsigned {
-        return i + k < s.size() ? static_cast<unsigned char>(s[i + k]) : 0u;
-    };
+    auto byte = [&](std::size_t k) -> unsigned { return i + k < s.size() ? static_cast<unsigned char>(s[i + k]) : 0u; };
     auto inRange = [](unsigned b, unsigned lo, unsigned hi) { return b >= lo && b <= hi; };
     const unsigned b0 = byte(0);
     if (i < s.size() && b0 < 0x80) return 1;

@@ -10,9 +10,12 @@ constexpr const char* kSections[3] = {"materials", "meshes", "clips"};
 
 const char* assetKindName(AssetKind kind) {
     switch (kind) {
-        case AssetKind::Material: return "material";
-        case AssetKind::Mesh: return "mesh";
-        case AssetKind::Clip: return "clip";
+    case AssetKind::Material:
+        return "material";
+    case AssetKind::Mesh:
+        return "mesh";
+    case AssetKind::Clip:
+        return "clip";
     }
     return "asset";
 }

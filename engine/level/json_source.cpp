@@ -19,80 +19,78 @@ using JsonPointer = Json::json_pointer;
 namespace {
 
 bool isDigit(char c) { return c >= '0' && c <= '9'; }
-bool isWordChar(char c) {
-  return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || isDigit(c) || c == '_';
-}
+bool isWordChar(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || isDigit(c) || c == '_'; }
 
 int hexValue(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  return -1;
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    return -1;
 }
 
 void appendUtf8(std::string& out, std::uint32_t cp) {
-  if (cp < 0x80) {
-    out.push_back(static_cast<char>(cp));
-  } else if (cp < 0x800) {
-    out.push_back(static_cast<char>(0xC0 | (cp >> 6)));
-    out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
-  } else if (cp < 0x10000) {
-    out.push_back(static_cast<char>(0xE0 | (cp >> 12)));
-    out.push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
-    out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
-  } else {
-    out.push_back(static_cast<char>(0xF0 | (cp >> 18)));
-    out.push_back(static_cast<char>(0x80 | ((cp >> 12) & 0x3F)));
-    out.push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
-    out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
-  }
+    if (cp < 0x80) {
+        out.push_back(static_cast<char>(cp));
+    } else if (cp < 0x800) {
+        out.push_back(static_cast<char>(0xC0 | (cp >> 6)));
+        out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
+    } else if (cp < 0x10000) {
+        out.push_back(static_cast<char>(0xE0 | (cp >> 12)));
+        out.push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
+        out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
+    } else {
+        out.push_back(static_cast<char>(0xF0 | (cp >> 18)));
+        out.push_back(static_cast<char>(0x80 | ((cp >> 12) & 0x3F)));
+        out.push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
+        out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
+    }
 }
 
 // Whether a number token that from_chars finds out of range is too large (rather than
 // too small, which a double absorbs as zero, as nlohmann-json does). The sign of the
 // decimal magnitude is enough: overflow needs about 1e308, underflow about 1e-308.
 bool numberOverflows(std::string_view token) {
-  std::size_t i = token.empty() || token[0] != '-' ? 0 : 1;
-  long long magnitude = 0;
-  bool seenNonZero = false;
-  for (; i < token.size() && isDigit(token[i]); ++i) {
-    if (seenNonZero || token[i] != '0') {
-      if (seenNonZero) ++magnitude;
-      seenNonZero = true;
-    }
-  }
-  if (i < token.size() && token[i] == '.') {
-    for (++i; i < token.size() && isDigit(token[i]); ++i) {
-      if (!seenNonZero) {
-        --magnitude;
-        if (token[i] != '0') seenNonZero = true;
-      }
-    }
-  }
-  if (!seenNonZero) return false;
-  long long exponent = 0;
-  if (i < token.size() && (token[i] == 'e' || token[i] == 'E')) {
-    ++i;
-    const bool negative = i < token.size() && token[i] == '-';
-    if (i < token.size() && (token[i] == '-' || token[i] == '+')) ++i;
+    std::size_t i = token.empty() || token[0] != '-' ? 0 : 1;
+    long long magnitude = 0;
+    bool seenNonZero = false;
     for (; i < token.size() && isDigit(token[i]); ++i) {
-      exponent = std::min(exponent * 10 + (token[i] - '0'), 1'000'000'000LL);
+        if (seenNonZero || token[i] != '0') {
+            if (seenNonZero) ++magnitude;
+            seenNonZero = true;
+        }
     }
-    if (negative) exponent = -exponent;
-  }
-  return magnitude + exponent > 0;
+    if (i < token.size() && token[i] == '.') {
+        for (++i; i < token.size() && isDigit(token[i]); ++i) {
+            if (!seenNonZero) {
+                --magnitude;
+                if (token[i] != '0') seenNonZero = true;
+            }
+        }
+    }
+    if (!seenNonZero) return false;
+    long long exponent = 0;
+    if (i < token.size() && (token[i] == 'e' || token[i] == 'E')) {
+        ++i;
+        const bool negative = i < token.size() && token[i] == '-';
+        if (i < token.size() && (token[i] == '-' || token[i] == '+')) ++i;
+        for (; i < token.size() && isDigit(token[i]); ++i) {
+            exponent = std::min(exponent * 10 + (token[i] - '0'), 1'000'000'000LL);
+        }
+        if (negative) exponent = -exponent;
+    }
+    return magnitude + exponent > 0;
 }
 
 std::string quoteForMessage(std::string_view s, std::size_t maxLength = 40) {
-  std::string out = "\"";
-  if (s.size() > maxLength) {
-    out.append(s.substr(0, maxLength));
-    out += "...";
-  } else {
-    out.append(s);
-  }
-  out += '"';
-  return out;
+    std::string out = "\"";
+    if (s.size() > maxLength) {
+        out.append(s.substr(0, maxLength));
+        out += "...";
+    } else {
+        out.append(s);
+    }
+    out += '"';
+    return out;
 }
 
 }  // namespace
@@ -101,531 +99,535 @@ std::string quoteForMessage(std::string_view s, std::size_t maxLength = 40) {
 // builds the actual values afterwards from the same text.
 class JsonSource::Scanner {
 public:
-  Scanner(const std::string& fileName, std::string_view text) : file_(fileName), text_(text) {}
+    Scanner(const std::string& fileName, std::string_view text) : file_(fileName), text_(text) {}
 
-  std::vector<Node> run() {
-    if (text_.substr(0, 3) == "\xEF\xBB\xBF") {
-      bomLength_ = 3;
-      i_ = 3;
-      cursorOffset_ = 3;
+    std::vector<Node> run() {
+        if (text_.substr(0, 3) == "\xEF\xBB\xBF") {
+            bomLength_ = 3;
+            i_ = 3;
+            cursorOffset_ = 3;
+        }
+        skipSpace();
+        for (;;) {
+            scanValue();
+            if (!afterValue()) break;
+        }
+        if (duplicate_) {
+            throw LevelDataError(file_, posAt(duplicate_->offset), duplicate_->path,
+                                 "duplicate key " + quoteForMessage(duplicate_->key));
+        }
+        return std::move(nodes_);
     }
-    skipSpace();
-    for (;;) {
-      scanValue();
-      if (!afterValue()) break;
-    }
-    if (duplicate_) {
-      throw LevelDataError(file_, posAt(duplicate_->offset), duplicate_->path,
-                           "duplicate key " + quoteForMessage(duplicate_->key));
-    }
-    return std::move(nodes_);
-  }
 
-  SourcePos posAt(std::size_t offset) {
-    if (offset < cursorOffset_) {
-      cursorOffset_ = bomLength_;
-      cursor_ = SourcePos{1, 1};
+    SourcePos posAt(std::size_t offset) {
+        if (offset < cursorOffset_) {
+            cursorOffset_ = bomLength_;
+            cursor_ = SourcePos{1, 1};
+        }
+        for (; cursorOffset_ < offset && cursorOffset_ < text_.size(); ++cursorOffset_) {
+            const char c = text_[cursorOffset_];
+            if (c == '\n') {
+                ++cursor_.line;
+                cursor_.column = 1;
+            } else if ((static_cast<unsigned char>(c) & 0xC0) != 0x80) {
+                ++cursor_.column;
+            }
+        }
+        return cursor_;
     }
-    for (; cursorOffset_ < offset && cursorOffset_ < text_.size(); ++cursorOffset_) {
-      const char c = text_[cursorOffset_];
-      if (c == '\n') {
-        ++cursor_.line;
-        cursor_.column = 1;
-      } else if ((static_cast<unsigned char>(c) & 0xC0) != 0x80) {
-        ++cursor_.column;
-      }
-    }
-    return cursor_;
-  }
 
 private:
-  struct Frame {
-    std::uint32_t node;
-    bool isObject;
-    std::string key;  // the key just read, until the member's value is attached
-    std::size_t keyOffset = 0;
-  };
-  struct Duplicate {
-    std::size_t offset;
-    std::string key;
-    std::string path;
-  };
+    struct Frame {
+        std::uint32_t node;
+        bool isObject;
+        std::string key;  // the key just read, until the member's value is attached
+        std::size_t keyOffset = 0;
+    };
+    struct Duplicate {
+        std::size_t offset;
+        std::string key;
+        std::string path;
+    };
 
-  bool atEnd() const { return i_ >= text_.size(); }
-  bool peek(char c) const { return i_ < text_.size() && text_[i_] == c; }
+    bool atEnd() const { return i_ >= text_.size(); }
+    bool peek(char c) const { return i_ < text_.size() && text_[i_] == c; }
 
-  // Syntax errors name the container they occur in, or with `leaf` the value being read.
-  [[noreturn]] void error(std::size_t offset, const std::string& message, bool leaf = false) {
-    JsonPointer path = containerPath(stack_.size());
-    if (leaf && !stack_.empty()) appendLastToken(path, stack_.back());
-    throw LevelDataError(file_, posAt(offset), path.to_string(), message);
-  }
-
-  void appendLastToken(JsonPointer& path, const Frame& frame) const {
-    const Node& node = nodes_[frame.node];
-    if (frame.isObject) {
-      path.push_back(node.members.back().key);
-    } else {
-      path.push_back(std::to_string(node.elements.size() - 1));
+    // Syntax errors name the container they occur in, or with `leaf` the value being read.
+    [[noreturn]] void error(std::size_t offset, const std::string& message, bool leaf = false) {
+        JsonPointer path = containerPath(stack_.size());
+        if (leaf && !stack_.empty()) appendLastToken(path, stack_.back());
+        throw LevelDataError(file_, posAt(offset), path.to_string(), message);
     }
-  }
 
-  // Pointer to the container of stack_[depth - 1].
-  JsonPointer containerPath(std::size_t depth) const {
-    JsonPointer path;
-    for (std::size_t k = 1; k < depth; ++k) appendLastToken(path, stack_[k - 1]);
-    return path;
-  }
-
-  std::string describe(std::size_t offset) const {
-    if (offset >= text_.size()) return "end of file";
-    const char c = text_[offset];
-    const auto u = static_cast<unsigned char>(c);
-    if (c == '"') return "a string";
-    if (c == '\'') return "\"'\"";
-    if (isWordChar(c) || c == '-' || c == '+' || c == '.') {
-      std::size_t end = offset;
-      while (end < text_.size() && end - offset < 24 &&
-             (isWordChar(text_[end]) || text_[end] == '-' || text_[end] == '+' ||
-              text_[end] == '.')) {
-        ++end;
-      }
-      return "'" + std::string(text_.substr(offset, end - offset)) + "'";
-    }
-    if (u < 0x20 || u == 0x7F) {
-      char buf[48];
-      std::snprintf(buf, sizeof buf, "control character 0x%02X", u);
-      return buf;
-    }
-    if (u >= 0x80) return "a non-ASCII character";
-    return std::string("'") + c + "'";
-  }
-
-  void skipSpace() {
-    for (;;) {
-      while (i_ < text_.size() &&
-             (text_[i_] == ' ' || text_[i_] == '\t' || text_[i_] == '\n' || text_[i_] == '\r')) {
-        ++i_;
-      }
-      if (!peek('/')) return;
-      const std::size_t start = i_;
-      if (i_ + 1 < text_.size() && text_[i_ + 1] == '/') {
-        i_ += 2;
-        while (i_ < text_.size() && text_[i_] != '\n' && text_[i_] != '\r') ++i_;
-      } else if (i_ + 1 < text_.size() && text_[i_ + 1] == '*') {
-        const std::size_t close = text_.find("*/", i_ + 2);
-        if (close == std::string_view::npos) {
-          error(start, "unterminated comment: '/*' has no closing '*/'");
+    void appendLastToken(JsonPointer& path, const Frame& frame) const {
+        const Node& node = nodes_[frame.node];
+        if (frame.isObject) {
+            path.push_back(node.members.back().key);
+        } else {
+            path.push_back(std::to_string(node.elements.size() - 1));
         }
-        i_ = close + 2;
-      } else {
-        error(start, "stray '/': comments start with '//' or '/*'");
-      }
     }
-  }
 
-  std::uint32_t newNode(std::size_t offset) {
-    const auto index = static_cast<std::uint32_t>(nodes_.size());
-    nodes_.push_back(Node{posAt(offset), {}, {}});
-    if (!stack_.empty()) {
-      Frame& parent = stack_.back();
-      Node& parentNode = nodes_[parent.node];
-      if (parent.isObject) {
-        parentNode.members.push_back({std::move(parent.key), index, parent.keyOffset});
-      } else {
-        parentNode.elements.push_back(index);
-      }
+    // Pointer to the container of stack_[depth - 1].
+    JsonPointer containerPath(std::size_t depth) const {
+        JsonPointer path;
+        for (std::size_t k = 1; k < depth; ++k) appendLastToken(path, stack_[k - 1]);
+        return path;
     }
-    return index;
-  }
 
-  // Reads one value; a container is only opened here and filled by the main loop.
-  void scanValue() {
-    for (;;) {
-      const std::uint32_t node = newNode(i_);
-      if (atEnd()) error(i_, "unexpected end of file; expected a value", true);
-      const char c = text_[i_];
-      if (c == '{' || c == '[') {
-        const bool isObject = c == '{';
-        if (stack_.size() >= kMaxDepth) {
-          error(i_, "arrays and objects nested more than " + std::to_string(kMaxDepth) + " deep", true);
-        }
-        stack_.push_back(Frame{node, isObject, {}, 0});
-        ++i_;
-        skipSpace();
-        if (peek(isObject ? '}' : ']')) {
-          ++i_;
-          closeContainer();
-          return;
-        }
-        if (isObject) readKey();
-        continue;  // the first member or element
-      }
-      if (c == '"') {
-        scanString(nullptr, true);
-      } else if (c == '-' || isDigit(c)) {
-        scanNumber();
-      } else {
-        scanLiteral();
-      }
-      return;
-    }
-  }
-
-  // After a complete value: consumes separators and closing brackets. Returns true when
-  // another value is due, false at the end of the document.
-  bool afterValue() {
-    for (;;) {
-      skipSpace();
-      if (stack_.empty()) {
-        if (!atEnd()) {
-          error(i_, "unexpected " + describe(i_) +
-                        " after the end of the document (only one top-level value is allowed)");
-        }
-        return false;
-      }
-      const bool isObject = stack_.back().isObject;
-      const char close = isObject ? '}' : ']';
-      if (peek(',')) {
-        ++i_;
-        skipSpace();
-        if (peek(close)) {
-          error(i_, isObject ? "expected a key after ',' (no trailing comma before '}')"
-                             : "expected a value after ',' (no trailing comma before ']')");
-        }
-        if (isObject) readKey();
-        return true;
-      }
-      if (peek(close)) {
-        ++i_;
-        closeContainer();
-        continue;
-      }
-      if (atEnd()) {
-        const SourcePos open = nodes_[stack_.back().node].pos;
-        error(i_, std::string("unexpected end of file; missing '") + close + "' to close the " +
-                      (isObject ? "object" : "array") + " opened at line " +
-                      std::to_string(open.line) + ", column " + std::to_string(open.column));
-      }
-      error(i_, isObject ? "expected ',' or '}' after object member, got " + describe(i_)
-                         : "expected ',' or ']' after array element, got " + describe(i_));
-    }
-  }
-
-  void closeContainer() {
-    const Frame& frame = stack_.back();
-    if (frame.isObject) {
-      auto& members = nodes_[frame.node].members;
-      // Stable, so within equal keys the first one in the file stays first and the one
-      // after it is the copy to report.
-      const auto byKey = [](const Node::Member& a, const Node::Member& b) { return a.key < b.key; };
-      if (members.size() <= 16) {
-        // Level-data objects are small; insertion sort is stable and allocates nothing.
-        for (std::size_t k = 1; k < members.size(); ++k) {
-          for (std::size_t m = k; m > 0 && byKey(members[m], members[m - 1]); --m) {
-            std::swap(members[m], members[m - 1]);
-          }
-        }
-      } else {
-        std::stable_sort(members.begin(), members.end(), byKey);
-      }
-      for (std::size_t k = 1; k < members.size(); ++k) {
-        if (members[k].key != members[k - 1].key) continue;
-        if (!duplicate_ || members[k].keyOffset < duplicate_->offset) {
-          JsonPointer path = containerPath(stack_.size());
-          path.push_back(members[k].key);
-          duplicate_ = Duplicate{members[k].keyOffset, members[k].key, path.to_string()};
-        }
-        while (k + 1 < members.size() && members[k + 1].key == members[k].key) ++k;
-      }
-    }
-    stack_.pop_back();
-  }
-
-  void readKey() {
-    if (atEnd()) error(i_, "unexpected end of file; expected a key");
-    if (!peek('"')) error(i_, "expected a double-quoted key, got " + describe(i_));
-    Frame& frame = stack_.back();
-    frame.keyOffset = i_;
-    frame.key.clear();
-    scanString(&frame.key, false);
-    skipSpace();
-    if (!peek(':')) {
-      error(i_, "expected ':' after key " + quoteForMessage(stack_.back().key) + ", got " +
-                    describe(i_));
-    }
-    ++i_;
-    skipSpace();
-  }
-
-  // Validates (and with `out`, decodes) the string whose opening quote is at i_.
-  void scanString(std::string* out, bool leaf) {
-    const std::size_t start = i_++;
-    for (;;) {
-      if (atEnd()) error(start, "unterminated string (missing closing '\"')", leaf);
-      const char c = text_[i_];
-      const auto u = static_cast<unsigned char>(c);
-      if (c == '"') {
-        ++i_;
-        return;
-      }
-      if (c == '\\') {
-        scanEscape(out, leaf);
-      } else if (u < 0x20) {
-        if (c == '\n' || c == '\r') {
-          error(i_, "line break inside a string (missing closing '\"'?)", leaf);
-        }
-        error(i_, describe(i_) + " inside a string; write it as an escape such as \\t or \\u0001",
-              leaf);
-      } else if (u < 0x80) {
-        const std::size_t run = i_;
-        while (i_ < text_.size() && text_[i_] != '"' && text_[i_] != '\\' &&
-               static_cast<unsigned char>(text_[i_]) >= 0x20 &&
-               static_cast<unsigned char>(text_[i_]) < 0x80) {
-          ++i_;
-        }
-        if (out) out->append(text_.substr(run, i_ - run));
-      } else {
-        const std::size_t length = utf8SequenceLength(text_, i_);
-        if (length == 0) error(i_, "invalid UTF-8 byte in string", leaf);
-        if (out) out->append(text_.substr(i_, length));
-        i_ += length;
-      }
-    }
-  }
-
-  void scanEscape(std::string* out, bool leaf) {
-    const std::size_t start = i_;
-    if (i_ + 1 >= text_.size()) error(start, "unterminated string (missing closing '\"')", leaf);
-    const char c = text_[i_ + 1];
-    char simple = 0;
-    switch (c) {
-      case '"': simple = '"'; break;
-      case '\\': simple = '\\'; break;
-      case '/': simple = '/'; break;
-      case 'b': simple = '\b'; break;
-      case 'f': simple = '\f'; break;
-      case 'n': simple = '\n'; break;
-      case 'r': simple = '\r'; break;
-      case 't': simple = '\t'; break;
-      case 'u': break;
-      default: {
+    std::string describe(std::size_t offset) const {
+        if (offset >= text_.size()) return "end of file";
+        const char c = text_[offset];
         const auto u = static_cast<unsigned char>(c);
-        const std::string shown =
-            (u >= 0x20 && u < 0x7F) ? std::string("'\\") + c + "'" : "'\\' followed by " + describe(i_ + 1);
-        error(start, "invalid escape " + shown +
-                         " in string (valid: \\\" \\\\ \\/ \\b \\f \\n \\r \\t \\uXXXX)",
-              leaf);
-      }
+        if (c == '"') return "a string";
+        if (c == '\'') return "\"'\"";
+        if (isWordChar(c) || c == '-' || c == '+' || c == '.') {
+            std::size_t end = offset;
+            while (end < text_.size() && end - offset < 24 &&
+                   (isWordChar(text_[end]) || text_[end] == '-' || text_[end] == '+' || text_[end] == '.')) {
+                ++end;
+            }
+            return "'" + std::string(text_.substr(offset, end - offset)) + "'";
+        }
+        if (u < 0x20 || u == 0x7F) {
+            char buf[48];
+            std::snprintf(buf, sizeof buf, "control character 0x%02X", u);
+            return buf;
+        }
+        if (u >= 0x80) return "a non-ASCII character";
+        return std::string("'") + c + "'";
     }
-    if (simple) {
-      if (out) out->push_back(simple);
-      i_ += 2;
-      return;
-    }
-    std::uint32_t cp = readHex4(start, leaf);
-    if (cp >= 0xDC00 && cp <= 0xDFFF) {
-      error(start, "invalid \\u escape: low surrogate without a preceding high surrogate", leaf);
-    }
-    if (cp >= 0xD800 && cp <= 0xDBFF) {
-      const std::size_t second = i_;
-      if (!(peek('\\') && i_ + 1 < text_.size() && text_[i_ + 1] == 'u')) {
-        error(start, "invalid \\u escape: high surrogate must be followed by a \\u low surrogate",
-              leaf);
-      }
-      const std::uint32_t low = readHex4(second, leaf);
-      if (low < 0xDC00 || low > 0xDFFF) {
-        error(second, "invalid \\u escape: expected a low surrogate (\\uDC00 to \\uDFFF)", leaf);
-      }
-      cp = 0x10000 + ((cp - 0xD800) << 10) + (low - 0xDC00);
-    }
-    if (out) appendUtf8(*out, cp);
-  }
 
-  // Reads "\uXXXX" at i_ (the backslash) and leaves i_ after it.
-  std::uint32_t readHex4(std::size_t escapeStart, bool leaf) {
-    std::uint32_t value = 0;
-    for (std::size_t k = 0; k < 4; ++k) {
-      const std::size_t at = i_ + 2 + k;
-      const int digit = at < text_.size() ? hexValue(text_[at]) : -1;
-      if (digit < 0) error(escapeStart, "invalid \\u escape: expected four hex digits", leaf);
-      value = value * 16 + static_cast<std::uint32_t>(digit);
+    void skipSpace() {
+        for (;;) {
+            while (i_ < text_.size() &&
+                   (text_[i_] == ' ' || text_[i_] == '\t' || text_[i_] == '\n' || text_[i_] == '\r')) {
+                ++i_;
+            }
+            if (!peek('/')) return;
+            const std::size_t start = i_;
+            if (i_ + 1 < text_.size() && text_[i_ + 1] == '/') {
+                i_ += 2;
+                while (i_ < text_.size() && text_[i_] != '\n' && text_[i_] != '\r') ++i_;
+            } else if (i_ + 1 < text_.size() && text_[i_ + 1] == '*') {
+                const std::size_t close = text_.find("*/", i_ + 2);
+                if (close == std::string_view::npos) {
+                    error(start, "unterminated comment: '/*' has no closing '*/'");
+                }
+                i_ = close + 2;
+            } else {
+                error(start, "stray '/': comments start with '//' or '/*'");
+            }
+        }
     }
-    i_ += 6;
-    return value;
-  }
 
-  void scanNumber() {
-    const std::size_t start = i_;
-    if (peek('-')) ++i_;
-    if (atEnd() || !isDigit(text_[i_])) {
-      error(i_, "invalid number: expected a digit after '-'", true);
+    std::uint32_t newNode(std::size_t offset) {
+        const auto index = static_cast<std::uint32_t>(nodes_.size());
+        nodes_.push_back(Node{posAt(offset), {}, {}});
+        if (!stack_.empty()) {
+            Frame& parent = stack_.back();
+            Node& parentNode = nodes_[parent.node];
+            if (parent.isObject) {
+                parentNode.members.push_back({std::move(parent.key), index, parent.keyOffset});
+            } else {
+                parentNode.elements.push_back(index);
+            }
+        }
+        return index;
     }
-    if (text_[i_] == '0') {
-      ++i_;
-      if (!atEnd() && isDigit(text_[i_])) {
-        error(start, "invalid number: leading zeros are not allowed", true);
-      }
-    } else {
-      while (!atEnd() && isDigit(text_[i_])) ++i_;
-    }
-    bool hasExponent = false;
-    if (peek('.')) {
-      ++i_;
-      if (atEnd() || !isDigit(text_[i_])) error(i_, "invalid number: expected a digit after '.'", true);
-      while (!atEnd() && isDigit(text_[i_])) ++i_;
-    }
-    if (peek('e') || peek('E')) {
-      hasExponent = true;
-      ++i_;
-      if (peek('+') || peek('-')) ++i_;
-      if (atEnd() || !isDigit(text_[i_])) {
-        error(i_, "invalid number: expected a digit in the exponent", true);
-      }
-      while (!atEnd() && isDigit(text_[i_])) ++i_;
-    }
-    // Only an exponent or some 300 digits can leave the range of a double.
-    const std::string_view token = text_.substr(start, i_ - start);
-    if (hasExponent || token.size() > 300) {
-      double value = 0;
-      const auto result = std::from_chars(token.data(), token.data() + token.size(), value);
-      if (result.ec == std::errc::result_out_of_range && numberOverflows(token)) {
-        error(start, "number " + quoteForMessage(token) + " is too large for a double", true);
-      }
-    }
-  }
 
-  void scanLiteral() {
-    const std::size_t start = i_;
-    std::size_t end = i_;
-    while (end < text_.size() && isWordChar(text_[end])) ++end;
-    const std::string_view word = text_.substr(start, end - start);
-    if (word == "true" || word == "false" || word == "null") {
-      i_ = end;
-      return;
+    // Reads one value; a container is only opened here and filled by the main loop.
+    void scanValue() {
+        for (;;) {
+            const std::uint32_t node = newNode(i_);
+            if (atEnd()) error(i_, "unexpected end of file; expected a value", true);
+            const char c = text_[i_];
+            if (c == '{' || c == '[') {
+                const bool isObject = c == '{';
+                if (stack_.size() >= kMaxDepth) {
+                    error(i_, "arrays and objects nested more than " + std::to_string(kMaxDepth) + " deep", true);
+                }
+                stack_.push_back(Frame{node, isObject, {}, 0});
+                ++i_;
+                skipSpace();
+                if (peek(isObject ? '}' : ']')) {
+                    ++i_;
+                    closeContainer();
+                    return;
+                }
+                if (isObject) readKey();
+                continue;  // the first member or element
+            }
+            if (c == '"') {
+                scanString(nullptr, true);
+            } else if (c == '-' || isDigit(c)) {
+                scanNumber();
+            } else {
+                scanLiteral();
+            }
+            return;
+        }
     }
-    if (word.empty()) {
-      if (peek('\'')) error(start, "expected a value, got \"'\" (strings use double quotes)", true);
-      error(start, "expected a value, got " + describe(start), true);
-    }
-    std::string lower(word);
-    std::transform(lower.begin(), lower.end(), lower.begin(),
-                   [](char ch) { return static_cast<char>(ch >= 'A' && ch <= 'Z' ? ch + 32 : ch); });
-    if (lower == "true" || lower == "false" || lower == "null") {
-      error(start, "expected a value, got '" + std::string(word) + "' (write " + lower +
-                       " in lower case)",
-            true);
-    }
-    error(start, "expected a value, got '" + std::string(word.substr(0, 40)) +
-                     "' (text must be in double quotes)",
-          true);
-  }
 
-  const std::string& file_;
-  std::string_view text_;
-  std::size_t i_ = 0;
-  std::size_t bomLength_ = 0;
-  std::size_t cursorOffset_ = 0;
-  SourcePos cursor_{1, 1};
-  std::vector<Node> nodes_;
-  std::vector<Frame> stack_;
-  std::optional<Duplicate> duplicate_;
+    // After a complete value: consumes separators and closing brackets. Returns true when
+    // another value is due, false at the end of the document.
+    bool afterValue() {
+        for (;;) {
+            skipSpace();
+            if (stack_.empty()) {
+                if (!atEnd()) {
+                    error(i_, "unexpected " + describe(i_) +
+                                  " after the end of the document (only one top-level value is allowed)");
+                }
+                return false;
+            }
+            const bool isObject = stack_.back().isObject;
+            const char close = isObject ? '}' : ']';
+            if (peek(',')) {
+                ++i_;
+                skipSpace();
+                if (peek(close)) {
+                    error(i_, isObject ? "expected a key after ',' (no trailing comma before '}')"
+                                       : "expected a value after ',' (no trailing comma before ']')");
+                }
+                if (isObject) readKey();
+                return true;
+            }
+            if (peek(close)) {
+                ++i_;
+                closeContainer();
+                continue;
+            }
+            if (atEnd()) {
+                const SourcePos open = nodes_[stack_.back().node].pos;
+                error(i_, std::string("unexpected end of file; missing '") + close + "' to close the " +
+                              (isObject ? "object" : "array") + " opened at line " + std::to_string(open.line) +
+                              ", column " + std::to_string(open.column));
+            }
+            error(i_, isObject ? "expected ',' or '}' after object member, got " + describe(i_)
+                               : "expected ',' or ']' after array element, got " + describe(i_));
+        }
+    }
+
+    void closeContainer() {
+        const Frame& frame = stack_.back();
+        if (frame.isObject) {
+            auto& members = nodes_[frame.node].members;
+            // Stable, so within equal keys the first one in the file stays first and the one
+            // after it is the copy to report.
+            const auto byKey = [](const Node::Member& a, const Node::Member& b) { return a.key < b.key; };
+            if (members.size() <= 16) {
+                // Level-data objects are small; insertion sort is stable and allocates nothing.
+                for (std::size_t k = 1; k < members.size(); ++k) {
+                    for (std::size_t m = k; m > 0 && byKey(members[m], members[m - 1]); --m) {
+                        std::swap(members[m], members[m - 1]);
+                    }
+                }
+            } else {
+                std::stable_sort(members.begin(), members.end(), byKey);
+            }
+            for (std::size_t k = 1; k < members.size(); ++k) {
+                if (members[k].key != members[k - 1].key) continue;
+                if (!duplicate_ || members[k].keyOffset < duplicate_->offset) {
+                    JsonPointer path = containerPath(stack_.size());
+                    path.push_back(members[k].key);
+                    duplicate_ = Duplicate{members[k].keyOffset, members[k].key, path.to_string()};
+                }
+                while (k + 1 < members.size() && members[k + 1].key == members[k].key) ++k;
+            }
+        }
+        stack_.pop_back();
+    }
+
+    void readKey() {
+        if (atEnd()) error(i_, "unexpected end of file; expected a key");
+        if (!peek('"')) error(i_, "expected a double-quoted key, got " + describe(i_));
+        Frame& frame = stack_.back();
+        frame.keyOffset = i_;
+        frame.key.clear();
+        scanString(&frame.key, false);
+        skipSpace();
+        if (!peek(':')) {
+            error(i_, "expected ':' after key " + quoteForMessage(stack_.back().key) + ", got " + describe(i_));
+        }
+        ++i_;
+        skipSpace();
+    }
+
+    // Validates (and with `out`, decodes) the string whose opening quote is at i_.
+    void scanString(std::string* out, bool leaf) {
+        const std::size_t start = i_++;
+        for (;;) {
+            if (atEnd()) error(start, "unterminated string (missing closing '\"')", leaf);
+            const char c = text_[i_];
+            const auto u = static_cast<unsigned char>(c);
+            if (c == '"') {
+                ++i_;
+                return;
+            }
+            if (c == '\\') {
+                scanEscape(out, leaf);
+            } else if (u < 0x20) {
+                if (c == '\n' || c == '\r') {
+                    error(i_, "line break inside a string (missing closing '\"'?)", leaf);
+                }
+                error(i_, describe(i_) + " inside a string; write it as an escape such as \\t or \\u0001", leaf);
+            } else if (u < 0x80) {
+                const std::size_t run = i_;
+                while (i_ < text_.size() && text_[i_] != '"' && text_[i_] != '\\' &&
+                       static_cast<unsigned char>(text_[i_]) >= 0x20 && static_cast<unsigned char>(text_[i_]) < 0x80) {
+                    ++i_;
+                }
+                if (out) out->append(text_.substr(run, i_ - run));
+            } else {
+                const std::size_t length = utf8SequenceLength(text_, i_);
+                if (length == 0) error(i_, "invalid UTF-8 byte in string", leaf);
+                if (out) out->append(text_.substr(i_, length));
+                i_ += length;
+            }
+        }
+    }
+
+    void scanEscape(std::string* out, bool leaf) {
+        const std::size_t start = i_;
+        if (i_ + 1 >= text_.size()) error(start, "unterminated string (missing closing '\"')", leaf);
+        const char c = text_[i_ + 1];
+        char simple = 0;
+        switch (c) {
+        case '"':
+            simple = '"';
+            break;
+        case '\\':
+            simple = '\\';
+            break;
+        case '/':
+            simple = '/';
+            break;
+        case 'b':
+            simple = '\b';
+            break;
+        case 'f':
+            simple = '\f';
+            break;
+        case 'n':
+            simple = '\n';
+            break;
+        case 'r':
+            simple = '\r';
+            break;
+        case 't':
+            simple = '\t';
+            break;
+        case 'u':
+            break;
+        default: {
+            const auto u = static_cast<unsigned char>(c);
+            const std::string shown =
+                (u >= 0x20 && u < 0x7F) ? std::string("'\\") + c + "'" : "'\\' followed by " + describe(i_ + 1);
+            error(start, "invalid escape " + shown + " in string (valid: \\\" \\\\ \\/ \\b \\f \\n \\r \\t \\uXXXX)",
+                  leaf);
+        }
+        }
+        if (simple) {
+            if (out) out->push_back(simple);
+            i_ += 2;
+            return;
+        }
+        std::uint32_t cp = readHex4(start, leaf);
+        if (cp >= 0xDC00 && cp <= 0xDFFF) {
+            error(start, "invalid \\u escape: low surrogate without a preceding high surrogate", leaf);
+        }
+        if (cp >= 0xD800 && cp <= 0xDBFF) {
+            const std::size_t second = i_;
+            if (!(peek('\\') && i_ + 1 < text_.size() && text_[i_ + 1] == 'u')) {
+                error(start, "invalid \\u escape: high surrogate must be followed by a \\u low surrogate", leaf);
+            }
+            const std::uint32_t low = readHex4(second, leaf);
+            if (low < 0xDC00 || low > 0xDFFF) {
+                error(second, "invalid \\u escape: expected a low surrogate (\\uDC00 to \\uDFFF)", leaf);
+            }
+            cp = 0x10000 + ((cp - 0xD800) << 10) + (low - 0xDC00);
+        }
+        if (out) appendUtf8(*out, cp);
+    }
+
+    // Reads "\uXXXX" at i_ (the backslash) and leaves i_ after it.
+    std::uint32_t readHex4(std::size_t escapeStart, bool leaf) {
+        std::uint32_t value = 0;
+        for (std::size_t k = 0; k < 4; ++k) {
+            const std::size_t at = i_ + 2 + k;
+            const int digit = at < text_.size() ? hexValue(text_[at]) : -1;
+            if (digit < 0) error(escapeStart, "invalid \\u escape: expected four hex digits", leaf);
+            value = value * 16 + static_cast<std::uint32_t>(digit);
+        }
+        i_ += 6;
+        return value;
+    }
+
+    void scanNumber() {
+        const std::size_t start = i_;
+        if (peek('-')) ++i_;
+        if (atEnd() || !isDigit(text_[i_])) {
+            error(i_, "invalid number: expected a digit after '-'", true);
+        }
+        if (text_[i_] == '0') {
+            ++i_;
+            if (!atEnd() && isDigit(text_[i_])) {
+                error(start, "invalid number: leading zeros are not allowed", true);
+            }
+        } else {
+            while (!atEnd() && isDigit(text_[i_])) ++i_;
+        }
+        bool hasExponent = false;
+        if (peek('.')) {
+            ++i_;
+            if (atEnd() || !isDigit(text_[i_])) error(i_, "invalid number: expected a digit after '.'", true);
+            while (!atEnd() && isDigit(text_[i_])) ++i_;
+        }
+        if (peek('e') || peek('E')) {
+            hasExponent = true;
+            ++i_;
+            if (peek('+') || peek('-')) ++i_;
+            if (atEnd() || !isDigit(text_[i_])) {
+                error(i_, "invalid number: expected a digit in the exponent", true);
+            }
+            while (!atEnd() && isDigit(text_[i_])) ++i_;
+        }
+        // Only an exponent or some 300 digits can leave the range of a double.
+        const std::string_view token = text_.substr(start, i_ - start);
+        if (hasExponent || token.size() > 300) {
+            double value = 0;
+            const auto result = std::from_chars(token.data(), token.data() + token.size(), value);
+            if (result.ec == std::errc::result_out_of_range && numberOverflows(token)) {
+                error(start, "number " + quoteForMessage(token) + " is too large for a double", true);
+            }
+        }
+    }
+
+    void scanLiteral() {
+        const std::size_t start = i_;
+        std::size_t end = i_;
+        while (end < text_.size() && isWordChar(text_[end])) ++end;
+        const std::string_view word = text_.substr(start, end - start);
+        if (word == "true" || word == "false" || word == "null") {
+            i_ = end;
+            return;
+        }
+        if (word.empty()) {
+            if (peek('\'')) error(start, "expected a value, got \"'\" (strings use double quotes)", true);
+            error(start, "expected a value, got " + describe(start), true);
+        }
+        std::string lower(word);
+        std::transform(lower.begin(), lower.end(), lower.begin(),
+                       [](char ch) { return static_cast<char>(ch >= 'A' && ch <= 'Z' ? ch + 32 : ch); });
+        if (lower == "true" || lower == "false" || lower == "null") {
+            error(start, "expected a value, got '" + std::string(word) + "' (write " + lower + " in lower case)", true);
+        }
+        error(start, "expected a value, got '" + std::string(word.substr(0, 40)) + "' (text must be in double quotes)",
+              true);
+    }
+
+    const std::string& file_;
+    std::string_view text_;
+    std::size_t i_ = 0;
+    std::size_t bomLength_ = 0;
+    std::size_t cursorOffset_ = 0;
+    SourcePos cursor_{1, 1};
+    std::vector<Node> nodes_;
+    std::vector<Frame> stack_;
+    std::optional<Duplicate> duplicate_;
 };
 
 JsonSource JsonSource::parse(std::string fileName, std::string_view text) {
-  Scanner scanner(fileName, text);
-  std::vector<Node> nodes = scanner.run();
-  Json root;
-  try {
-    root = Json::parse(text, nullptr, /*allow_exceptions=*/true, /*ignore_comments=*/true);
-  } catch (const Json::parse_error& e) {
-    // The scanner accepts nothing nlohmann-json refuses as far as we know; should the two
-    // ever disagree, still report the problem where nlohmann-json found it.
-    std::string message = e.what();
-    if (const auto column = message.find(", column "); column != std::string::npos) {
-      if (const auto colon = message.find(": ", column); colon != std::string::npos) {
-        message.erase(0, colon + 2);
-      }
+    Scanner scanner(fileName, text);
+    std::vector<Node> nodes = scanner.run();
+    Json root;
+    try {
+        root = Json::parse(text, nullptr, /*allow_exceptions=*/true, /*ignore_comments=*/true);
+    } catch (const Json::parse_error& e) {
+        // The scanner accepts nothing nlohmann-json refuses as far as we know; should the two
+        // ever disagree, still report the problem where nlohmann-json found it.
+        std::string message = e.what();
+        if (const auto column = message.find(", column "); column != std::string::npos) {
+            if (const auto colon = message.find(": ", column); colon != std::string::npos) {
+                message.erase(0, colon + 2);
+            }
+        }
+        const std::size_t offset = std::min<std::size_t>(e.byte > 0 ? e.byte - 1 : 0, text.size());
+        throw LevelDataError(fileName, scanner.posAt(offset), "", message);
+    } catch (const Json::exception& e) {
+        throw LevelDataError(fileName, SourcePos{}, "", e.what());
     }
-    const std::size_t offset = std::min<std::size_t>(e.byte > 0 ? e.byte - 1 : 0, text.size());
-    throw LevelDataError(fileName, scanner.posAt(offset), "", message);
-  } catch (const Json::exception& e) {
-    throw LevelDataError(fileName, SourcePos{}, "", e.what());
-  }
-  return JsonSource(std::move(fileName), std::move(root), std::move(nodes));
+    return JsonSource(std::move(fileName), std::move(root), std::move(nodes));
 }
 
 JsonSource JsonSource::load(const std::string& path) {
-  std::error_code ec;
-  if (std::filesystem::is_directory(path, ec)) {
-    throw LevelDataError(path, SourcePos{}, "", "cannot read level data: it is a directory");
-  }
-  std::FILE* file = std::fopen(path.c_str(), "rb");
-  if (!file) {
-    throw LevelDataError(path, SourcePos{}, "",
-                         std::string("cannot read level data: ") + std::strerror(errno));
-  }
-  std::string text;
-  char buffer[1 << 16];
-  std::size_t got = 0;
-  while ((got = std::fread(buffer, 1, sizeof buffer, file)) > 0) text.append(buffer, got);
-  const bool failed = std::ferror(file) != 0;
-  const int readErrno = errno;
-  std::fclose(file);
-  if (failed) {
-    throw LevelDataError(path, SourcePos{}, "",
-                         std::string("cannot read level data: ") + std::strerror(readErrno));
-  }
-  return parse(path, text);
+    std::error_code ec;
+    if (std::filesystem::is_directory(path, ec)) {
+        throw LevelDataError(path, SourcePos{}, "", "cannot read level data: it is a directory");
+    }
+    std::FILE* file = std::fopen(path.c_str(), "rb");
+    if (!file) {
+        throw LevelDataError(path, SourcePos{}, "", std::string("cannot read level data: ") + std::strerror(errno));
+    }
+    std::string text;
+    char buffer[1 << 16];
+    std::size_t got = 0;
+    while ((got = std::fread(buffer, 1, sizeof buffer, file)) > 0) text.append(buffer, got);
+    const bool failed = std::ferror(file) != 0;
+    const int readErrno = errno;
+    std::fclose(file);
+    if (failed) {
+        throw LevelDataError(path, SourcePos{}, "", std::string("cannot read level data: ") + std::strerror(readErrno));
+    }
+    return parse(path, text);
 }
 
 SourcePos JsonSource::positionOf(const JsonPointer& p) const {
-  // json_pointer does not expose its reference tokens, so split its string form.
-  const std::string text = p.to_string();
-  std::uint32_t current = 0;
-  std::size_t at = 0;
-  std::string token;
-  while (at < text.size()) {
-    // text[at] is the '/' that opens the next token.
-    std::size_t end = text.find('/', at + 1);
-    if (end == std::string::npos) end = text.size();
-    token.clear();
-    for (std::size_t k = at + 1; k < end; ++k) {
-      if (text[k] == '~' && k + 1 < end) {
-        token.push_back(text[k + 1] == '1' ? '/' : '~');
-        ++k;
-      } else {
-        token.push_back(text[k]);
-      }
-    }
-    at = end;
+    // json_pointer does not expose its reference tokens, so split its string form.
+    const std::string text = p.to_string();
+    std::uint32_t current = 0;
+    std::size_t at = 0;
+    std::string token;
+    while (at < text.size()) {
+        // text[at] is the '/' that opens the next token.
+        std::size_t end = text.find('/', at + 1);
+        if (end == std::string::npos) end = text.size();
+        token.clear();
+        for (std::size_t k = at + 1; k < end; ++k) {
+            if (text[k] == '~' && k + 1 < end) {
+                token.push_back(text[k + 1] == '1' ? '/' : '~');
+                ++k;
+            } else {
+                token.push_back(text[k]);
+            }
+        }
+        at = end;
 
-    const Node& node = nodes_[current];
-    if (!node.members.empty()) {
-      const auto it = std::lower_bound(
-          node.members.begin(), node.members.end(), token,
-          [](const Node::Member& m, const std::string& key) { return m.key < key; });
-      if (it == node.members.end() || it->key != token) break;
-      current = it->node;
-    } else if (!node.elements.empty()) {
-      const bool wellFormed = !token.empty() && (token == "0" || token[0] != '0') &&
-                              std::all_of(token.begin(), token.end(), isDigit);
-      std::size_t index = 0;
-      if (!wellFormed ||
-          std::from_chars(token.data(), token.data() + token.size(), index).ec != std::errc{} ||
-          index >= node.elements.size()) {
-        break;
-      }
-      current = node.elements[index];
-    } else {
-      break;
+        const Node& node = nodes_[current];
+        if (!node.members.empty()) {
+            const auto it = std::lower_bound(node.members.begin(), node.members.end(), token,
+                                             [](const Node::Member& m, const std::string& key) { return m.key < key; });
+            if (it == node.members.end() || it->key != token) break;
+            current = it->node;
+        } else if (!node.elements.empty()) {
+            const bool wellFormed =
+                !token.empty() && (token == "0" || token[0] != '0') && std::all_of(token.begin(), token.end(), isDigit);
+            std::size_t index = 0;
+            if (!wellFormed || std::from_chars(token.data(), token.data() + token.size(), index).ec != std::errc{} ||
+                index >= node.elements.size()) {
+                break;
+            }
+            current = node.elements[index];
+        } else {
+            break;
+        }
     }
-  }
-  return nodes_[current].pos;
+    return nodes_[current].pos;
 }
 
 void JsonSource::fail(const JsonPointer& p, const std::string& message) const {
-  throw LevelDataError(fileName_, positionOf(p), p.to_string(), message);
+    throw LevelDataError(fileName_, positionOf(p), p.to_string(), message);
 }
 
 }  // namespace engine

@@ -23,49 +23,49 @@ namespace engine {
 // deeper than kMaxDepth.
 class JsonSource {
 public:
-  // Arrays and objects nested deeper than this are refused: level data needs far less, and
-  // every later pass over a document may recurse once per level.
-  static constexpr std::size_t kMaxDepth = 1024;
+    // Arrays and objects nested deeper than this are refused: level data needs far less, and
+    // every later pass over a document may recurse once per level.
+    static constexpr std::size_t kMaxDepth = 1024;
 
-  // Throws LevelDataError for syntax errors (at the offending character) and for
-  // duplicate keys (at the second occurrence).
-  static JsonSource parse(std::string fileName, std::string_view text);
-  // As parse(); a file that cannot be read is a LevelDataError without a position.
-  static JsonSource load(const std::string& path);
+    // Throws LevelDataError for syntax errors (at the offending character) and for
+    // duplicate keys (at the second occurrence).
+    static JsonSource parse(std::string fileName, std::string_view text);
+    // As parse(); a file that cannot be read is a LevelDataError without a position.
+    static JsonSource load(const std::string& path);
 
-  const nlohmann::json& root() const { return root_; }
-  const std::string& fileName() const { return fileName_; }
+    const nlohmann::json& root() const { return root_; }
+    const std::string& fileName() const { return fileName_; }
 
-  // Where the value at `p` starts (for an object member: the value after the colon).
-  // A pointer that leads nowhere gives the position of its nearest existing ancestor,
-  // so an error about a missing member points at the object that lacks it.
-  SourcePos positionOf(const nlohmann::json::json_pointer& p) const;
+    // Where the value at `p` starts (for an object member: the value after the colon).
+    // A pointer that leads nowhere gives the position of its nearest existing ancestor,
+    // so an error about a missing member points at the object that lacks it.
+    SourcePos positionOf(const nlohmann::json::json_pointer& p) const;
 
-  // Throws LevelDataError at positionOf(p), naming `p` as the JSON path.
-  [[noreturn]] void fail(const nlohmann::json::json_pointer& p, const std::string& message) const;
+    // Throws LevelDataError at positionOf(p), naming `p` as the JSON path.
+    [[noreturn]] void fail(const nlohmann::json::json_pointer& p, const std::string& message) const;
 
 private:
-  class Scanner;
+    class Scanner;
 
-  // One recorded value. Members are sorted by key and elements are in order, so a
-  // pointer is resolved one reference token at a time.
-  struct Node {
-    struct Member {
-      std::string key;
-      std::uint32_t node;
-      std::size_t keyOffset;  // byte offset of the key's opening quote
+    // One recorded value. Members are sorted by key and elements are in order, so a
+    // pointer is resolved one reference token at a time.
+    struct Node {
+        struct Member {
+            std::string key;
+            std::uint32_t node;
+            std::size_t keyOffset;  // byte offset of the key's opening quote
+        };
+        SourcePos pos;
+        std::vector<Member> members;
+        std::vector<std::uint32_t> elements;
     };
-    SourcePos pos;
-    std::vector<Member> members;
-    std::vector<std::uint32_t> elements;
-  };
 
-  JsonSource(std::string fileName, nlohmann::json root, std::vector<Node> nodes)
-      : fileName_(std::move(fileName)), root_(std::move(root)), nodes_(std::move(nodes)) {}
+    JsonSource(std::string fileName, nlohmann::json root, std::vector<Node> nodes)
+        : fileName_(std::move(fileName)), root_(std::move(root)), nodes_(std::move(nodes)) {}
 
-  std::string fileName_;
-  nlohmann::json root_;
-  std::vector<Node> nodes_;  // nodes_[0] is the root
+    std::string fileName_;
+    nlohmann::json root_;
+    std::vector<Node> nodes_;  // nodes_[0] is the root
 };
 
 }  // namespace engine

@@ -2,9 +2,9 @@
 
 #include <algorithm>
 
-#include "engine/world/component_schema.h"
 #include "engine/base/level_data_error.h"
 #include "engine/level/level_names.h"
+#include "engine/world/component_schema.h"
 
 namespace engine {
 
@@ -267,23 +267,24 @@ struct LevelBuilder::Emitter {
             const RawValue* v = it == c.fields.end() ? nullptr : it->second;
             if (!v) continue;
             switch (f.kind) {
-                case FieldKind::Object:
-                case FieldKind::Body: {
-                    const Resolved r = reference(n, c, f, *v);
-                    if (f.name == "target") bindingTarget = r.node;
-                    cs.fields[f.name] = encode(r, *v);
-                    break;
-                }
-                case FieldKind::Template:
-                    if (v->value->is_string()) templateName(v->value->get<std::string>(), v->where);
-                    cs.fields[f.name] = *v->value;
-                    break;
-                case FieldKind::TemplateList:
-                    for (std::size_t i = 0; i < v->value->size(); ++i)
-                        templateName((*v->value)[i].get<std::string>(), v->where / i);
-                    cs.fields[f.name] = *v->value;
-                    break;
-                default: cs.fields[f.name] = *v->value;
+            case FieldKind::Object:
+            case FieldKind::Body: {
+                const Resolved r = reference(n, c, f, *v);
+                if (f.name == "target") bindingTarget = r.node;
+                cs.fields[f.name] = encode(r, *v);
+                break;
+            }
+            case FieldKind::Template:
+                if (v->value->is_string()) templateName(v->value->get<std::string>(), v->where);
+                cs.fields[f.name] = *v->value;
+                break;
+            case FieldKind::TemplateList:
+                for (std::size_t i = 0; i < v->value->size(); ++i)
+                    templateName((*v->value)[i].get<std::string>(), v->where / i);
+                cs.fields[f.name] = *v->value;
+                break;
+            default:
+                cs.fields[f.name] = *v->value;
             }
         }
         if (c.schema->isBinding()) checkBinding(c, bindingTarget);
@@ -310,7 +311,8 @@ struct LevelBuilder::Emitter {
             }
             if (!missing) continue;
             const SourceRef& at = v ? v->where : c.where;
-            std::string message = c.schema->type + "." + r.field + (isListKind(f->kind) ? " must not be empty" : " must be set");
+            std::string message =
+                c.schema->type + "." + r.field + (isListKind(f->kind) ? " must not be empty" : " must be set");
             if (!r.when.empty()) message += " when " + r.when + " is set";
             if (!r.why.empty()) message += ": " + r.why;
             at.fail(message);
@@ -475,8 +477,9 @@ SceneSpec LevelBuilder::buildScene(std::string name, std::string file, const std
             layout.templates.emplace(templ, spawn.emit(*copy));
         } catch (const LevelDataError& e) {
             if (e.file() == layout.file) throw;
-            throw LevelDataError(e.file(), e.pos(), e.jsonPath(),
-                                 e.message() + " (template \"" + templ + "\" as scene " + layout.name + " may spawn it)");
+            throw LevelDataError(
+                e.file(), e.pos(), e.jsonPath(),
+                e.message() + " (template \"" + templ + "\" as scene " + layout.name + " may spawn it)");
         }
         queue.insert(queue.end(), spawn.templatesNamed.begin(), spawn.templatesNamed.end());
     }

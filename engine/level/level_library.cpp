@@ -4,10 +4,10 @@
 #include <filesystem>
 #include <stdexcept>
 
-#include "engine/world/component_registry.h"
 #include "engine/level/json_source.h"
 #include "engine/level/level_names.h"
 #include "engine/level/level_parser.h"
+#include "engine/world/component_registry.h"
 
 namespace engine {
 

@@ -6,10 +6,10 @@
 #include <string_view>
 #include <vector>
 
-#include "engine/world/application.h"
 #include "engine/level/asset_catalogue.h"
-#include "engine/world/component_schema.h"
 #include "engine/level/level_builder.h"
+#include "engine/world/application.h"
+#include "engine/world/component_schema.h"
 
 namespace engine {
 

@@ -11,8 +11,8 @@
 #include <string_view>
 #include <vector>
 
-#include "engine/level/json_source.h"
 #include "engine/base/math.h"
+#include "engine/level/json_source.h"
 
 namespace engine {
 

@@ -5,10 +5,10 @@
 #include <initializer_list>
 
 #include "engine/level/asset_catalogue.h"
+#include "engine/level/level_names.h"
 #include "engine/world/component_registry.h"
 #include "engine/world/component_schema.h"
 #include "engine/world/field_reader.h"
-#include "engine/level/level_names.h"
 
 namespace engine {
 
@@ -108,8 +108,7 @@ std::vector<RawObject> LevelParser::parseObjectList(const json& list, const Sour
     if (!list.is_array()) where.fail("expected a list of objects");
     std::vector<RawObject> out;
     out.reserve(list.size());
-    for (std::size_t i = 0; i < list.size(); ++i)
-        out.push_back(parseObject(list[i], where / i, templateRoots, depth));
+    for (std::size_t i = 0; i < list.size(); ++i) out.push_back(parseObject(list[i], where / i, templateRoots, depth));
     return out;
 }
 
@@ -264,13 +263,20 @@ RawValue LevelParser::fieldValue(const ComponentSchema& schema, const std::strin
                 assets_.fileName());
     };
     switch (field->kind) {
-        case FieldKind::Material: checkAsset(AssetKind::Material, value, where); break;
-        case FieldKind::Mesh: checkAsset(AssetKind::Mesh, value, where); break;
-        case FieldKind::Clip: checkAsset(AssetKind::Clip, value, where); break;
-        case FieldKind::ClipList:
-            for (std::size_t i = 0; i < value.size(); ++i) checkAsset(AssetKind::Clip, value[i], where / i);
-            break;
-        default: break;
+    case FieldKind::Material:
+        checkAsset(AssetKind::Material, value, where);
+        break;
+    case FieldKind::Mesh:
+        checkAsset(AssetKind::Mesh, value, where);
+        break;
+    case FieldKind::Clip:
+        checkAsset(AssetKind::Clip, value, where);
+        break;
+    case FieldKind::ClipList:
+        for (std::size_t i = 0; i < value.size(); ++i) checkAsset(AssetKind::Clip, value[i], where / i);
+        break;
+    default:
+        break;
     }
     return RawValue{&value, where};
 }

@@ -25,7 +25,7 @@ public:
 
 private:
     std::vector<RawObject> parseObjectList(const nlohmann::json& list, const SourceRef& where, bool templateRoots,
-                                          int depth);
+                                           int depth);
     RawObject parseObject(const nlohmann::json& v, const SourceRef& where, bool templateRoot, int depth);
     RawObject parseInstance(const nlohmann::json& v, const SourceRef& where);
     void parseComponents(const nlohmann::json& list, const SourceRef& where, RawObject& out);

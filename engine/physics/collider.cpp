@@ -1,9 +1,9 @@
 #include "engine/physics/collider.h"
 
-#include "engine/world/fields.h"
-#include "engine/world/game_object.h"
 #include "engine/physics/physics_internal.h"
 #include "engine/physics/physics_world.h"
+#include "engine/world/fields.h"
+#include "engine/world/game_object.h"
 #include "engine/world/scene.h"
 
 namespace engine {
@@ -16,9 +16,12 @@ Collider::~Collider() {
 
 const char* Collider::typeName() const {
     switch (shape_) {
-        case Shape::Box: return "BoxCollider";
-        case Shape::Sphere: return "SphereCollider";
-        case Shape::Capsule: return "CapsuleCollider";
+    case Shape::Box:
+        return "BoxCollider";
+    case Shape::Sphere:
+        return "SphereCollider";
+    case Shape::Capsule:
+        return "CapsuleCollider";
     }
     return "Collider";
 }
@@ -28,17 +31,17 @@ void Collider::describe(Fields& fields) {
     markParamsDirty(*impl_);
     fields.field("center", center_);
     switch (shape_) {
-        case Shape::Box:
-            fields.field("size", size_);
-            break;
-        case Shape::Sphere:
-            fields.field("radius", radius_);
-            break;
-        case Shape::Capsule:
-            fields.field("radius", radius_);
-            fields.field("height", height_);
-            fields.field("direction", direction_);
-            break;
+    case Shape::Box:
+        fields.field("size", size_);
+        break;
+    case Shape::Sphere:
+        fields.field("radius", radius_);
+        break;
+    case Shape::Capsule:
+        fields.field("radius", radius_);
+        fields.field("height", height_);
+        fields.field("direction", direction_);
+        break;
     }
     fields.field("isTrigger", isTrigger_);
 }

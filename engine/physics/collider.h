@@ -1,8 +1,8 @@
 #pragma once
 #include <memory>
 
-#include "engine/world/component.h"
 #include "engine/base/math.h"
+#include "engine/world/component.h"
 
 namespace engine {
 
@@ -22,10 +22,10 @@ public:
     bool isTrigger() const { return isTrigger_; }
     void setTrigger(bool value);
     const Vec3& center() const { return center_; }
-    const Vec3& size() const { return size_; }       // box: full extents
-    float radius() const { return radius_; }          // sphere, capsule
-    float height() const { return height_; }          // capsule: full height along its axis
-    int direction() const { return direction_; }      // capsule axis: 0 = x, 1 = y, 2 = z
+    const Vec3& size() const { return size_; }    // box: full extents
+    float radius() const { return radius_; }      // sphere, capsule
+    float height() const { return height_; }      // capsule: full height along its axis
+    int direction() const { return direction_; }  // capsule axis: 0 = x, 1 = y, 2 = z
     void setBox(const Vec3& center, const Vec3& size);
     void setSphere(const Vec3& center, float radius);
     void setCapsule(const Vec3& center, float radius, float height, int direction = 1);

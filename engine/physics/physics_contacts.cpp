@@ -204,10 +204,18 @@ void ContactTracker::deliverTo(GameObject* target, const ObjectRef& other, Kind 
         Script* script = target->components()[i]->asScript();
         if (!script) continue;
         switch (kind) {
-            case Kind::CollisionEnter: script->onCollisionEnter(*o); break;
-            case Kind::TriggerEnter: script->onTriggerEnter(*o); break;
-            case Kind::TriggerStay: script->onTriggerStay(*o); break;
-            case Kind::TriggerExit: script->onTriggerExit(*o); break;
+        case Kind::CollisionEnter:
+            script->onCollisionEnter(*o);
+            break;
+        case Kind::TriggerEnter:
+            script->onTriggerEnter(*o);
+            break;
+        case Kind::TriggerStay:
+            script->onTriggerStay(*o);
+            break;
+        case Kind::TriggerExit:
+            script->onTriggerExit(*o);
+            break;
         }
     }
 }

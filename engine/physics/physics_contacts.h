@@ -73,7 +73,7 @@ private:
     enum class Kind { CollisionEnter, TriggerEnter, TriggerStay, TriggerExit };
     struct Event {
         Kind kind;
-        std::size_t contact;  // in previous_ (this step's pairs), or in ended_ for an exit
+        std::size_t contact;             // in previous_ (this step's pairs), or in ended_ for an exit
         uint64_t first = 0, second = 0;  // order keys of the two parties, first <= second
         bool lowFirst = true;
     };

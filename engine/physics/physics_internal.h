@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/physics/collider.h"
 #include "engine/base/math.h"
+#include "engine/physics/collider.h"
 #include "engine/physics/physics_world.h"
 #include "engine/physics/rigid_body.h"
 
@@ -63,8 +63,8 @@ struct Collider::Impl {
     // self.object(), kept from registration on: the per-step sync reads it without
     // touching the component.
     GameObject* gameObject = nullptr;
-    uint64_t serial = 0;            // new for every registration; names contact pairs
-    uint32_t componentIndex = 0;    // place among its object's components (event order)
+    uint64_t serial = 0;          // new for every registration; names contact pairs
+    uint32_t componentIndex = 0;  // place among its object's components (event order)
 
     bool built = false;
     // Set by the setters and by describe() (level data writes through it): the values may
@@ -83,7 +83,7 @@ struct Collider::Impl {
     RigidBody::Impl* owner = nullptr;
     std::unique_ptr<btCollisionObject> object;
     PhysicsProxy proxy;
-    int childIndex = -1;  // in owner's children while solid with a body
+    int childIndex = -1;                             // in owner's children while solid with a body
     btTransform local = btTransform::getIdentity();  // placement inside the owner's frame
     bool localIsIdentity = true;
 
@@ -142,8 +142,8 @@ struct RigidBody::Impl {
     Vec3 syncedPos{0.0f};
     Quat syncedRot{1, 0, 0, 0};
     uint64_t syncedVersion = kNoVersion;  // object's world-placement version when last in sync
-    int depth = 0;  // bodies above it in the hierarchy, for nested write-back
-    uint64_t depthStamp = 0;  // layout stamp `depth` was counted at
+    int depth = 0;                        // bodies above it in the hierarchy, for nested write-back
+    uint64_t depthStamp = 0;              // layout stamp `depth` was counted at
 
     // A kinematic body's turn rate is what Bullet derives from its last two placements at
     // each step. Working it out is most of that step's cost for a body riding a moving hull,

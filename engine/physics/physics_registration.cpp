@@ -1,6 +1,6 @@
 #include "engine/physics/collider.h"
-#include "engine/world/component_registry.h"
 #include "engine/physics/rigid_body.h"
+#include "engine/world/component_registry.h"
 
 namespace engine {
 

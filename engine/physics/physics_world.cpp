@@ -7,10 +7,10 @@
 #include <string>
 #include <vector>
 
-#include "engine/world/application.h"
-#include "engine/world/game_object.h"
 #include "engine/physics/physics_contacts.h"
 #include "engine/physics/physics_internal.h"
+#include "engine/world/application.h"
+#include "engine/world/game_object.h"
 #include "engine/world/scene.h"
 
 namespace engine {
@@ -94,7 +94,6 @@ private:
     std::vector<Prediction> predictions;  // per index of m_nonStaticRigidBodies, this step
 
 public:
-
     // Bullet would refresh the bounds of every awake object here. Static colliders, triggers
     // and kinematic bodies move only when their objects do, and the sync refreshes them right
     // then; only bodies the physics itself moves need it, and they need it now.
@@ -284,7 +283,8 @@ private:
                 body.computeGyroscopicForceExplicit(info.m_maxGyroscopicForce) * body.getInvInertiaTensorWorld() * dt;
         if (flags & BT_ENABLE_GYROSCOPIC_FORCE_IMPLICIT_WORLD)
             torqueImpulse += body.computeGyroscopicImpulseImplicit_World(dt);
-        if (flags & BT_ENABLE_GYROSCOPIC_FORCE_IMPLICIT_BODY) torqueImpulse += body.computeGyroscopicImpulseImplicit_Body(dt);
+        if (flags & BT_ENABLE_GYROSCOPIC_FORCE_IMPLICIT_BODY)
+            torqueImpulse += body.computeGyroscopicImpulseImplicit_Body(dt);
         const btVector3 none(0, 0, 0);
         btVector3 linear = body.getLinearVelocity();
         btVector3 angular = body.getAngularVelocity();
@@ -322,8 +322,7 @@ bool finite(const Vec3& v) { return std::isfinite(v.x) && std::isfinite(v.y) && 
 bool queryMayHit(const btCollisionObject* o, LayerMask mask, bool triggers) {
     const PhysicsProxy* p = proxyOf(o);
     if (!p) return false;
-    if (p->collider)
-        return (triggers || !p->collider->applied.trigger) && mask.has(p->collider->gameObject->layer());
+    if (p->collider) return (triggers || !p->collider->applied.trigger) && mask.has(p->collider->gameObject->layer());
     for (const Collider::Impl* c : p->body->children)
         if (mask.has(c->gameObject->layer())) return true;
     return false;
@@ -405,7 +404,7 @@ struct PhysicsWorld::Impl {
     // Standalone colliders by object, for placementMarked (lookup only), and those due a look.
     std::vector<std::pair<const GameObject*, Collider::Impl*>> watched;
     std::vector<Collider::Impl*> due;
-    std::vector<RigidBody::Impl*> bodies;    // registration order
+    std::vector<RigidBody::Impl*> bodies;  // registration order
     std::vector<RigidBody::Impl*> written;
     // The objects carrying a body of this world, for finding the body above a collider
     // without looking through every component on the way. Lookup only; never iterated.
@@ -485,7 +484,8 @@ void PhysicsWorld::Impl::prepare(const QueryScope* scope) {
     // Any other standalone collider would find its placement as Bullet has it and, if
     // static, at rest already: looking at it would change nothing.
     if (!due.empty()) {
-        std::sort(due.begin(), due.end(), [](const Collider::Impl* a, const Collider::Impl* b) { return a->order < b->order; });
+        std::sort(due.begin(), due.end(),
+                  [](const Collider::Impl* a, const Collider::Impl* b) { return a->order < b->order; });
         std::size_t kept = 0;
         for (Collider::Impl* c : due) {
             if (!c->object) {
@@ -494,8 +494,10 @@ void PhysicsWorld::Impl::prepare(const QueryScope* scope) {
             }
             const bool looked = seen(c->object.get());
             if (looked) syncStandalone(*c);
-            if (!looked || c->movedThisStep || c->syncedOwnVersion == kNoVersion) due[kept++] = c;
-            else c->due = false;
+            if (!looked || c->movedThisStep || c->syncedOwnVersion == kNoVersion)
+                due[kept++] = c;
+            else
+                c->due = false;
         }
         due.resize(kept);
     }
@@ -812,8 +814,9 @@ void PhysicsWorld::Impl::indexBodyObjects() {
 }
 
 RigidBody::Impl* PhysicsWorld::Impl::bodyOn(const GameObject& o) const {
-    auto it = std::lower_bound(bodyObjects.begin(), bodyObjects.end(), &o,
-                               [](const auto& entry, const GameObject* key) { return std::less<>()(entry.first, key); });
+    auto it =
+        std::lower_bound(bodyObjects.begin(), bodyObjects.end(), &o,
+                         [](const auto& entry, const GameObject* key) { return std::less<>()(entry.first, key); });
     return it != bodyObjects.end() && it->first == &o ? it->second : nullptr;
 }
 
@@ -843,7 +846,8 @@ void PhysicsWorld::Impl::resolveCollider(Collider::Impl& c) {
         if (triggerChanged) c.serial = nextSerial++;
         problems.clear();
         c.shape = buildColliderShape(p, problems);
-        for (const std::string& m : problems) scene.app().warn(std::string(col.typeName()) + " on " + o.path() + ": " + m);
+        for (const std::string& m : problems)
+            scene.app().warn(std::string(col.typeName()) + " on " + o.path() + ": " + m);
         c.applied = p;
         c.built = true;
         c.scaledCenter = finite(p.center * p.scale) ? p.center * p.scale : Vec3(0.0f);
@@ -901,9 +905,9 @@ void PhysicsWorld::Impl::place(Collider::Impl& c, RigidBody::Impl* owner) {
     GameObject& host = *c.gameObject;
     host.watchPlacement();
     // By object only: colliders of one object sit side by side, which is all the lookup needs.
-    const auto at = std::upper_bound(watched.begin(), watched.end(), &host, [](const GameObject* key, const auto& entry) {
-        return std::less<>()(key, entry.first);
-    });
+    const auto at =
+        std::upper_bound(watched.begin(), watched.end(), &host,
+                         [](const GameObject* key, const auto& entry) { return std::less<>()(key, entry.first); });
     watched.insert(at, {&host, &c});
     makeDue(c);
 }
@@ -962,8 +966,10 @@ void PhysicsWorld::Impl::wakePartners(const btCollisionObject* co) {
     for (int i = 0; i < n; ++i) {
         btPersistentManifold* m = dispatcher.getManifoldByIndexInternal(i);
         const btCollisionObject* other = nullptr;
-        if (m->getBody0() == co) other = m->getBody1();
-        else if (m->getBody1() == co) other = m->getBody0();
+        if (m->getBody0() == co)
+            other = m->getBody1();
+        else if (m->getBody1() == co)
+            other = m->getBody0();
         if (!other) continue;
         if (const PhysicsProxy* p = proxyOf(other); p && p->body && !p->body->applied.isKinematic)
             p->body->body->activate(true);
@@ -1077,8 +1083,7 @@ std::optional<RaycastHit> PhysicsWorld::raycast(const Vec3& origin, const Vec3& 
     return hit;
 }
 
-std::vector<Collider*> PhysicsWorld::overlapSphere(const Vec3& center, float radius, LayerMask mask,
-                                                   bool hitTriggers) {
+std::vector<Collider*> PhysicsWorld::overlapSphere(const Vec3& center, float radius, LayerMask mask, bool hitTriggers) {
     Impl& w = *impl_;
     const Impl::QueryScope scope{mask, hitTriggers};
     w.prepare(&scope);
@@ -1153,8 +1158,9 @@ void PhysicsWorld::componentEdited() { impl_->edited = true; }
 
 void PhysicsWorld::placementMarked(const GameObject& object) {
     Impl& w = *impl_;
-    auto it = std::lower_bound(w.watched.begin(), w.watched.end(), &object,
-                               [](const auto& entry, const GameObject* key) { return std::less<>()(entry.first, key); });
+    auto it =
+        std::lower_bound(w.watched.begin(), w.watched.end(), &object,
+                         [](const auto& entry, const GameObject* key) { return std::less<>()(entry.first, key); });
     for (; it != w.watched.end() && it->first == &object; ++it) w.makeDue(*it->second);
 }
 

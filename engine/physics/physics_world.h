@@ -70,8 +70,7 @@ public:
                                       float maxDistance = std::numeric_limits<float>::infinity(),
                                       bool hitTriggers = false);
     // Colliders touching the sphere, in creation order of their objects.
-    std::vector<Collider*> overlapSphere(const Vec3& center, float radius, LayerMask mask,
-                                         bool hitTriggers = false);
+    std::vector<Collider*> overlapSphere(const Vec3& center, float radius, LayerMask mask, bool hitTriggers = false);
 
     // Component bookkeeping, called as colliders and bodies come, go, or change.
     void colliderChanged(Collider& collider);

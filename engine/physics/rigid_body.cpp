@@ -2,10 +2,10 @@
 
 #include <cmath>
 
-#include "engine/world/fields.h"
-#include "engine/world/game_object.h"
 #include "engine/physics/physics_internal.h"
 #include "engine/physics/physics_world.h"
+#include "engine/world/fields.h"
+#include "engine/world/game_object.h"
 #include "engine/world/scene.h"
 
 namespace engine {

@@ -1,8 +1,8 @@
 #pragma once
 #include <memory>
 
-#include "engine/world/component.h"
 #include "engine/base/math.h"
+#include "engine/world/component.h"
 
 namespace engine {
 

@@ -88,14 +88,14 @@ int renameNoReplace(const fs::path& from, const fs::path& to) {
 #ifdef RENAME_NOREPLACE
     if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return 0;
     if (errno != EINVAL && errno != ENOSYS) return errno;
-    // The file system cannot do it atomically; the caller checked the name is free.
+        // The file system cannot do it atomically; the caller checked the name is free.
 #endif
     if (nameTaken(to)) return EEXIST;
     return std::rename(from.c_str(), to.c_str()) == 0 ? 0 : errno;
 }
 
 struct MovedAside {
-    fs::path main;                   // where the file itself went (empty if there was none)
+    fs::path main;                    // where the file itself went (empty if there was none)
     std::vector<fs::path> sideFiles;  // where its journal files went
 };
 
@@ -115,9 +115,8 @@ MovedAside moveAside(const fs::path& file, bool withMain, const std::string& pro
             if (err == EEXIST) continue;
             if (err != 0) {
                 throw std::runtime_error("The preferences file " + file.string() + " " + problem +
-                                         ", and it could not be moved aside to " + dest.string() +
-                                         ": " + std::strerror(err) +
-                                         ". Move or remove it, then start the game again.");
+                                         ", and it could not be moved aside to " + dest.string() + ": " +
+                                         std::strerror(err) + ". Move or remove it, then start the game again.");
             }
             moved.main = dest;
         }
@@ -129,9 +128,8 @@ MovedAside moveAside(const fs::path& file, bool withMain, const std::string& pro
             if (!withMain && nameTaken(file)) break;
             const fs::path to = withSuffix(dest, suffix);
             if (const int err = renameNoReplace(from, to); err != 0) {
-                throw std::runtime_error("Could not move " + from.string() + " aside to " +
-                                         to.string() + ": " + std::strerror(err) +
-                                         ". Move or remove it, then start the game again.");
+                throw std::runtime_error("Could not move " + from.string() + " aside to " + to.string() + ": " +
+                                         std::strerror(err) + ". Move or remove it, then start the game again.");
             }
             moved.sideFiles.push_back(to);
         }
@@ -210,8 +208,9 @@ bool decodeRow(sqlite3_stmt* row, Values& values, std::string& why) {
         value = Value(std::in_place_index<1>, std::bit_cast<float>(bits));
     } else if (type == "string" && storage == SQLITE_TEXT) {
         const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(row, 2));
-        value = Value(std::in_place_index<2>, validUtf8(std::string_view(
-                                                  text ? text : "", static_cast<std::size_t>(sqlite3_column_bytes(row, 2)))));
+        value = Value(
+            std::in_place_index<2>,
+            validUtf8(std::string_view(text ? text : "", static_cast<std::size_t>(sqlite3_column_bytes(row, 2)))));
     }
     if (!value) {
         why = "holds an unreadable entry for the key \"" + key + "\" (type \"" + type + "\")";
@@ -257,8 +256,8 @@ Inspection inspect(sqlite3* db, Values& values) {
 
     std::vector<std::string> tables;
     {
-        OwnedStatement list = prepare(
-            db, "SELECT name FROM sqlite_master WHERE substr(name, 1, 7) <> 'sqlite_' ORDER BY name", rc);
+        OwnedStatement list =
+            prepare(db, "SELECT name FROM sqlite_master WHERE substr(name, 1, 7) <> 'sqlite_' ORDER BY name", rc);
         if (rc != SQLITE_OK) return failure(db, rc);
         while ((rc = sqlite3_step(list.get())) == SQLITE_ROW) {
             const auto* name = reinterpret_cast<const char*>(sqlite3_column_text(list.get(), 0));
@@ -291,8 +290,7 @@ Inspection inspect(sqlite3* db, Values& values) {
     OwnedStatement rows = prepare(db, "SELECT key, type, value FROM prefs", rc);
     if (rc != SQLITE_OK) {
         if ((rc & 0xff) == SQLITE_ERROR)
-            return {V::Foreign, "is marked as a preferences store but has no usable prefs table (" +
-                                    errorOf(db) + ")"};
+            return {V::Foreign, "is marked as a preferences store but has no usable prefs table (" + errorOf(db) + ")"};
         return failure(db, rc);
     }
     std::string why;
@@ -398,8 +396,8 @@ std::unique_ptr<PrefsStore> PrefsStore::openFile(const std::string& path, Warn w
     // say exactly where the file is.
     const fs::path file = fs::absolute(path, ec);
     if (ec || path.empty())
-        throw std::runtime_error("Cannot use \"" + path + "\" as the preferences file: " +
-                                 (ec ? ec.message() : std::string("empty path")));
+        throw std::runtime_error("Cannot use \"" + path +
+                                 "\" as the preferences file: " + (ec ? ec.message() : std::string("empty path")));
     fs::create_directories(file.parent_path(), ec);
     if (ec)
         throw std::runtime_error("Cannot create the folder " + file.parent_path().string() +
@@ -430,16 +428,15 @@ std::unique_ptr<PrefsStore> PrefsStore::openFile(const std::string& path, Warn w
                 return std::unique_ptr<PrefsStore>(
                     new PrefsStore(Database(db.release()), file.string(), std::move(warn), std::move(values)));
             case Inspection::Verdict::Unreadable:
-                throw std::runtime_error("Cannot read the preferences file " + file.string() + ": " +
-                                         seen.problem);
+                throw std::runtime_error("Cannot read the preferences file " + file.string() + ": " + seen.problem);
             case Inspection::Verdict::Foreign:
                 problem = seen.problem;
                 break;
             }
         }
         const MovedAside moved = moveAside(file, true, problem);
-        std::string message = "The preferences file " + file.string() + " " + problem +
-                              ". It was moved to " + moved.main.string();
+        std::string message =
+            "The preferences file " + file.string() + " " + problem + ". It was moved to " + moved.main.string();
         if (!moved.sideFiles.empty()) message += " (its journal files to " + sideFileList(moved.sideFiles) + ")";
         warn(message + " and a fresh, empty preferences store was started.");
     } else {
@@ -452,8 +449,8 @@ std::unique_ptr<PrefsStore> PrefsStore::openFile(const std::string& path, Warn w
         if (orphans) {
             const MovedAside moved = moveAside(file, false, "");
             warn("Journal files of the preferences file " + file.string() +
-                 " were found without the file itself. They were moved to " +
-                 sideFileList(moved.sideFiles) + " so that they cannot mix into the new store.");
+                 " were found without the file itself. They were moved to " + sideFileList(moved.sideFiles) +
+                 " so that they cannot mix into the new store.");
         }
     }
 
@@ -598,8 +595,7 @@ bool PrefsStore::commit() {
     }
     if (!failing_) {
         failing_ = true;
-        warn_("Could not save the preferences to " + path_ + ": " + error +
-              ". The game keeps them and tries again.");
+        warn_("Could not save the preferences to " + path_ + ": " + error + ". The game keeps them and tries again.");
     }
     return false;
 }

@@ -1,8 +1,8 @@
 #pragma once
 #include <vector>
 
-#include "engine/world/component.h"
 #include "engine/base/math.h"
+#include "engine/world/component.h"
 #include "engine/world/scene.h"
 
 namespace engine {

@@ -7,14 +7,14 @@
 #include <cmath>
 #include <iostream>
 
-#include "engine/world/component_registry.h"
-#include "engine/world/instantiate.h"
-#include "engine/physics/physics_world.h"
-#include "engine/store/prefs_store.h"
-#include "engine/world/scene.h"
-#include "engine/world/ui.h"
 #include "engine/base/utf8.h"
 #include "engine/base/web_address.h"
+#include "engine/physics/physics_world.h"
+#include "engine/store/prefs_store.h"
+#include "engine/world/component_registry.h"
+#include "engine/world/instantiate.h"
+#include "engine/world/scene.h"
+#include "engine/world/ui.h"
 
 extern char** environ;
 

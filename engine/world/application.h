@@ -8,12 +8,12 @@
 #include <typeindex>
 #include <vector>
 
-#include "engine/world/audio.h"
 #include "engine/base/game_time.h"
 #include "engine/base/handle_table.h"
+#include "engine/base/random.h"
+#include "engine/world/audio.h"
 #include "engine/world/input.h"
 #include "engine/world/prefs.h"
-#include "engine/base/random.h"
 #include "engine/world/trace.h"
 
 namespace engine {
@@ -33,7 +33,7 @@ public:
 
 struct AppConfig {
     std::string prefsPath = ":memory:";
-    float fixedStep = 0.02f;        // game seconds per physics step
+    float fixedStep = 0.02f;  // game seconds per physics step
     // Physics steps a frame may run at time scale 1; a higher scale grants proportionally
     // more, so every game second a frame grants is simulated.
     int maxStepsPerFrame = 8;
@@ -90,8 +90,7 @@ public:
     template <class T>
     T& state() {
         auto it = states_.find(std::type_index(typeid(T)));
-        if (it == states_.end())
-            it = states_.emplace(std::type_index(typeid(T)), std::make_shared<T>()).first;
+        if (it == states_.end()) it = states_.emplace(std::type_index(typeid(T)), std::make_shared<T>()).first;
         return *static_cast<T*>(it->second.get());
     }
 

@@ -14,7 +14,13 @@ void Component::setEnabled(bool value) {
     if (enabled_ == value) return;
     enabled_ = value;
     if (!object_) return;
-    object_->scene().app().trace().event("enabled").obj("obj", *object_).str("comp", typeName()).boolean("value", value);
+    object_->scene()
+        .app()
+        .trace()
+        .event("enabled")
+        .obj("obj", *object_)
+        .str("comp", typeName())
+        .boolean("value", value);
     onEnabledChanged();
     object_->scene().onComponentLiveChanged(*this, isLive());
 }

@@ -2,10 +2,10 @@
 
 #include <algorithm>
 
+#include "engine/physics/rigid_body.h"
 #include "engine/world/component.h"
 #include "engine/world/component_registry.h"
 #include "engine/world/fields.h"
-#include "engine/physics/rigid_body.h"
 
 namespace engine {
 

@@ -7,7 +7,6 @@
 
 namespace engine {
 
-
 void registerEngineComponents(ComponentRegistry& registry) {
     registry.add<Camera>("Camera", false);
     registry.add<MeshRenderer>("MeshRenderer", false);

@@ -5,9 +5,9 @@
 #include <cstdint>
 #include <limits>
 
-#include "engine/world/game_object.h"
 #include "engine/base/level_data_error.h"
 #include "engine/physics/rigid_body.h"
+#include "engine/world/game_object.h"
 
 namespace engine {
 
@@ -17,14 +17,19 @@ using json = nlohmann::json;
 
 std::string whatItIs(const json& v) {
     switch (v.type()) {
-        case json::value_t::null: return "null";
-        case json::value_t::boolean: return v.get<bool>() ? "true" : "false";
-        case json::value_t::string: return "a string";
-        case json::value_t::array:
-            return v.empty() ? "an empty array"
-                             : "an array of " + std::to_string(v.size()) + (v.size() == 1 ? " value" : " values");
-        case json::value_t::object: return "an object";
-        default: return "a number";
+    case json::value_t::null:
+        return "null";
+    case json::value_t::boolean:
+        return v.get<bool>() ? "true" : "false";
+    case json::value_t::string:
+        return "a string";
+    case json::value_t::array:
+        return v.empty() ? "an empty array"
+                         : "an array of " + std::to_string(v.size()) + (v.size() == 1 ? " value" : " values");
+    case json::value_t::object:
+        return "an object";
+    default:
+        return "a number";
     }
 }
 
@@ -189,72 +194,73 @@ ValueProblem checkPath(const json& v) {
 
 ValueProblem checkFieldValue(FieldKind kind, const json& value) {
     switch (kind) {
-        case FieldKind::Float: {
-            float v;
-            return read(value, v);
-        }
-        case FieldKind::Int: {
-            int v;
-            return read(value, v);
-        }
-        case FieldKind::Bool: {
-            bool v;
-            return read(value, v);
-        }
-        case FieldKind::String: {
-            std::string v;
-            return read(value, v);
-        }
-        case FieldKind::Vec2: {
-            Vec2 v;
-            return read(value, v);
-        }
-        case FieldKind::Vec3: {
-            Vec3 v;
-            return read(value, v);
-        }
-        case FieldKind::Color: {
-            Color v;
-            return read(value, v);
-        }
-        case FieldKind::FloatList: {
-            std::vector<float> v;
-            return read(value, v);
-        }
-        case FieldKind::Vec3List: {
-            std::vector<Vec3> v;
-            return read(value, v);
-        }
-        case FieldKind::Object:
-        case FieldKind::Body: return checkPath(value);
-        case FieldKind::Layers: {
-            LayerMask v;
-            return read(value, v);
-        }
-        case FieldKind::Material: {
-            std::string v;
-            return readName(value, v, "material");
-        }
-        case FieldKind::Mesh: {
-            std::string v;
-            return readName(value, v, "mesh");
-        }
-        case FieldKind::Clip: {
-            std::string v;
-            return readName(value, v, "clip");
-        }
-        case FieldKind::Template: {
-            std::string v;
-            return readName(value, v, "template");
-        }
-        case FieldKind::ClipList: {
-            std::vector<ClipRef> v;
-            return readNames(value, v, "clip");
-        }
-        case FieldKind::TemplateList: {
-            std::vector<TemplateRef> v;
-            return readNames(value, v, "template");
-        }
+    case FieldKind::Float: {
+        float v;
+        return read(value, v);
+    }
+    case FieldKind::Int: {
+        int v;
+        return read(value, v);
+    }
+    case FieldKind::Bool: {
+        bool v;
+        return read(value, v);
+    }
+    case FieldKind::String: {
+        std::string v;
+        return read(value, v);
+    }
+    case FieldKind::Vec2: {
+        Vec2 v;
+        return read(value, v);
+    }
+    case FieldKind::Vec3: {
+        Vec3 v;
+        return read(value, v);
+    }
+    case FieldKind::Color: {
+        Color v;
+        return read(value, v);
+    }
+    case FieldKind::FloatList: {
+        std::vector<float> v;
+        return read(value, v);
+    }
+    case FieldKind::Vec3List: {
+        std::vector<Vec3> v;
+        return read(value, v);
+    }
+    case FieldKind::Object:
+    case FieldKind::Body:
+        return checkPath(value);
+    case FieldKind::Layers: {
+        LayerMask v;
+        return read(value, v);
+    }
+    case FieldKind::Material: {
+        std::string v;
+        return readName(value, v, "material");
+    }
+    case FieldKind::Mesh: {
+        std::string v;
+        return readName(value, v, "mesh");
+    }
+    case FieldKind::Clip: {
+        std::string v;
+        return readName(value, v, "clip");
+    }
+    case FieldKind::Template: {
+        std::string v;
+        return readName(value, v, "template");
+    }
+    case FieldKind::ClipList: {
+        std::vector<ClipRef> v;
+        return readNames(value, v, "clip");
+    }
+    case FieldKind::TemplateList: {
+        std::vector<TemplateRef> v;
+        return readNames(value, v, "template");
+    }
     }
     return {};
 }

@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cstring>
 
-#include "engine/world/application.h"
 #include "engine/physics/physics_world.h"
+#include "engine/world/application.h"
 #include "engine/world/scene.h"
 
 namespace engine {

@@ -5,9 +5,9 @@
 #include <string_view>
 #include <vector>
 
-#include "engine/world/component.h"
 #include "engine/base/handle_table.h"
 #include "engine/base/math.h"
+#include "engine/world/component.h"
 
 namespace engine {
 

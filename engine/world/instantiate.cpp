@@ -3,11 +3,11 @@
 #include <string>
 #include <vector>
 
+#include "engine/base/level_data_error.h"
 #include "engine/world/application.h"
 #include "engine/world/component_registry.h"
 #include "engine/world/field_reader.h"
 #include "engine/world/game_object.h"
-#include "engine/base/level_data_error.h"
 #include "engine/world/scene.h"
 
 namespace engine {

@@ -13,7 +13,6 @@ void instantiateScene(Scene& scene, const SceneSpec& layout);
 // Builds one copy of a template at a world placement and runs its awake. Object references
 // in its fields are looked up inside the copy first (paths from the copy's root name), then
 // in the scene.
-GameObject& instantiateTemplate(Scene& scene, const ObjectSpec& templ, const Vec3& position,
-                                const Quat& rotation);
+GameObject& instantiateTemplate(Scene& scene, const ObjectSpec& templ, const Vec3& position, const Quat& rotation);
 
 }  // namespace engine

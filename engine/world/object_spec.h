@@ -12,7 +12,7 @@ namespace engine {
 
 // Validated level data, ready to be instantiated any number of times (scene load, spawn).
 struct ComponentSpec {
-    std::string type;       // engine component type or script class
+    std::string type;  // engine component type or script class
     bool enabled = true;
     nlohmann::json fields;  // field name -> value, already checked against describe()
     std::string source;     // "file:line:col" for messages raised while instantiating

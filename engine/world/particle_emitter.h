@@ -16,8 +16,8 @@ public:
     void describe(Fields& fields) override;
     void tick(float dt) override;
 
-    float rate = 10.0f;       // particles per game second while emitting
-    float lifetime = 5.0f;    // game seconds each particle lives
+    float rate = 10.0f;     // particles per game second while emitting
+    float lifetime = 5.0f;  // game seconds each particle lives
     bool emitting = true;
     int maxParticles = 1000;  // no birth while this many are alive; lowering it kills none
 

@@ -11,18 +11,15 @@ std::string Prefs::getString(std::string_view key) const { return store_->getStr
 bool Prefs::hasKey(std::string_view key) const { return store_->hasKey(key); }
 
 void Prefs::setInt(std::string_view key, int32_t value) {
-    if (store_->setInt(key, value))
-        trace_->event("pref").str("key", key).str("type", "int").integer("value", value);
+    if (store_->setInt(key, value)) trace_->event("pref").str("key", key).str("type", "int").integer("value", value);
 }
 
 void Prefs::setFloat(std::string_view key, float value) {
-    if (store_->setFloat(key, value))
-        trace_->event("pref").str("key", key).str("type", "float").num("value", value);
+    if (store_->setFloat(key, value)) trace_->event("pref").str("key", key).str("type", "float").num("value", value);
 }
 
 void Prefs::setString(std::string_view key, std::string_view value) {
-    if (store_->setString(key, value))
-        trace_->event("pref").str("key", key).str("type", "string").str("value", value);
+    if (store_->setString(key, value)) trace_->event("pref").str("key", key).str("type", "string").str("value", value);
 }
 
 void Prefs::deleteAll() {

@@ -19,7 +19,8 @@ void MeshRenderer::setMesh(const MeshRef& mesh) {
 
 void MeshRenderer::setMaterial(const MaterialRef& material) {
     material_ = material;
-    if (attached()) object().scene().app().trace().event("material").obj("obj", object()).str("material", material.name);
+    if (attached())
+        object().scene().app().trace().event("material").obj("obj", object()).str("material", material.name);
 }
 
 float MeshRenderer::materialFloat(const std::string& property, float fallback) const {

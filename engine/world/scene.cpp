@@ -2,9 +2,9 @@
 
 #include <algorithm>
 
+#include "engine/physics/physics_world.h"
 #include "engine/world/application.h"
 #include "engine/world/instantiate.h"
-#include "engine/physics/physics_world.h"
 #include "engine/world/script.h"
 
 namespace engine {
@@ -16,7 +16,6 @@ void collectSubtree(GameObject& root, std::vector<GameObject*>& out) {
     out.push_back(&root);
     for (GameObject* c : root.children()) collectSubtree(*c, out);
 }
-
 
 }  // namespace
 

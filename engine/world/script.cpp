@@ -2,10 +2,10 @@
 
 #include <string>
 
+#include "engine/physics/physics_world.h"
 #include "engine/world/application.h"
 #include "engine/world/camera.h"
 #include "engine/world/game_object.h"
-#include "engine/physics/physics_world.h"
 #include "engine/world/scene.h"
 
 namespace engine {

@@ -6,9 +6,9 @@
 #include <vector>
 
 #include "engine/base/asset_refs.h"
+#include "engine/base/math.h"
 #include "engine/world/component.h"
 #include "engine/world/fields.h"
-#include "engine/base/math.h"
 #include "engine/world/sequence.h"
 
 namespace engine {

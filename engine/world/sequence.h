@@ -13,9 +13,7 @@ class Sequence {
 public:
     struct promise_type {
         double waitSeconds = 0.0;
-        Sequence get_return_object() {
-            return Sequence{std::coroutine_handle<promise_type>::from_promise(*this)};
-        }
+        Sequence get_return_object() { return Sequence{std::coroutine_handle<promise_type>::from_promise(*this)}; }
         std::suspend_always initial_suspend() noexcept { return {}; }
         std::suspend_always final_suspend() noexcept { return {}; }
         void return_void() noexcept {}

@@ -66,8 +66,7 @@ std::size_t SequenceRunner::running() const {
 }
 
 void SequenceRunner::compact() {
-    auto keep = std::stable_partition(entries_.begin(), entries_.end(),
-                                      [](const Entry& e) { return !e.ended; });
+    auto keep = std::stable_partition(entries_.begin(), entries_.end(), [](const Entry& e) { return !e.ended; });
     for (auto it = keep; it != entries_.end(); ++it) it->handle.destroy();
     entries_.erase(keep, entries_.end());
 }

@@ -4,8 +4,8 @@
 #include <cmath>
 #include <cstdio>
 
-#include "engine/world/game_object.h"
 #include "engine/base/utf8.h"
+#include "engine/world/game_object.h"
 
 namespace engine {
 
@@ -147,26 +147,36 @@ void Trace::appendEscapedChars(std::string& out, std::string_view text) {
         const char ch = text[i];
         const auto c = static_cast<unsigned char>(ch);
         switch (c) {
-            case '"': out += "\\\""; break;
-            case '\\': out += "\\\\"; break;
-            case '\n': out += "\\n"; break;
-            case '\r': out += "\\r"; break;
-            case '\t': out += "\\t"; break;
-            default:
-                if (c < 0x20) {
-                    char buf[8];
-                    std::snprintf(buf, sizeof buf, "\\u%04x", c);
-                    out += buf;
-                } else if (c < 0x80) {
-                    out += ch;
-                } else if (const std::size_t n = utf8SequenceLength(text, i)) {
-                    out.append(text.substr(i, n));
-                    i += n - 1;
-                } else {
-                    // Text is mended where it enters the game; should a byte slip past,
-                    // the line stays JSON.
-                    out += "\\ufffd";
-                }
+        case '"':
+            out += "\\\"";
+            break;
+        case '\\':
+            out += "\\\\";
+            break;
+        case '\n':
+            out += "\\n";
+            break;
+        case '\r':
+            out += "\\r";
+            break;
+        case '\t':
+            out += "\\t";
+            break;
+        default:
+            if (c < 0x20) {
+                char buf[8];
+                std::snprintf(buf, sizeof buf, "\\u%04x", c);
+                out += buf;
+            } else if (c < 0x80) {
+                out += ch;
+            } else if (const std::size_t n = utf8SequenceLength(text, i)) {
+                out.append(text.substr(i, n));
+                i += n - 1;
+            } else {
+                // Text is mended where it enters the game; should a byte slip past,
+                // the line stays JSON.
+                out += "\\ufffd";
+            }
         }
     }
 }

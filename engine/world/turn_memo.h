@@ -1,8 +1,8 @@
 #pragma once
 #include <cstring>
 
-#include "engine/world/game_object.h"
 #include "engine/base/math.h"
+#include "engine/world/game_object.h"
 
 namespace engine {
 

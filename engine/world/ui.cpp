@@ -1,10 +1,10 @@
 #include "engine/world/ui.h"
 
+#include "engine/base/utf8.h"
 #include "engine/world/application.h"
 #include "engine/world/fields.h"
 #include "engine/world/game_object.h"
 #include "engine/world/scene.h"
-#include "engine/base/utf8.h"
 
 namespace engine {
 

@@ -2,8 +2,8 @@
 #include <string>
 
 #include "engine/base/color.h"
-#include "engine/world/component.h"
 #include "engine/base/math.h"
+#include "engine/world/component.h"
 
 namespace engine {
 

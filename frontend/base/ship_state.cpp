@@ -2,9 +2,9 @@
 
 #include <string_view>
 
+#include "engine/physics/rigid_body.h"
 #include "engine/world/fields.h"
 #include "engine/world/game_object.h"
-#include "engine/physics/rigid_body.h"
 #include "engine/world/scene.h"
 #include "engine/world/script.h"
 
@@ -15,13 +15,18 @@ class ControllerFields : public engine::FieldsIgnoringValues {
 public:
     using FieldsIgnoringValues::field;
     void field(std::string_view name, float& value) override {
-        if (name == "Speed") state.throttle = value;
-        else if (name == "MaxSpeed") state.speedCap = value;
-        else if (name == "Cruise") state.cruise = value;
+        if (name == "Speed")
+            state.throttle = value;
+        else if (name == "MaxSpeed")
+            state.speedCap = value;
+        else if (name == "Cruise")
+            state.cruise = value;
     }
     void field(std::string_view name, bool& value) override {
-        if (name == "Valdora") liner = value;
-        else if (name == "RescueBoat") rescueBoat = value;
+        if (name == "Valdora")
+            liner = value;
+        else if (name == "RescueBoat")
+            rescueBoat = value;
     }
     ShipState state;
     bool liner = false;

@@ -6,7 +6,7 @@
 namespace engine {
 class GameObject;
 class Scene;
-}
+}  // namespace engine
 
 namespace frontend {
 
@@ -14,14 +14,14 @@ namespace frontend {
 // a frame, never written back, so drawing a telegraph or an engine hum cannot change the game.
 // The front end knows the ship controller only by its level-data field names.
 struct ShipState {
-    bool liner = false;        // the liner of an ice level (else the rescue ship)
-    float throttle = 0.0f;     // the controller's Speed: negative drives ahead
-    float throttleLimit = 1100.0f;  // magnitude of the throttle's floor
-    float speedCap = 10.0f;    // MaxSpeed: the velocity the thrust is held to
-    float cruise = 0.0f;       // forward force added every step; 0 once the engines stop
-    engine::Vec3 position{};   // world position of the ship's root
-    engine::Vec3 forward{};    // world direction of its bow
-    engine::Vec3 velocity{};   // of its rigid body, when it has one
+    bool liner = false;                          // the liner of an ice level (else the rescue ship)
+    float throttle = 0.0f;                       // the controller's Speed: negative drives ahead
+    float throttleLimit = 1100.0f;               // magnitude of the throttle's floor
+    float speedCap = 10.0f;                      // MaxSpeed: the velocity the thrust is held to
+    float cruise = 0.0f;                         // forward force added every step; 0 once the engines stop
+    engine::Vec3 position{};                     // world position of the ship's root
+    engine::Vec3 forward{};                      // world direction of its bow
+    engine::Vec3 velocity{};                     // of its rigid body, when it has one
     const engine::GameObject* object = nullptr;  // the ship's root, valid until the frame's end
 };
 

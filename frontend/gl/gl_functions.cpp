@@ -5,8 +5,8 @@
 namespace frontend {
 
 const char* GlFunctions::load() {
-#define VALDORA_GL_LOAD(type, member, name)                                      \
-    member = reinterpret_cast<type>(SDL_GL_GetProcAddress(#name));               \
+#define VALDORA_GL_LOAD(type, member, name)                        \
+    member = reinterpret_cast<type>(SDL_GL_GetProcAddress(#name)); \
     if (!member) return #name;
     VALDORA_GL_FUNCTIONS(VALDORA_GL_LOAD)
 #undef VALDORA_GL_LOAD

@@ -9,8 +9,11 @@
 namespace frontend {
 
 GpuMesh::GpuMesh(const GlFunctions& gl, const MeshData& mesh)
-    : gl_(gl), indexCount_(static_cast<GLsizei>(mesh.indices.size())), parts_(mesh.parts),
-      centre_((mesh.boundsMin() + mesh.boundsMax()) * 0.5f), size_(mesh.boundsMax() - mesh.boundsMin()) {
+    : gl_(gl),
+      indexCount_(static_cast<GLsizei>(mesh.indices.size())),
+      parts_(mesh.parts),
+      centre_((mesh.boundsMin() + mesh.boundsMax()) * 0.5f),
+      size_(mesh.boundsMax() - mesh.boundsMin()) {
     gl.GenVertexArrays(1, &vao_);
     gl.GenBuffers(2, buffers_);
     gl.BindVertexArray(vao_);

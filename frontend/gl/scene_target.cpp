@@ -87,8 +87,7 @@ void SceneTarget::resize(Page& page, int width, int height) {
         if (gl_.CheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) {
             gl_.BindFramebuffer(GL_FRAMEBUFFER, 0);
             release(page);
-            throw std::runtime_error(std::string("the OpenGL driver cannot draw the scene off screen (") + what +
-                                     ")");
+            throw std::runtime_error(std::string("the OpenGL driver cannot draw the scene off screen (") + what + ")");
         }
     };
     if (samples_ == 0) renderbuffer(page.depth, 0, GL_DEPTH_COMPONENT24, GL_DEPTH_ATTACHMENT);

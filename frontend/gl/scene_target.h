@@ -1,8 +1,8 @@
 #pragma once
 #include <memory>
 
-#include "frontend/gl/gl_functions.h"
 #include "frontend/base/screen_box.h"
+#include "frontend/gl/gl_functions.h"
 
 namespace frontend {
 

@@ -24,7 +24,8 @@ Side sideAngles(const HullSection& s, std::optional<float> waterline, int steps)
     Side side;
     for (int k = 0; k <= steps; ++k) side.angles.push_back(split * static_cast<float>(k) / static_cast<float>(steps));
     for (int k = 1; k <= steps; ++k)
-        side.angles.push_back(split + (glm::half_pi<float>() - split) * static_cast<float>(k) / static_cast<float>(steps));
+        side.angles.push_back(split +
+                              (glm::half_pi<float>() - split) * static_cast<float>(k) / static_cast<float>(steps));
     return side;
 }
 
@@ -39,8 +40,8 @@ glm::vec3 pointAt(const HullSection& s, float sign, float t) {
 
 std::vector<ShapePiece> loftHull(const HullLook& look) {
     const int steps = std::max(look.steps, 1);
-    const int perSide = 2 * steps;          // intervals from keel to deck edge
-    const int ringSize = 2 * perSide + 1;   // port deck edge, down to the keel, up to starboard
+    const int perSide = 2 * steps;         // intervals from keel to deck edge
+    const int ringSize = 2 * perSide + 1;  // port deck edge, down to the keel, up to starboard
     const std::size_t count = look.sections.size();
 
     // ring[i][j]: j = 0 the port deck edge, j = perSide the keel, j = 2 perSide starboard.
@@ -50,7 +51,8 @@ std::vector<ShapePiece> loftHull(const HullLook& look) {
         const Side side = sideAngles(s, look.waterline, steps);
         for (int j = 0; j < ringSize; ++j) {
             const int k = j < perSide ? perSide - j : j - perSide;
-            ring[i][static_cast<std::size_t>(j)] = pointAt(s, j < perSide ? -1.0f : 1.0f, side.angles[static_cast<std::size_t>(k)]);
+            ring[i][static_cast<std::size_t>(j)] =
+                pointAt(s, j < perSide ? -1.0f : 1.0f, side.angles[static_cast<std::size_t>(k)]);
         }
     }
     const bool tornStern = look.torn == HullLook::Torn::Stern, tornBow = look.torn == HullLook::Torn::Bow;
@@ -63,7 +65,9 @@ std::vector<ShapePiece> loftHull(const HullLook& look) {
                 into * look.tear * hashUnit(look.seed, static_cast<uint32_t>(j), 17u);
     }
 
-    const auto at = [&](std::size_t i, int j) { return ring[i][static_cast<std::size_t>(std::clamp(j, 0, ringSize - 1))]; };
+    const auto at = [&](std::size_t i, int j) {
+        return ring[i][static_cast<std::size_t>(std::clamp(j, 0, ringSize - 1))];
+    };
     // Smooth across the stations and round the section; the ring runs so that this points out.
     const auto normal = [&](std::size_t i, int j) {
         const glm::vec3 round = at(i, j + 1) - at(i, j - 1);

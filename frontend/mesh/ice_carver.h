@@ -9,10 +9,10 @@ namespace frontend {
 struct IceLook {
     glm::vec3 size{10.0f};  // of the block the ice is carved from, centred on the origin
     uint32_t seed = 1;
-    int segments = 10;        // facets round the berg
-    float roughness = 0.3f;   // how far a corner may stray from the smooth block, as a share
-    float waterline = 0.0f;   // in the shape's own space
-    float band = 0.0f;        // height above the waterline still coloured as submerged ice
+    int segments = 10;              // facets round the berg
+    float roughness = 0.3f;         // how far a corner may stray from the smooth block, as a share
+    float waterline = 0.0f;         // in the shape's own space
+    float band = 0.0f;              // height above the waterline still coloured as submerged ice
     std::string top, sides, below;  // materials: flat faces, steep faces, the submerged ice
 };
 

@@ -45,11 +45,11 @@ MaterialLook readMaterialLook(const nlohmann::json* data, std::string& problem) 
     if (auto it = data->find("emission"); it != data->end()) {
         if (it->is_number()) {
             look.emission = glm::vec3(look.color) * std::max(it->get<float>(), 0.0f);
-        } else if (it->is_array() && it->size() == 3 && std::all_of(it->begin(), it->end(), [](const auto& v) {
-                       return v.is_number();
-                   })) {
+        } else if (it->is_array() && it->size() == 3 &&
+                   std::all_of(it->begin(), it->end(), [](const auto& v) { return v.is_number(); })) {
             // Emission may exceed 1 to glow harder, so it is never read as bytes.
-            for (int i = 0; i < 3; ++i) look.emission[i] = std::max((*it)[static_cast<std::size_t>(i)].get<float>(), 0.0f);
+            for (int i = 0; i < 3; ++i)
+                look.emission[i] = std::max((*it)[static_cast<std::size_t>(i)].get<float>(), 0.0f);
         } else {
             note("\"emission\" must be one number or 3 numbers");
         }

@@ -129,8 +129,7 @@ public:
             }
             // The top as a share of the bottom, so an oval cylinder tapers evenly.
             float top = kind == "cone" ? 0.0f : 1.0f;
-            if (data.contains("topRadius") && radius > 0.0f)
-                top = numberOr(data, "topRadius", radius, where) / radius;
+            if (data.contains("topRadius") && radius > 0.0f) top = numberOr(data, "topRadius", radius, where) / radius;
             cylinder(alongAxis(place, data, where), rx, rz, height, top, roundSegments(data, where));
         } else {
             glm::vec2 size(1.0f);
@@ -152,7 +151,9 @@ public:
     // mistake, and the rest of it is left out rather than the memory run out.
     bool full(const std::string& where) {
         if (mesh_.indices.size() < kMaxIndices) return false;
-        if (!tooLarge_) note(where, "the mesh has more than " + std::to_string(kMaxIndices / 3) + " triangles; the rest is left out");
+        if (!tooLarge_)
+            note(where,
+                 "the mesh has more than " + std::to_string(kMaxIndices / 3) + " triangles; the rest is left out");
         tooLarge_ = true;
         return true;
     }
@@ -265,7 +266,8 @@ private:
         return fallback;
     }
 
-    int countOr(const nlohmann::json& data, const char* key, int fallback, int low, int high, const std::string& where) {
+    int countOr(const nlohmann::json& data, const char* key, int fallback, int low, int high,
+                const std::string& where) {
         auto it = data.find(key);
         if (it == data.end()) return fallback;
         if (it->is_number_integer() && it->get<int64_t>() >= low && it->get<int64_t>() <= high)
@@ -306,9 +308,8 @@ private:
     glm::vec3 vec3Or(const nlohmann::json& data, const char* key, glm::vec3 fallback, const std::string& where) {
         auto it = data.find(key);
         if (it == data.end()) return fallback;
-        if (it->is_array() && it->size() == 3 && std::all_of(it->begin(), it->end(), [](const auto& v) {
-                return v.is_number();
-            }))
+        if (it->is_array() && it->size() == 3 &&
+            std::all_of(it->begin(), it->end(), [](const auto& v) { return v.is_number(); }))
             return {(*it)[0].get<float>(), (*it)[1].get<float>(), (*it)[2].get<float>()};
         note(where, std::string("\"") + key + "\" must be 3 numbers");
         return fallback;
@@ -359,8 +360,7 @@ private:
     }
 
     uint32_t vertex(const Placement& place, glm::vec3 p, glm::vec3 n) {
-        mesh_.vertices.push_back(
-            {glm::vec3(place.matrix * glm::vec4(p, 1.0f)), glm::normalize(place.rotation * n)});
+        mesh_.vertices.push_back({glm::vec3(place.matrix * glm::vec4(p, 1.0f)), glm::normalize(place.rotation * n)});
         return static_cast<uint32_t>(mesh_.vertices.size() - 1);
     }
     void triangle(uint32_t a, uint32_t b, uint32_t c) {
@@ -399,7 +399,8 @@ private:
             const float polar = glm::pi<float>() * static_cast<float>(r) / static_cast<float>(rings);
             for (int s = 0; s <= segments; ++s) {
                 const float around = glm::two_pi<float>() * static_cast<float>(s) / static_cast<float>(segments);
-                const glm::vec3 dir{std::sin(polar) * std::cos(around), std::cos(polar), std::sin(polar) * std::sin(around)};
+                const glm::vec3 dir{std::sin(polar) * std::cos(around), std::cos(polar),
+                                    std::sin(polar) * std::sin(around)};
                 const glm::vec3 n = glm::length(dir * inverse) > 0 ? dir * inverse : dir;
                 vertex(place, dir * radii, n);
             }

@@ -68,7 +68,8 @@ ParticleBatch::ParticleBatch(const GlFunctions& gl) : gl_(gl) {
     gl.BindVertexArray(vao_);
     gl.BindBuffer(GL_ARRAY_BUFFER, instances_);
     gl.EnableVertexAttribArray(0);
-    gl.VertexAttribPointer(0, 4, GL_FLOAT, GL_FALSE, sizeof(Sprite), reinterpret_cast<const void*>(offsetof(Sprite, at)));
+    gl.VertexAttribPointer(0, 4, GL_FLOAT, GL_FALSE, sizeof(Sprite),
+                           reinterpret_cast<const void*>(offsetof(Sprite, at)));
     gl.VertexAttribDivisor(0, 1);
     gl.EnableVertexAttribArray(1);
     gl.VertexAttribPointer(1, 4, GL_FLOAT, GL_FALSE, sizeof(Sprite),

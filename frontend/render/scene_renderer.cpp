@@ -3,17 +3,17 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/physics/collider.h"
 #include "engine/world/camera.h"
 #include "engine/world/game_object.h"
 #include "engine/world/particle_emitter.h"
 #include "engine/world/renderer.h"
 #include "engine/world/scene.h"
-#include "engine/physics/collider.h"
+#include "frontend/base/ship_state.h"
 #include "frontend/gl/gpu_mesh.h"
+#include "frontend/gl/shader_program.h"
 #include "frontend/render/particle_batch.h"
 #include "frontend/render/sea_surface.h"
-#include "frontend/base/ship_state.h"
-#include "frontend/gl/shader_program.h"
 #include "frontend/render/solid_batch.h"
 
 namespace frontend {
@@ -199,7 +199,8 @@ void SceneRenderer::applyLevelColours() {
     glm::vec4 c;
     if (const nlohmann::json* sky = looks_(engine::AssetKind::Material, "Sky"); sky && sky->is_object()) {
         if (auto it = sky->find("color"); it != sky->end() && readColor(*it, c)) environment_.skyHorizon = glm::vec3(c);
-        if (auto it = sky->find("emission"); it != sky->end() && readColor(*it, c)) environment_.skyZenith = glm::vec3(c);
+        if (auto it = sky->find("emission"); it != sky->end() && readColor(*it, c))
+            environment_.skyZenith = glm::vec3(c);
     }
     if (const nlohmann::json* sea = looks_(engine::AssetKind::Material, "Sea"); sea && sea->is_object()) {
         if (auto it = sea->find("color"); it != sea->end() && readColor(*it, c)) environment_.sea = glm::vec3(c);
@@ -210,7 +211,8 @@ const GpuMesh& SceneRenderer::mesh(const std::string& name, uint32_t object, std
     auto it = meshes_.find(name);
     if (it == meshes_.end()) {
         const nlohmann::json* look = looks_ ? looks_(engine::AssetKind::Mesh, name) : nullptr;
-        it = meshes_.emplace(name, std::vector<std::unique_ptr<GpuMesh>>(kBuilds * std::size_t(meshVariants(look)))).first;
+        it = meshes_.emplace(name, std::vector<std::unique_ptr<GpuMesh>>(kBuilds * std::size_t(meshVariants(look))))
+                 .first;
     }
     // Each variant is built the first time an object shows it.
     std::vector<std::unique_ptr<GpuMesh>>& slots = it->second;
@@ -222,9 +224,9 @@ const GpuMesh& SceneRenderer::mesh(const std::string& name, uint32_t object, std
         const bool first = std::none_of(slots.begin(), slots.end(), [](const auto& m) { return m != nullptr; });
         std::string problem;
         const nlohmann::json* look = looks_ ? looks_(engine::AssetKind::Mesh, name) : nullptr;
-        const MeshData data = buildMesh(look, problem, variant, build == 0 ? 0 : kCoarseBuilds[build - 1].roundSegments);
-        if (!problem.empty() && warn_ && first)
-            warn_("mesh \"" + name + "\" " + (look ? "look data: " : "") + problem);
+        const MeshData data =
+            buildMesh(look, problem, variant, build == 0 ? 0 : kCoarseBuilds[build - 1].roundSegments);
+        if (!problem.empty() && warn_ && first) warn_("mesh \"" + name + "\" " + (look ? "look data: " : "") + problem);
         slot = std::make_unique<GpuMesh>(gl_, data);
     }
     return *slot;
@@ -373,8 +375,8 @@ void SceneRenderer::collectParticles(const engine::GameObject& o, const engine::
     if (batch.sprites.empty()) return;
     sortFarToNear(batch.sprites, eye);
     const glm::vec3 centre = sum / static_cast<float>(batch.sprites.size());
-    Item item{nullptr, kWholeMesh, glm::mat4(1.0f), glm::mat3(1.0f), glm::vec4(1.0f), glm::vec3(0.0f),
-              glm::distance(eye, centre)};
+    Item item{nullptr,         kWholeMesh,      glm::mat4(1.0f),           glm::mat3(1.0f),
+              glm::vec4(1.0f), glm::vec3(0.0f), glm::distance(eye, centre)};
     item.batch = batches_.size();
     batches_.push_back(std::move(batch));
     clear_.push_back(item);
@@ -397,8 +399,8 @@ void SceneRenderer::drawItems(const std::vector<Item>& items, const FrameLight& 
     for (const Item& item : items) {
         if (item.batch != kNoBatch) {
             const Batch& batch = batches_[item.batch];
-            particles_->begin({light.viewProjection, light.eye, light.cameraRight, light.cameraUp,
-                               environment_.ambient, environment_.sunColor, environment_.skyHorizon, light.haze});
+            particles_->begin({light.viewProjection, light.eye, light.cameraRight, light.cameraUp, environment_.ambient,
+                               environment_.sunColor, environment_.skyHorizon, light.haze});
             particles_->draw(batch.sprites, batch.emission, tally_);
             meshShaderOn = false;
             continue;
@@ -472,10 +474,13 @@ void SceneRenderer::prepare(const engine::Scene* scene, const std::optional<Ship
 
     // Near to far, so the sea and the sky behind the ship are not shaded at all.
     collect(*scene, light);
-    std::stable_sort(solid_.begin(), solid_.end(), [](const Item& a, const Item& b) { return a.distance < b.distance; });
+    std::stable_sort(solid_.begin(), solid_.end(),
+                     [](const Item& a, const Item& b) { return a.distance < b.distance; });
     solids_->clear(light.eye, light.hiddenBelow);
-    for (const Item& item : solid_) solids_->add(item.mesh->geometry(item.part), item.model, item.normal, item.color, item.emission);
-    std::stable_sort(clear_.begin(), clear_.end(), [](const Item& a, const Item& b) { return a.distance > b.distance; });
+    for (const Item& item : solid_)
+        solids_->add(item.mesh->geometry(item.part), item.model, item.normal, item.color, item.emission);
+    std::stable_sort(clear_.begin(), clear_.end(),
+                     [](const Item& a, const Item& b) { return a.distance > b.distance; });
 
     p.sea = SeaView{light.viewProjection,
                     light.eye,

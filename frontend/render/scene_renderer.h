@@ -11,13 +11,13 @@
 
 #include "engine/base/math.h"
 #include "frontend/base/draw_tally.h"
-#include "frontend/gl/gl_functions.h"
 #include "frontend/base/look_data.h"
+#include "frontend/base/screen_box.h"
+#include "frontend/base/ship_state.h"
+#include "frontend/gl/gl_functions.h"
 #include "frontend/mesh/material_look.h"
 #include "frontend/render/particle_batch.h"
 #include "frontend/render/sea_surface.h"
-#include "frontend/base/screen_box.h"
-#include "frontend/base/ship_state.h"
 #include "frontend/render/wake_trail.h"
 
 namespace engine {
@@ -83,8 +83,8 @@ public:
     // `box`: the game's part of the framebuffer, in pixels from the bottom-left corner as GL
     // counts them. `aspect`: the reference screen's width over height.
     // `ship`: the steered ship as the frame read it, for its wake and foam.
-    void prepare(const engine::Scene* scene, const std::optional<ShipState>& ship, const ScreenBox& box,
-                 float aspect, double gameTime);
+    void prepare(const engine::Scene* scene, const std::optional<ShipState>& ship, const ScreenBox& box, float aspect,
+                 double gameTime);
     void submit();
 
     Environment& environment() { return environment_; }

@@ -228,7 +228,8 @@ std::string withWaves(const char* source) { return std::string("precision highp 
 }  // namespace
 
 SeaSurface::SeaSurface(const GlFunctions& gl) : gl_(gl) {
-    seaShader_ = std::make_unique<ShaderProgram>(gl, "sea", withWaves(kSeaVertex).c_str(), withWaves(kSeaFragment).c_str());
+    seaShader_ =
+        std::make_unique<ShaderProgram>(gl, "sea", withWaves(kSeaVertex).c_str(), withWaves(kSeaFragment).c_str());
     wakeShader_ =
         std::make_unique<ShaderProgram>(gl, "wake", withWaves(kWakeVertex).c_str(), withWaves(kWakeFragment).c_str());
     gl.GenVertexArrays(1, &gridVao_);
@@ -240,7 +241,8 @@ SeaSurface::SeaSurface(const GlFunctions& gl) : gl_(gl) {
     gl.EnableVertexAttribArray(0);
     gl.VertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, 4 * sizeof(float), nullptr);
     gl.EnableVertexAttribArray(1);
-    gl.VertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, 4 * sizeof(float), reinterpret_cast<const void*>(2 * sizeof(float)));
+    gl.VertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, 4 * sizeof(float),
+                           reinterpret_cast<const void*>(2 * sizeof(float)));
     gl.BindVertexArray(0);
 }
 
@@ -280,8 +282,8 @@ void SeaSurface::buildGrid(float radius) {
     gl_.BufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(offsets.size() * sizeof(float)), offsets.data(),
                    GL_STATIC_DRAW);
     gl_.BindBuffer(GL_ELEMENT_ARRAY_BUFFER, gridBuffers_[1]);
-    gl_.BufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(indices.size() * sizeof(uint32_t)),
-                   indices.data(), GL_STATIC_DRAW);
+    gl_.BufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(indices.size() * sizeof(uint32_t)), indices.data(),
+                   GL_STATIC_DRAW);
     gl_.EnableVertexAttribArray(0);
     gl_.VertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, 2 * sizeof(float), nullptr);
     gl_.BindVertexArray(0);
@@ -400,8 +402,8 @@ void SeaSurface::drawWake(const SeaView& view, const std::vector<WakeSection>& w
     s.set("uHaze", view.haze);
     gl_.BindVertexArray(wakeVao_);
     gl_.BindBuffer(GL_ARRAY_BUFFER, wakeBuffer_);
-    gl_.BufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(wakeVertices_.size() * sizeof(float)),
-                   wakeVertices_.data(), GL_STREAM_DRAW);
+    gl_.BufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(wakeVertices_.size() * sizeof(float)), wakeVertices_.data(),
+                   GL_STREAM_DRAW);
     const auto vertices = static_cast<GLsizei>(wakeVertices_.size() / 4);
     gl_.DrawArrays(GL_TRIANGLE_STRIP, 0, vertices);
     tally.add(static_cast<uint64_t>(vertices - 2));

@@ -35,8 +35,8 @@ void SolidBatch::clear(const glm::vec3& eye, float hiddenBelow) {
     open_.clear();
 }
 
-void SolidBatch::add(const PartGeometry& part, const glm::mat4& model, const glm::mat3& normal,
-                     const glm::vec4& color, const glm::vec3& emission) {
+void SolidBatch::add(const PartGeometry& part, const glm::mat4& model, const glm::mat3& normal, const glm::vec4& color,
+                     const glm::vec3& emission) {
     // Which side of a face the eye is on does not change with placing it, mirrored or not,
     // so the test is made in the part's own space and only the corners kept are placed.
     const glm::vec4 eye = glm::inverse(model) * glm::vec4(eye_, 1.0f);
@@ -76,8 +76,8 @@ void SolidBatch::draw(DrawTally& tally) {
     // Fresh stores each frame: the driver need not wait for the last frame's.
     gl_.BufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices_.size() * sizeof(Vertex)), vertices_.data(),
                    GL_STREAM_DRAW);
-    gl_.BufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(upload_.size() * sizeof(uint32_t)),
-                   upload_.data(), GL_STREAM_DRAW);
+    gl_.BufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(upload_.size() * sizeof(uint32_t)), upload_.data(),
+                   GL_STREAM_DRAW);
     // The culled face is GL's own (the back); the renderer names the front face.
     if (!closed_.empty()) {
         gl_.Enable(GL_CULL_FACE);

@@ -52,9 +52,9 @@ private:
     std::vector<Vertex> vertices_;
     std::vector<uint32_t> closed_;
     std::vector<uint32_t> open_;
-    std::vector<uint32_t> upload_;  // both, one after the other
-    std::vector<float> heights_;          // of the part being added's corners, in the world
-    std::vector<uint32_t> batchIndex_;    // where each of its corners went, if anywhere
+    std::vector<uint32_t> upload_;      // both, one after the other
+    std::vector<float> heights_;        // of the part being added's corners, in the world
+    std::vector<uint32_t> batchIndex_;  // where each of its corners went, if anywhere
     glm::vec3 eye_{0.0f};
     float hiddenBelow_ = 0.0f;
 };

@@ -13,7 +13,7 @@ struct WakeSection {
     glm::vec2 centre;  // on the sea, world x and z
     glm::vec2 across;  // unit vector across the trail
     float halfWidth;
-    float strength;    // 0 (no foam) to 1
+    float strength;  // 0 (no foam) to 1
 };
 
 // The churned water a ship leaves behind it: points dropped along the stern's path, each
@@ -22,10 +22,10 @@ struct WakeSection {
 class WakeTrail {
 public:
     struct Settings {
-        float spacing = 2.0f;     // world units between points
-        float lifetime = 24.0f;   // seconds a point stays visible
-        float spread = 0.6f;      // widening in world units per second of age
-        float jump = 60.0f;       // a move longer than this in one update starts a new trail
+        float spacing = 2.0f;    // world units between points
+        float lifetime = 24.0f;  // seconds a point stays visible
+        float spread = 0.6f;     // widening in world units per second of age
+        float jump = 60.0f;      // a move longer than this in one update starts a new trail
         std::size_t maxPoints = 256;
     };
 

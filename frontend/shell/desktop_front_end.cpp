@@ -1,9 +1,9 @@
 #include "frontend/shell/desktop_front_end.h"
 
 #include <SDL.h>
-#include <imgui.h>
 #include <backends/imgui_impl_opengl3.h>
 #include <backends/imgui_impl_sdl.h>
+#include <imgui.h>
 #include <stb_image_write.h>
 
 #include <algorithm>
@@ -17,13 +17,13 @@
 #include "engine/world/application.h"
 #include "engine/world/camera.h"
 #include "engine/world/scene.h"
-#include "frontend/shell/frame_stats.h"
-#include "frontend/gl/gl_functions.h"
-#include "frontend/ui/pointer_feed.h"
-#include "frontend/gl/scene_target.h"
 #include "frontend/base/screen_box.h"
-#include "frontend/sound/sound_player.h"
 #include "frontend/base/ship_state.h"
+#include "frontend/gl/gl_functions.h"
+#include "frontend/gl/scene_target.h"
+#include "frontend/shell/frame_stats.h"
+#include "frontend/sound/sound_player.h"
+#include "frontend/ui/pointer_feed.h"
 #include "frontend/ui/telegraph.h"
 #include "frontend/ui/ui_overlay.h"
 
@@ -74,16 +74,16 @@ struct DesktopFrontEnd::Impl {
     bool vsync = false;
     bool screenSaverOff = false;
     int multisamples = 0;
-    bool windowDepth = true;  // false: the scene is always drawn off screen, see the constructor
-    float renderScale = 1.0f;    // as last drawn
-    float fixedScale = 0.0f;     // the player's choice; 0 picks by renderer and window
+    bool windowDepth = true;   // false: the scene is always drawn off screen, see the constructor
+    float renderScale = 1.0f;  // as last drawn
+    float fixedScale = 0.0f;   // the player's choice; 0 picks by renderer and window
     bool software = false;
     std::string rendererName;
     std::string failure;
     GlFunctions gl;
     std::unique_ptr<SceneRenderer> renderer;
     std::unique_ptr<SceneTarget> target;  // made when the scene is first drawn below full resolution
-    uint64_t lastView = 0;  // the camera the target's last page was drawn through
+    uint64_t lastView = 0;                // the camera the target's last page was drawn through
     std::unique_ptr<SoundPlayer> sound;
     std::unique_ptr<UiOverlay> overlay;
     PointerFeed pointer;
@@ -177,8 +177,9 @@ DesktopFrontEnd::DesktopFrontEnd(engine::Application& app, FrontEndOptions optio
     m.sdlStarted = true;
     const std::string driver = SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "";
     if ((driver == "offscreen" || driver == "dummy") && !options.offscreenOk)
-        throw FrontEndError("cannot open a window, no display is available; set DISPLAY, or play headless with "
-                            "`valdora run`");
+        throw FrontEndError(
+            "cannot open a window, no display is available; set DISPLAY, or play headless with "
+            "`valdora run`");
 
     const int asked = options.multisamples;
     const int wanted = asked == FrontEndOptions::kAutoMultisamples ? 0 : (asked <= 1 ? 0 : std::min(asked, 16));
@@ -255,9 +256,10 @@ void DesktopFrontEnd::capture() {
     // GL counts rows from the bottom; images from the top.
     const std::size_t row = static_cast<std::size_t>(p.width) * 4;
     for (int y = 0; y < p.height / 2; ++y)
-        std::swap_ranges(p.rgba.begin() + static_cast<std::ptrdiff_t>(row * static_cast<std::size_t>(y)),
-                         p.rgba.begin() + static_cast<std::ptrdiff_t>(row * static_cast<std::size_t>(y + 1)),
-                         p.rgba.begin() + static_cast<std::ptrdiff_t>(row * static_cast<std::size_t>(p.height - 1 - y)));
+        std::swap_ranges(
+            p.rgba.begin() + static_cast<std::ptrdiff_t>(row * static_cast<std::size_t>(y)),
+            p.rgba.begin() + static_cast<std::ptrdiff_t>(row * static_cast<std::size_t>(y + 1)),
+            p.rgba.begin() + static_cast<std::ptrdiff_t>(row * static_cast<std::size_t>(p.height - 1 - y)));
     // The framebuffer's alpha is whatever blending left there; a picture is opaque.
     for (std::size_t i = 3; i < p.rgba.size(); i += 4) p.rgba[i] = 255;
     captured_ = std::move(p);
@@ -341,7 +343,8 @@ void DesktopFrontEnd::drawFrame() {
         const uint64_t view = viewKey(app_.scene());
         const bool sameView = view != 0 && view == m.lastView;
         m.lastView = view;
-        m.target->present(box, sameView && !pictureWanted() ? SceneTarget::Show::LastFrame : SceneTarget::Show::ThisFrame);
+        m.target->present(box,
+                          sameView && !pictureWanted() ? SceneTarget::Show::LastFrame : SceneTarget::Show::ThisFrame);
     }
 
     gl.Viewport(0, 0, static_cast<GLsizei>(drawable.x), static_cast<GLsizei>(drawable.y));
@@ -410,8 +413,8 @@ uint64_t DesktopFrontEnd::run(const RunLimits& limits) {
             everyFrameSince = everyFrameSince || everyFrame;
             // Drawing only reads the game, so a fast run leaves out the frames nobody will
             // look at; a software-drawn window would otherwise take minutes per game minute.
-            drawThisFrame_ = driver->paced() || everyFrame || captureDriven_ || captureEveryFrame_ ||
-                             Clock::now() >= nextDraw;
+            drawThisFrame_ =
+                driver->paced() || everyFrame || captureDriven_ || captureEveryFrame_ || Clock::now() >= nextDraw;
             if (driver->paced()) {
                 const double spent = std::chrono::duration<double>(Clock::now() - last).count();
                 if (spent < dt) SDL_Delay(static_cast<Uint32>((dt - spent) * 1000.0));

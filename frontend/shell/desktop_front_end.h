@@ -7,9 +7,9 @@
 #include <vector>
 
 #include "frontend/base/draw_tally.h"
-#include "frontend/shell/frame_driver.h"
 #include "frontend/base/look_data.h"
 #include "frontend/render/scene_renderer.h"
+#include "frontend/shell/frame_driver.h"
 
 namespace engine {
 class Application;
@@ -52,11 +52,11 @@ struct FrontEndOptions {
 };
 
 struct RunLimits {
-    uint64_t frames = 0;       // 0: until the window closes or the game quits
-    double fixedDelta = 0.0;   // seconds per frame; 0 measures the device's clock
-    bool captureLast = false;  // keep the pixels of the last frame played (see lastFrame)
-    FrameStats* stats = nullptr;  // when set, gains every frame played
-    double seconds = 0.0;      // > 0: until this many seconds of frame time were played
+    uint64_t frames = 0;            // 0: until the window closes or the game quits
+    double fixedDelta = 0.0;        // seconds per frame; 0 measures the device's clock
+    bool captureLast = false;       // keep the pixels of the last frame played (see lastFrame)
+    FrameStats* stats = nullptr;    // when set, gains every frame played
+    double seconds = 0.0;           // > 0: until this many seconds of frame time were played
     FrameDriver* driver = nullptr;  // plays instead of the player (fixedDelta is then unused)
 };
 

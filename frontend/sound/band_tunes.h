@@ -7,7 +7,7 @@ namespace frontend {
 enum class Instrument { Violin, Piano, Bass, Organ };
 
 struct TuneNote {
-    float midi;   // 0: a rest
+    float midi;  // 0: a rest
     float beats;
 };
 

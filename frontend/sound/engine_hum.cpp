@@ -6,8 +6,8 @@
 namespace frontend {
 
 namespace {
-constexpr float kSpinUpSeconds = 1.6f;    // time constant of the revolutions following the throttle
-constexpr float kRunDownSeconds = 1.2f;   // time constant of the engines dying once stopped
+constexpr float kSpinUpSeconds = 1.6f;   // time constant of the revolutions following the throttle
+constexpr float kRunDownSeconds = 1.2f;  // time constant of the engines dying once stopped
 }  // namespace
 
 void EngineHum::follow(float demand, float dt) {

@@ -4,15 +4,16 @@
 #include <cstdio>
 #include <filesystem>
 
-#include "engine/level/json_source.h"
 #include "engine/base/level_data_error.h"
+#include "engine/level/json_source.h"
 #include "frontend/sound/sound_recipe.h"
 #include "frontend/sound/sound_synth.h"
 #include "frontend/sound/wav_file.h"
 
 namespace frontend {
 
-int writeCatalogueSounds(const std::string& assetsPath, const std::string& outDir, std::ostream& out, std::ostream& err) {
+int writeCatalogueSounds(const std::string& assetsPath, const std::string& outDir, std::ostream& out,
+                         std::ostream& err) {
     try {
         const engine::JsonSource source = engine::JsonSource::load(assetsPath);
         const auto clips = source.root().find("clips");

@@ -9,6 +9,7 @@ namespace frontend {
 // entry is named on `err` (file, clip, key). Returns 0 when every entry was sound, 3 when
 // some were not (their clips are still written, from the family's defaults), 1 when a file
 // could not be written.
-int writeCatalogueSounds(const std::string& assetsPath, const std::string& outDir, std::ostream& out, std::ostream& err);
+int writeCatalogueSounds(const std::string& assetsPath, const std::string& outDir, std::ostream& out,
+                         std::ostream& err);
 
 }  // namespace frontend

@@ -15,21 +15,21 @@ void Biquad::set(float hz, float q, float rate) {
     const float c = std::cos(w);
     const float a0 = 1.0f + alpha;
     switch (kind_) {
-        case Kind::LowPass:
-            b0_ = (1.0f - c) * 0.5f;
-            b1_ = 1.0f - c;
-            b2_ = b0_;
-            break;
-        case Kind::HighPass:
-            b0_ = (1.0f + c) * 0.5f;
-            b1_ = -(1.0f + c);
-            b2_ = b0_;
-            break;
-        case Kind::BandPass:  // peak gain 1 at the centre
-            b0_ = alpha;
-            b1_ = 0.0f;
-            b2_ = -alpha;
-            break;
+    case Kind::LowPass:
+        b0_ = (1.0f - c) * 0.5f;
+        b1_ = 1.0f - c;
+        b2_ = b0_;
+        break;
+    case Kind::HighPass:
+        b0_ = (1.0f + c) * 0.5f;
+        b1_ = -(1.0f + c);
+        b2_ = b0_;
+        break;
+    case Kind::BandPass:  // peak gain 1 at the centre
+        b0_ = alpha;
+        b1_ = 0.0f;
+        b2_ = -alpha;
+        break;
     }
     b0_ /= a0;
     b1_ /= a0;
@@ -42,7 +42,8 @@ float midiToHz(float note) { return 440.0f * std::pow(2.0f, (note - 69.0f) / 12.
 
 void addPartial(std::vector<float>& out, int rate, float at, float hz, float amplitude, float tau) {
     const auto first = static_cast<std::size_t>(std::max(0.0f, at * static_cast<float>(rate)));
-    const std::size_t length = std::min(out.size(), first + static_cast<std::size_t>(tau * 5.0f * static_cast<float>(rate)));  // -43 dB
+    const std::size_t length =
+        std::min(out.size(), first + static_cast<std::size_t>(tau * 5.0f * static_cast<float>(rate)));  // -43 dB
     // Rotating a phasor instead of calling sin per sample; a 2 ms rise keeps the strike from clicking.
     const float w = kTwoPi * hz / static_cast<float>(rate);
     const float cw = std::cos(w), sw = std::sin(w);

@@ -6,9 +6,11 @@
 namespace frontend {
 
 PeakEnvelope::PeakEnvelope(const std::vector<float>& samples, int sampleRate) {
-    const auto block = std::max<std::size_t>(1, static_cast<std::size_t>(blockSeconds_ * static_cast<float>(sampleRate)));
+    const auto block =
+        std::max<std::size_t>(1, static_cast<std::size_t>(blockSeconds_ * static_cast<float>(sampleRate)));
     blocks_.assign((samples.size() + block - 1) / block, 0.0f);
-    for (std::size_t i = 0; i < samples.size(); ++i) blocks_[i / block] = std::max(blocks_[i / block], std::abs(samples[i]));
+    for (std::size_t i = 0; i < samples.size(); ++i)
+        blocks_[i / block] = std::max(blocks_[i / block], std::abs(samples[i]));
     length_ = static_cast<float>(samples.size()) / static_cast<float>(sampleRate);
 }
 
@@ -38,8 +40,10 @@ float MixBus::combined(const std::vector<float>& peaks) {
 float MixBus::update(const std::vector<float>& peaks, float dt) {
     const float heard = combined(peaks);
     const float target = heard > ceiling_ ? ceiling_ / heard : 1.0f;
-    if (target < gain_) gain_ = target;
-    else gain_ += (target - gain_) * (1.0f - std::exp(-std::max(dt, 0.0f) / recovery_));
+    if (target < gain_)
+        gain_ = target;
+    else
+        gain_ += (target - gain_) * (1.0f - std::exp(-std::max(dt, 0.0f) / recovery_));
     return gain_;
 }
 

@@ -33,7 +33,8 @@ float distanceGain(float distance, float reference, float maxDistance);
 // scale (checked in the tests), and OpenAL Soft's output limiter catches what is left.
 class MixBus {
 public:
-    explicit MixBus(float ceiling = 0.9f, float recoverySeconds = 1.5f) : ceiling_(ceiling), recovery_(recoverySeconds) {}
+    explicit MixBus(float ceiling = 0.9f, float recoverySeconds = 1.5f)
+        : ceiling_(ceiling), recovery_(recoverySeconds) {}
     // `peaks`: the peak of every voice as the listener will hear it next, after its own
     // gain and the distance. Returns the master gain to apply.
     float update(const std::vector<float>& peaks, float dt);

@@ -162,7 +162,8 @@ void SoundPlayer::prepare(const std::vector<std::pair<std::string, bool>>& wante
             }
         }
         // Synthesis touches nothing shared, so the clips of a scene are made side by side.
-        pending.push_back({&c, name, std::async(std::launch::async, [recipe = c.recipe] { return renderSound(recipe); })});
+        pending.push_back(
+            {&c, name, std::async(std::launch::async, [recipe = c.recipe] { return renderSound(recipe); })});
     }
     for (Pending& p : pending) {
         const SynthSound sound = p.sound.get();
@@ -242,9 +243,7 @@ void SoundPlayer::stopFollower(Follower& f) {
     f.source = 0;
 }
 
-void SoundPlayer::update(const engine::Scene* scene) {
-    update(scene, scene ? readShipState(*scene) : std::nullopt);
-}
+void SoundPlayer::update(const engine::Scene* scene) { update(scene, scene ? readShipState(*scene) : std::nullopt); }
 
 void SoundPlayer::update(const engine::Scene* scene, const std::optional<ShipState>& ship) {
     if (!context_) return;
@@ -313,8 +312,10 @@ void SoundPlayer::update(const engine::Scene* scene, const std::optional<ShipSta
             ++it;
             continue;
         }
-        if (it->second.engine && it->second.source && !sceneChanged) dying_.push_back(it->second);
-        else stopFollower(it->second);
+        if (it->second.engine && it->second.source && !sceneChanged)
+            dying_.push_back(it->second);
+        else
+            stopFollower(it->second);
         it = followers_.erase(it);
     }
     steerEngines(ship, dt);
@@ -351,7 +352,8 @@ float SoundPlayer::heard(unsigned source, const Clip* c, float gain, const engin
     ALfloat offset = 0.0f;
     alGetSourcef(source, AL_SEC_OFFSET, &offset);
     float peak = c->envelope.ahead(offset, kMixLookAhead);
-    if (looping && offset + kMixLookAhead > c->envelope.length()) peak = std::max(peak, c->envelope.ahead(0.0f, kMixLookAhead));
+    if (looping && offset + kMixLookAhead > c->envelope.length())
+        peak = std::max(peak, c->envelope.ahead(0.0f, kMixLookAhead));
     return peak * gain * distanceGain(distance(position, listener_), c->recipe.reach, kMaxDistance);
 }
 
@@ -359,8 +361,10 @@ void SoundPlayer::mix(float dt) {
     std::vector<float> peaks;
     for (const Voice& v : voices_) peaks.push_back(heard(v.source, v.clip, v.gain, v.position, false));
     for (const auto& [key, f] : followers_)
-        peaks.push_back(heard(f.source, f.clip, f.engine ? f.volume * f.hum.gain() : f.volume, f.position, f.clip && f.clip->recipe.loop));
-    for (const Follower& f : dying_) peaks.push_back(heard(f.source, f.clip, f.volume * f.hum.gain(), f.position, true));
+        peaks.push_back(heard(f.source, f.clip, f.engine ? f.volume * f.hum.gain() : f.volume, f.position,
+                              f.clip && f.clip->recipe.loop));
+    for (const Follower& f : dying_)
+        peaks.push_back(heard(f.source, f.clip, f.volume * f.hum.gain(), f.position, true));
     alListenerf(AL_GAIN, bus_.update(peaks, dt));
 }
 

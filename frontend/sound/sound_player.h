@@ -9,12 +9,12 @@
 #include <string>
 #include <vector>
 
-#include "engine/world/audio.h"
 #include "engine/base/math.h"
+#include "engine/world/audio.h"
 #include "engine/world/ref.h"
-#include "frontend/sound/engine_hum.h"
-#include "frontend/base/ship_state.h"
 #include "frontend/base/look_data.h"
+#include "frontend/base/ship_state.h"
+#include "frontend/sound/engine_hum.h"
 #include "frontend/sound/sound_mix.h"
 #include "frontend/sound/sound_recipe.h"
 

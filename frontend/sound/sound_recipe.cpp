@@ -1,9 +1,9 @@
 #include "frontend/sound/sound_recipe.h"
 
 #include <algorithm>
-#include <iterator>
 #include <cctype>
 #include <cmath>
+#include <iterator>
 
 #include "frontend/sound/band_tunes.h"
 
@@ -61,20 +61,21 @@ struct NameHint {
     SoundFamily family;
 };
 constexpr NameHint kNameHints[] = {
-    {"splash", SoundFamily::Splash},     {"engstop", SoundFamily::EngineStop}, {"enginestop", SoundFamily::EngineStop},
+    {"splash", SoundFamily::Splash},     {"engstop", SoundFamily::EngineStop},  {"enginestop", SoundFamily::EngineStop},
     {"allstop", SoundFamily::Telegraph}, {"telegraph", SoundFamily::Telegraph}, {"horn", SoundFamily::Horn},
-    {"bell", SoundFamily::Bell},         {"hum", SoundFamily::Engine},         {"engine", SoundFamily::Engine},
-    {"scream", SoundFamily::Screams},    {"people", SoundFamily::Crowd},       {"crowd", SoundFamily::Crowd},
-    {"spark", SoundFamily::Sparks},      {"debris", SoundFamily::Debris},     {"crack", SoundFamily::Crack},        {"split", SoundFamily::Crack},
-    {"steel", SoundFamily::Steel},       {"groan", SoundFamily::Steel},        {"twist", SoundFamily::Steel},
-    {"steam", SoundFamily::Steam},       {"band", SoundFamily::Band},          {"music", SoundFamily::Band},
-    {"firework", SoundFamily::Fireworks}, {"impact", SoundFamily::Impact},
-    {"lifeboat", SoundFamily::Lifeboat}, {"oar", SoundFamily::Lifeboat},       {"bubble", SoundFamily::Bubbles},
+    {"bell", SoundFamily::Bell},         {"hum", SoundFamily::Engine},          {"engine", SoundFamily::Engine},
+    {"scream", SoundFamily::Screams},    {"people", SoundFamily::Crowd},        {"crowd", SoundFamily::Crowd},
+    {"spark", SoundFamily::Sparks},      {"debris", SoundFamily::Debris},       {"crack", SoundFamily::Crack},
+    {"split", SoundFamily::Crack},       {"steel", SoundFamily::Steel},         {"groan", SoundFamily::Steel},
+    {"twist", SoundFamily::Steel},       {"steam", SoundFamily::Steam},         {"band", SoundFamily::Band},
+    {"music", SoundFamily::Band},        {"firework", SoundFamily::Fireworks},  {"impact", SoundFamily::Impact},
+    {"lifeboat", SoundFamily::Lifeboat}, {"oar", SoundFamily::Lifeboat},        {"bubble", SoundFamily::Bubbles},
     {"drop", SoundFamily::Drips},        {"turbulen", SoundFamily::Turbulence}, {"explo", SoundFamily::Explosion},
-    {"blast", SoundFamily::Explosion},   {"boom", SoundFamily::Explosion},     {"gun", SoundFamily::Gunshot},
-    {"shot", SoundFamily::Gunshot},      {"shell", SoundFamily::Gunshot},      {"cannon", SoundFamily::Gunshot},
-    {"turret", SoundFamily::Gunshot},    {"rocket", SoundFamily::Rocket},      {"missile", SoundFamily::Rocket},
-    {"siren", SoundFamily::Siren},       {"alarm", SoundFamily::Siren},        {"sea", SoundFamily::Splash},        {"water", SoundFamily::Turbulence},
+    {"blast", SoundFamily::Explosion},   {"boom", SoundFamily::Explosion},      {"gun", SoundFamily::Gunshot},
+    {"shot", SoundFamily::Gunshot},      {"shell", SoundFamily::Gunshot},       {"cannon", SoundFamily::Gunshot},
+    {"turret", SoundFamily::Gunshot},    {"rocket", SoundFamily::Rocket},       {"missile", SoundFamily::Rocket},
+    {"siren", SoundFamily::Siren},       {"alarm", SoundFamily::Siren},         {"sea", SoundFamily::Splash},
+    {"water", SoundFamily::Turbulence},
 };
 
 std::string lower(std::string s) {
@@ -169,7 +170,8 @@ SoundRecipe recipeFor(const std::string& name, const nlohmann::json* look, std::
     Reader read(name, entry, problems);
     if (const nlohmann::json* family = read.text("family")) {
         const std::string wanted = lower(family->get<std::string>());
-        auto it = std::find_if(std::begin(kFamilies), std::end(kFamilies), [&](const FamilyDefaults& d) { return wanted == d.name; });
+        auto it = std::find_if(std::begin(kFamilies), std::end(kFamilies),
+                               [&](const FamilyDefaults& d) { return wanted == d.name; });
         if (it == std::end(kFamilies)) {
             std::string known;
             for (const FamilyDefaults& d : kFamilies) known += std::string(known.empty() ? "" : ", ") + d.name;

@@ -43,22 +43,23 @@ enum class SoundFamily {
 // horn, "Splash1" a splash) and a knock stands in for a name that suggests nothing.
 struct SoundRecipe {
     SoundFamily family = SoundFamily::Knock;
-    float seconds = 1.0f;    // length of the clip
-    float pitch = 0.0f;      // Hz of the fundamental, where the family has one
-    float loudness = -16.0f; // dBFS of the clip's loudest 0.3 s (RMS)
-    float reach = 15.0f;     // metres within which it is heard at full strength
-    std::string tune;        // the band's tune
-    int voices = 0;          // crowd size
-    int rings = 1;           // bell strikes
-    uint32_t seed = 1;       // from the clip's name: clips of one family differ
-    bool loop = false;       // joins end to start without a click
+    float seconds = 1.0f;     // length of the clip
+    float pitch = 0.0f;       // Hz of the fundamental, where the family has one
+    float loudness = -16.0f;  // dBFS of the clip's loudest 0.3 s (RMS)
+    float reach = 15.0f;      // metres within which it is heard at full strength
+    std::string tune;         // the band's tune
+    int voices = 0;           // crowd size
+    int rings = 1;            // bell strikes
+    uint32_t seed = 1;        // from the clip's name: clips of one family differ
+    bool loop = false;        // joins end to start without a click
 };
 
 const char* familyName(SoundFamily family);
 
 // The recipe of clip `name` from its look data (null: none). What cannot be used is named
 // in `problems` (clip, key and why) and left at the family's default.
-SoundRecipe recipeFor(const std::string& name, const nlohmann::json* look, std::vector<std::string>* problems = nullptr);
+SoundRecipe recipeFor(const std::string& name, const nlohmann::json* look,
+                      std::vector<std::string>* problems = nullptr);
 
 // The band's tunes by the names "tune" takes.
 const std::vector<std::string>& tuneNames();

@@ -80,7 +80,8 @@ public:
             it = notes_.emplace(key, std::move(note)).first;
         }
         const auto first = static_cast<std::size_t>(at * static_cast<float>(rate_));
-        for (std::size_t i = 0; i < it->second.size() && first + i < out.size(); ++i) out[first + i] += gain * it->second[i];
+        for (std::size_t i = 0; i < it->second.size() && first + i < out.size(); ++i)
+            out[first + i] += gain * it->second[i];
     }
 
 private:
@@ -88,22 +89,26 @@ private:
     std::map<std::pair<long, long>, std::vector<float>> notes_;
 };
 
-void playNote(std::vector<float>& out, int rate, Instrument instrument, float at, float duration, float midi, float gain,
-              Noise& noise, StruckNotes& struck) {
+void playNote(std::vector<float>& out, int rate, Instrument instrument, float at, float duration, float midi,
+              float gain, Noise& noise, StruckNotes& struck) {
     const float hz = midiToHz(midi);
     switch (instrument) {
-        case Instrument::Violin: {
-            static const Wavetable violin(kViolin);
-            sustained(out, rate, at, duration, hz, gain, violin, 0.006f, 0.06f, noise);
-            break;
-        }
-        case Instrument::Organ: {
-            static const Wavetable organ(kOrgan);
-            sustained(out, rate, at, duration, hz, gain, organ, 0.0f, 0.05f, noise);
-            break;
-        }
-        case Instrument::Piano: struck.play(out, at, midi, gain, 5, 0.22f); break;
-        case Instrument::Bass: struck.play(out, at, midi, gain, 4, 0.4f); break;
+    case Instrument::Violin: {
+        static const Wavetable violin(kViolin);
+        sustained(out, rate, at, duration, hz, gain, violin, 0.006f, 0.06f, noise);
+        break;
+    }
+    case Instrument::Organ: {
+        static const Wavetable organ(kOrgan);
+        sustained(out, rate, at, duration, hz, gain, organ, 0.0f, 0.05f, noise);
+        break;
+    }
+    case Instrument::Piano:
+        struck.play(out, at, midi, gain, 5, 0.22f);
+        break;
+    case Instrument::Bass:
+        struck.play(out, at, midi, gain, 4, 0.4f);
+        break;
     }
 }
 
@@ -136,13 +141,15 @@ void band(const SoundRecipe& rec, int rate, std::vector<float>& out) {
             float at = start;
             for (const TuneNote& note : part.notes) {
                 const float duration = note.beats * tune->beatSeconds;
-                if (note.midi > 0.0f && at < length) playNote(out, rate, part.instrument, at, duration * 0.95f, note.midi, part.gain, noise, struck);
+                if (note.midi > 0.0f && at < length)
+                    playNote(out, rate, part.instrument, at, duration * 0.95f, note.midi, part.gain, noise, struck);
                 at += duration;
             }
         }
     }
     const float r = static_cast<float>(rate);
-    for (std::size_t i = 0; i < out.size(); ++i) out[i] *= fall(static_cast<float>(i) / r, length, std::min(2.0f, length * 0.2f));
+    for (std::size_t i = 0; i < out.size(); ++i)
+        out[i] *= fall(static_cast<float>(i) / r, length, std::min(2.0f, length * 0.2f));
     room(out, rate);
 }
 

@@ -10,7 +10,9 @@ namespace frontend::synth {
 
 namespace {
 
-float seconds(const std::vector<float>& out, int rate) { return static_cast<float>(out.size()) / static_cast<float>(rate); }
+float seconds(const std::vector<float>& out, int rate) {
+    return static_cast<float>(out.size()) / static_cast<float>(rate);
+}
 
 // Struck metal: inharmonic partials, the high ones dying first.
 void strike(std::vector<float>& out, int rate, float at, float hz, float ring, const float* ratios, const float* amps,
@@ -21,10 +23,12 @@ void strike(std::vector<float>& out, int rate, float at, float hz, float ring, c
         addPartial(out, rate, at, f, amps[k], ring * std::pow(ratios[0] / ratios[k], 0.6f));
     }
     // The clapper's tick.
-    Biquad tick(Biquad::Kind::BandPass, std::min(hz * 6.0f, 0.4f * static_cast<float>(rate)), 2.0f, static_cast<float>(rate));
+    Biquad tick(Biquad::Kind::BandPass, std::min(hz * 6.0f, 0.4f * static_cast<float>(rate)), 2.0f,
+                static_cast<float>(rate));
     const auto first = static_cast<std::size_t>(at * static_cast<float>(rate));
     for (std::size_t i = first; i < std::min(out.size(), first + static_cast<std::size_t>(rate / 100)); ++i)
-        out[i] += 0.3f * tick(noise.white()) * decay(static_cast<float>(i - first) / static_cast<float>(rate), 0.0f, 0.002f);
+        out[i] +=
+            0.3f * tick(noise.white()) * decay(static_cast<float>(i - first) / static_cast<float>(rate), 0.0f, 0.002f);
 }
 
 // The engines' drone: a firing beat over the shaft's harmonics, with a little rumble.
@@ -35,7 +39,8 @@ void drone(std::vector<float>& out, int rate, float hz, float endHz, float fadeF
     float phase = 0.0f;
     for (std::size_t i = 0; i < out.size(); ++i) {
         const float t = static_cast<float>(i) / r;
-        const float f = endHz + (hz - endHz) * std::exp(-3.0f * std::max(0.0f, t - fadeFrom) / std::max(0.1f, length - fadeFrom));
+        const float f =
+            endHz + (hz - endHz) * std::exp(-3.0f * std::max(0.0f, t - fadeFrom) / std::max(0.1f, length - fadeFrom));
         phase += kTwoPi * f / r;
         if (phase > kTwoPi * 64.0f) phase -= kTwoPi * 64.0f;
         float v = 0.0f;
@@ -70,7 +75,8 @@ void horn(const SoundRecipe& rec, int rate, std::vector<float>& out) {
         const float t = static_cast<float>(i) / r;
         const float env = rise(t, 0.0f, attack) * fall(t, length, release);
         // The pitch sags at the start while the steam builds, and wavers a little.
-        const float f = rec.pitch * (1.0f - 0.05f * (1.0f - rise(t, 0.0f, attack * 0.8f))) * (1.0f + 0.02f * wander(noise.white()));
+        const float f =
+            rec.pitch * (1.0f - 0.05f * (1.0f - rise(t, 0.0f, attack * 0.8f))) * (1.0f + 0.02f * wander(noise.white()));
         phase = std::fmod(phase + kTwoPi * f / r, kTwoPi * 16.0f);
         phase2 = std::fmod(phase2 + kTwoPi * f * 1.26f / r, kTwoPi * 16.0f);
         const float bright = 0.3f + 0.7f * env;
@@ -96,7 +102,8 @@ void bell(const SoundRecipe& rec, int rate, std::vector<float>& out) {
     const float gap = rings > 1 ? std::min(1.2f, length / static_cast<float>(rings)) : length;
     const float ring = std::max(0.4f, (rings > 1 ? gap * 2.0f : length) * 0.35f);
     for (int k = 0; k < rings; ++k)
-        strike(out, rate, static_cast<float>(k) * gap, rec.pitch, ring, kRatios.data(), kAmps.data(), kRatios.size(), noise);
+        strike(out, rate, static_cast<float>(k) * gap, rec.pitch, ring, kRatios.data(), kAmps.data(), kRatios.size(),
+               noise);
 }
 
 void telegraph(const SoundRecipe& rec, int rate, std::vector<float>& out) {
@@ -132,7 +139,8 @@ void engineStop(const SoundRecipe& rec, int rate, std::vector<float>& out) {
     for (std::size_t i = 0; i < out.size(); ++i) {
         const float t = static_cast<float>(i) / r;
         // The drone dies away as the shafts run down; steam is let off as they stop.
-        out[i] = out[i] * fall(t, length, length * 0.9f) + 0.5f * hiss(noise.white()) * rise(t, 0.1f, 0.05f) * decay(t, 0.15f, 0.8f);
+        out[i] = out[i] * fall(t, length, length * 0.9f) +
+                 0.5f * hiss(noise.white()) * rise(t, 0.1f, 0.05f) * decay(t, 0.15f, 0.8f);
     }
     // The throttle valves close with a clank.
     addPartial(out, rate, 0.0f, 120.0f, 1.2f, 0.12f);

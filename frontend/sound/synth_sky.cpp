@@ -9,7 +9,9 @@ namespace frontend::synth {
 
 namespace {
 
-float seconds(const std::vector<float>& out, int rate) { return static_cast<float>(out.size()) / static_cast<float>(rate); }
+float seconds(const std::vector<float>& out, int rate) {
+    return static_cast<float>(out.size()) / static_cast<float>(rate);
+}
 
 // Sharp little clicks at random, `rate` a second on average, from `from` to `to`.
 void crackle(std::vector<float>& out, int rate, float from, float to, float perSecond, float amplitude, Noise& noise) {
@@ -44,7 +46,8 @@ void fireworks(const SoundRecipe& rec, int rate, std::vector<float>& out) {
         } else {
             const float s = t - bang;
             boomPhase += kTwoPi * (45.0f + 80.0f * std::exp(-s / 0.05f)) / r;
-            out[i] = 2.0f * blast(noise.white()) * decay(s, 0.0f, 0.18f) + 1.2f * std::sin(boomPhase) * decay(s, 0.0f, 0.3f);
+            out[i] =
+                2.0f * blast(noise.white()) * decay(s, 0.0f, 0.18f) + 1.2f * std::sin(boomPhase) * decay(s, 0.0f, 0.3f);
         }
     }
     crackle(out, rate, bang + 0.2f, length, 90.0f, 1.5f, noise);
@@ -60,7 +63,8 @@ void sparks(const SoundRecipe& rec, int rate, std::vector<float>& out) {
         const float t = static_cast<float>(i) / r;
         const float on = std::clamp(0.5f + 60.0f * gate(noise.white()), 0.0f, 1.0f);
         float buzz = 0.0f;
-        for (int k = 1; k <= 12; k += 1) buzz += std::sin(kTwoPi * rec.pitch * static_cast<float>(k) * t) / static_cast<float>(k);
+        for (int k = 1; k <= 12; k += 1)
+            buzz += std::sin(kTwoPi * rec.pitch * static_cast<float>(k) * t) / static_cast<float>(k);
         out[i] = 0.08f * on * buzz * fall(t, length, 0.3f);
     }
     crackle(out, rate, 0.0f, length - 0.1f, 70.0f, 2.0f, noise);
@@ -77,7 +81,8 @@ void rocket(const SoundRecipe& rec, int rate, std::vector<float>& out) {
     for (std::size_t i = 0; i < out.size(); ++i) {
         const float t = static_cast<float>(i) / r;
         const float n = noise.white();
-        const float env = rise(t, 0.0f, 0.05f) * fall(t, length, length * 0.6f) * (1.0f + 5.0f * flicker(noise.white()));
+        const float env =
+            rise(t, 0.0f, 0.05f) * fall(t, length, length * 0.6f) * (1.0f + 5.0f * flicker(noise.white()));
         out[i] = env * (roar(n) + 1.5f * rumble(n)) + 0.8f * n * decay(t, 0.0f, 0.01f);
     }
 }

@@ -9,7 +9,9 @@ namespace frontend::synth {
 
 namespace {
 
-float seconds(const std::vector<float>& out, int rate) { return static_cast<float>(out.size()) / static_cast<float>(rate); }
+float seconds(const std::vector<float>& out, int rate) {
+    return static_cast<float>(out.size()) / static_cast<float>(rate);
+}
 
 // A noise burst through a filter, added from `at` with a decay of `tau`.
 void burst(std::vector<float>& out, int rate, float at, float amplitude, float tau, Biquad filter, Noise& noise) {
@@ -69,7 +71,8 @@ void steel(const SoundRecipe& rec, int rate, std::vector<float>& out) {
             pulse = noise.uniform(0.5f, 1.5f);
         }
         const float groan = plate1(pulse) * 1.0f + plate2(pulse) * 0.8f + plate3(pulse) * 0.5f;
-        const float env = rise(t, 0.0f, std::min(0.8f, length * 0.2f)) * fall(t, length, std::min(1.5f, length * 0.35f)) *
+        const float env = rise(t, 0.0f, std::min(0.8f, length * 0.2f)) *
+                          fall(t, length, std::min(1.5f, length * 0.35f)) *
                           std::clamp(0.55f + 18.0f * swell(noise.white()), 0.15f, 1.0f);
         out[i] = env * (14.0f * groan + 2.5f * rumble(noise.white()));
     }
@@ -86,7 +89,8 @@ void crack(const SoundRecipe& rec, int rate, std::vector<float>& out) {
     for (int k = 0; k < reports; ++k) {
         const float at = k == 0 ? 0.02f : noise.uniform(0.1f, 0.6f) * length;
         const float a = k == 0 ? 1.0f : noise.uniform(0.4f, 0.8f);
-        burst(out, rate, at, 3.0f * a, noise.uniform(0.012f, 0.04f), Biquad(Biquad::Kind::HighPass, 1400.0f, 0.8f, r), noise);
+        burst(out, rate, at, 3.0f * a, noise.uniform(0.012f, 0.04f), Biquad(Biquad::Kind::HighPass, 1400.0f, 0.8f, r),
+              noise);
         boom(out, rate, at, 140.0f, rec.pitch * 1.5f, 0.8f * a, 0.25f);
     }
     saturate(out, 2.0f);
@@ -105,7 +109,8 @@ void impact(const SoundRecipe& rec, int rate, std::vector<float>& out) {
         const float tau = noise.uniform(0.005f, 0.03f);
         const auto first = static_cast<std::size_t>(at * r);
         const std::size_t last = std::min(out.size(), first + static_cast<std::size_t>(tau * 6.0f * r));
-        for (std::size_t i = first; i < last; ++i) grains[i] += amp * decay(static_cast<float>(i - first) / r, 0.0f, tau);
+        for (std::size_t i = first; i < last; ++i)
+            grains[i] += amp * decay(static_cast<float>(i - first) / r, 0.0f, tau);
     }
     Biquad low(Biquad::Kind::BandPass, 380.0f, 0.9f, r), high(Biquad::Kind::BandPass, 1500.0f, 1.2f, r);
     Biquad scrape(Biquad::Kind::BandPass, 900.0f, 6.0f, r);
@@ -113,7 +118,8 @@ void impact(const SoundRecipe& rec, int rate, std::vector<float>& out) {
     for (std::size_t i = 0; i < out.size(); ++i) {
         const float t = static_cast<float>(i) / r;
         const float n = noise.white();
-        if ((i & 127u) == 0) scrape.set(900.0f - 500.0f * std::min(1.0f, t / length) + 4000.0f * wobble(noise.white()), 6.0f, r);
+        if ((i & 127u) == 0)
+            scrape.set(900.0f - 500.0f * std::min(1.0f, t / length) + 4000.0f * wobble(noise.white()), 6.0f, r);
         const float g = std::min(grains[i], 1.5f);
         out[i] += g * (1.4f * low(n) + 0.9f * high(n)) +
                   1.2f * scrape(noise.white()) * rise(t, 0.15f, 0.4f) * fall(t, length, length * 0.6f);
@@ -143,11 +149,13 @@ void explosion(const SoundRecipe& rec, int rate, std::vector<float>& out) {
     const float r = static_cast<float>(rate);
     const float length = seconds(out, rate);
     boom(out, rate, 0.0f, rec.pitch * 2.5f, rec.pitch * 0.6f, 1.5f, std::min(1.0f, length * 0.35f));
-    burst(out, rate, 0.0f, 2.5f, std::min(0.45f, length * 0.15f), Biquad(Biquad::Kind::LowPass, 1800.0f, 0.7f, r), noise);
+    burst(out, rate, 0.0f, 2.5f, std::min(0.45f, length * 0.15f), Biquad(Biquad::Kind::LowPass, 1800.0f, 0.7f, r),
+          noise);
     // Pieces coming down afterwards.
     for (int k = 0; k < 40; ++k) {
         const float at = noise.uniform(0.15f, 0.8f) * length;
-        burst(out, rate, at, noise.uniform(0.05f, 0.3f), 0.004f, Biquad(Biquad::Kind::HighPass, 2000.0f, 0.7f, r), noise);
+        burst(out, rate, at, noise.uniform(0.05f, 0.3f), 0.004f, Biquad(Biquad::Kind::HighPass, 2000.0f, 0.7f, r),
+              noise);
     }
     saturate(out, 2.5f);
 }

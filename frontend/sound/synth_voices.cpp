@@ -13,7 +13,8 @@ namespace {
 struct Vowel {
     float f1, f2, f3;
 };
-constexpr std::array<Vowel, 5> kVowels{{{800, 1200, 2500}, {500, 1800, 2500}, {300, 2300, 3000}, {500, 900, 2400}, {350, 800, 2300}}};
+constexpr std::array<Vowel, 5> kVowels{
+    {{800, 1200, 2500}, {500, 1800, 2500}, {300, 2300, 3000}, {500, 900, 2400}, {350, 800, 2300}}};
 
 struct VoiceStyle {
     float lowestOctave, highestOctave;  // of each voice against the recipe's pitch
@@ -57,7 +58,8 @@ void voices(const SoundRecipe& rec, int rate, std::vector<float>& out, const Voi
                 const float arch = 4.0f * u * (1.0f - u);
                 const float shape = style.vibrato > 0.0f ? arch : u;  // screams rise then fall
                 float f = f0 * (1.0f + bend * shape);
-                if (style.vibrato > 0.0f) f *= 1.0f + style.vibrato * std::sin(kTwoPi * 6.0f * static_cast<float>(i) / r);
+                if (style.vibrato > 0.0f)
+                    f *= 1.0f + style.vibrato * std::sin(kTwoPi * 6.0f * static_cast<float>(i) / r);
                 phase += f / r;
                 if (phase >= 1.0f) phase -= 1.0f;
                 const float source = glottis(2.0f * phase - 1.0f) + style.breath * noise.white();

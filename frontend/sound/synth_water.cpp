@@ -9,7 +9,9 @@ namespace frontend::synth {
 
 namespace {
 
-float seconds(const std::vector<float>& out, int rate) { return static_cast<float>(out.size()) / static_cast<float>(rate); }
+float seconds(const std::vector<float>& out, int rate) {
+    return static_cast<float>(out.size()) / static_cast<float>(rate);
+}
 
 // A bubble or a drop: a sine that rises in pitch as it dies.
 void chirp(std::vector<float>& out, int rate, float at, float hz, float amplitude, float tau, float sweep) {
@@ -63,13 +65,15 @@ void bubbles(const SoundRecipe& rec, int rate, std::vector<float>& out) {
     for (int k = 0; k < count; ++k) {
         const float at = noise.uniform(0.0f, 0.9f) * length;
         const float size = noise.uniform(0.0f, 1.0f);
-        chirp(out, rate, at, 180.0f + 900.0f * size * size, noise.uniform(0.2f, 0.6f), 0.015f + 0.05f * (1.0f - size), 1.5f);
+        chirp(out, rate, at, 180.0f + 900.0f * size * size, noise.uniform(0.2f, 0.6f), 0.015f + 0.05f * (1.0f - size),
+              1.5f);
     }
     OnePole gurgle(300.0f, r);
     for (std::size_t i = 0; i < out.size(); ++i) {
         const float t = static_cast<float>(i) / r;
-        out[i] = out[i] * fall(t, length, length * 0.3f) +
-                 1.5f * gurgle(noise.white()) * (0.6f + 0.4f * std::sin(kTwoPi * 5.0f * t)) * fall(t, length, length * 0.5f);
+        out[i] = out[i] * fall(t, length, length * 0.3f) + 1.5f * gurgle(noise.white()) *
+                                                               (0.6f + 0.4f * std::sin(kTwoPi * 5.0f * t)) *
+                                                               fall(t, length, length * 0.5f);
     }
 }
 

@@ -6,7 +6,8 @@ namespace frontend {
 
 namespace {
 void put32(std::ofstream& out, uint32_t v) {
-    const char b[4] = {static_cast<char>(v), static_cast<char>(v >> 8), static_cast<char>(v >> 16), static_cast<char>(v >> 24)};
+    const char b[4] = {static_cast<char>(v), static_cast<char>(v >> 8), static_cast<char>(v >> 16),
+                       static_cast<char>(v >> 24)};
     out.write(b, 4);
 }
 void put16(std::ofstream& out, uint16_t v) {

@@ -31,8 +31,8 @@ void centredText(ImDrawList* draw, float pixels, ImVec2 centre, ImU32 colour, co
     const ImVec2 at{centre.x - size.x * 0.5f, centre.y - size.y * 0.5f};
     if (backing) {
         const float pad = pixels * 0.25f;
-        draw->AddRectFilled(ImVec2(at.x - pad, at.y - pad * 0.5f), ImVec2(at.x + size.x + pad, at.y + size.y + pad * 0.5f),
-                            kFace, pixels * 0.3f);
+        draw->AddRectFilled(ImVec2(at.x - pad, at.y - pad * 0.5f),
+                            ImVec2(at.x + size.x + pad, at.y + size.y + pad * 0.5f), kFace, pixels * 0.3f);
     }
     draw->AddText(ImGui::GetFont(), pixels, at, colour, text);
 }

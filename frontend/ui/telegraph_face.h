@@ -12,10 +12,10 @@ inline constexpr engine::Vec2 kTelegraphPosition{1092.0f, 612.0f};
 inline constexpr engine::Vec2 kTelegraphSize{176.0f, 100.0f};
 
 struct TelegraphReading {
-    float order = 0.0f;         // 0 stop .. 1 full ahead: the throttle as a share of its range
+    float order = 0.0f;          // 0 stop .. 1 full ahead: the throttle as a share of its range
     const char* label = "STOP";  // the order the handle points at
-    float speed = 0.0f;         // over the water, in units a second
-    float speedShare = 0.0f;    // of the speed the ship is held to, 0 .. 1
+    float speed = 0.0f;          // over the water, in units a second
+    float speedShare = 0.0f;     // of the speed the ship is held to, 0 .. 1
 };
 
 TelegraphReading readTelegraph(const ShipState& ship);

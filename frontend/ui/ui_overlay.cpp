@@ -16,10 +16,10 @@ namespace frontend {
 
 namespace {
 
-constexpr ImGuiWindowFlags kCanvasFlags =
-    ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_NoBackground | ImGuiWindowFlags_NoMove |
-    ImGuiWindowFlags_NoSavedSettings | ImGuiWindowFlags_NoBringToFrontOnFocus | ImGuiWindowFlags_NoNav |
-    ImGuiWindowFlags_NoFocusOnAppearing | ImGuiWindowFlags_NoScrollWithMouse;
+constexpr ImGuiWindowFlags kCanvasFlags = ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_NoBackground |
+                                          ImGuiWindowFlags_NoMove | ImGuiWindowFlags_NoSavedSettings |
+                                          ImGuiWindowFlags_NoBringToFrontOnFocus | ImGuiWindowFlags_NoNav |
+                                          ImGuiWindowFlags_NoFocusOnAppearing | ImGuiWindowFlags_NoScrollWithMouse;
 
 uint64_t handleKey(const engine::GameObject& o) {
     return (static_cast<uint64_t>(o.id().index) << 32) | o.id().generation;
@@ -28,7 +28,9 @@ uint64_t handleKey(const engine::GameObject& o) {
 ImVec2 toIm(engine::Vec2 v) { return {v.x, v.y}; }
 
 // Labels fill a little under half of their button's height.
-float labelPixels(float referenceHeight, float scale) { return std::clamp(referenceHeight * 0.45f, 10.0f, 48.0f) * scale; }
+float labelPixels(float referenceHeight, float scale) {
+    return std::clamp(referenceHeight * 0.45f, 10.0f, 48.0f) * scale;
+}
 
 // Splits `text` into lines no wider than `width`, breaking at spaces where it can.
 std::vector<std::string> wrap(const ImFont* font, float pixels, const std::string& text, float width) {
@@ -64,8 +66,7 @@ std::vector<std::string> wrap(const ImFont* font, float pixels, const std::strin
 bool UiOverlay::setUp(float fontPixels) {
     ImGuiIO& io = ImGui::GetIO();
     bool found = false;
-    for (const char* path : {"/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf",
-                             "/usr/share/fonts/TTF/DejaVuSans.ttf",
+    for (const char* path : {"/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf", "/usr/share/fonts/TTF/DejaVuSans.ttf",
                              "/usr/share/fonts/truetype/liberation/LiberationSans-Regular.ttf"}) {
         std::error_code ec;
         if (!std::filesystem::exists(path, ec)) continue;

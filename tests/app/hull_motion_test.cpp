@@ -6,23 +6,23 @@
 #include <optional>
 #include <sstream>
 #include <stdexcept>
-#include <utility>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include "app/game_registry.h"
 #include "app/game_setup.h"
 #include "app/headless_runner.h"
-#include "engine/world/application.h"
-#include "engine/world/game_object.h"
 #include "app/input_script.h"
 #include "engine/level/level_library.h"
+#include "engine/world/animation.h"
+#include "engine/world/application.h"
+#include "engine/world/game_object.h"
 #include "engine/world/scene.h"
 #include "menus/vocabulary.h"
-#include "app/game_registry.h"
-#include "engine/world/animation.h"
 #include "sinking/Fanrotate.h"
 #include "sinking/Fanrotate2.h"
 #include "support/app_output.h"
@@ -115,10 +115,10 @@ bool switches(const json& e, const char* obj, const char* comp, bool value) {
 // whole game seconds, which every frame length below divides, so the steps land on the
 // same game time after one another whatever the frame rate; what moves in between is what
 // the physics steps covered.
-const auto kPlungeStarts = [](const json& e) { return switches(e, kHull, "Animation", true); };          // 151
+const auto kPlungeStarts = [](const json& e) { return switches(e, kHull, "Animation", true); };             // 151
 const auto kShipGoesDown = [](const json& e) { return e["ev"] == "log" && e["line"] == "SPARKS LIGHTS"; };  // 153
-const auto kHullGone = [](const json& e) { return e["ev"] == "destroy" && e["obj"] == kHull; };           // 157
-const auto kDeckStops = [](const json& e) {                                                              // 156
+const auto kHullGone = [](const json& e) { return e["ev"] == "destroy" && e["obj"] == kHull; };             // 157
+const auto kDeckStops = [](const json& e) {                                                                 // 156
     return switches(e, "Valdora/MoveAll/hull/deck", "Fanrotate2", false);
 };
 
@@ -197,8 +197,7 @@ TEST(HullMotion, ThePlungeTurnsByTheAnimationAndBothScriptsAtOnce) {
     const float roll = plungeRollOnItsOwn(static_cast<int>(std::lround(rolled.seconds / 0.02)));
     EXPECT_LT(roll, -60.0f);
     const std::optional<Pose> a = plunge.hullAt(kHullGone), b = noRoll.hullAt(kHullGone);
-    const engine::Quat apart =
-        glm::conjugate(engine::eulerDegrees(b->rot)) * engine::eulerDegrees(a->rot);
+    const engine::Quat apart = glm::conjugate(engine::eulerDegrees(b->rot)) * engine::eulerDegrees(a->rot);
     const float angle = glm::degrees(2.0f * std::acos(std::min(1.0f, std::abs(apart.w))));
     EXPECT_NEAR(angle, -roll, 1.0f);
     EXPECT_GT(std::abs(glm::normalize(glm::vec3(apart.x, apart.y, apart.z)).z), 0.95f);

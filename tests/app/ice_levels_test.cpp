@@ -12,22 +12,22 @@
 
 #include <gtest/gtest.h>
 
+#include <nlohmann/json.hpp>
 #include "support/app_output.h"
 #include "support/game_registry.h"
-#include <nlohmann/json.hpp>
 
 #include "app/game_registry.h"
 #include "app/game_setup.h"
 #include "app/headless_runner.h"
+#include "app/input_script.h"
+#include "engine/base/level_data_error.h"
+#include "engine/level/level_library.h"
+#include "engine/physics/rigid_body.h"
 #include "engine/world/application.h"
 #include "engine/world/camera.h"
 #include "engine/world/component_registry.h"
 #include "engine/world/game_object.h"
-#include "app/input_script.h"
-#include "engine/base/level_data_error.h"
-#include "engine/level/level_library.h"
 #include "engine/world/prefs.h"
-#include "engine/physics/rigid_body.h"
 #include "engine/world/scene.h"
 #include "engine/world/ui.h"
 #include "menus/pref_keys.h"
@@ -45,12 +45,12 @@ const std::string kDemos = VALDORA_SOURCE_DIR "/demos/";
 // Frames played on a screen once it is up: its start-up judging and a little of its tally.
 constexpr int kSettle = 30;
 
-engine::ComponentRegistry& registry() {
-    return testing_support::gameRegistry();
-}
+engine::ComponentRegistry& registry() { return testing_support::gameRegistry(); }
 
 std::vector<engine::InputAction> demo(const std::string& file) { return engine::loadInputScript(kDemos + file); }
-std::vector<engine::InputAction> typed(const std::string& script) { return engine::parseInputScript(script, "test input"); }
+std::vector<engine::InputAction> typed(const std::string& script) {
+    return engine::parseInputScript(script, "test input");
+}
 
 // One player's session on the shipped level data, with a throwaway store, from the menu on.
 class Session {
@@ -186,8 +186,8 @@ struct IceLevel {
 const IceLevel kLevels[] = {
     {scenes::Iceberg, "ICE1Button", "finish.input", "finish_slow.input", scenes::ScoreScreen, keys::FastesttimeV2,
      keys::HighScore1, &CountdownStatics::fastesttime},
-    {scenes::Iceberg2, "ICE2Button", "finish2.input", "finish2_slow.input", scenes::ScoreScreen1,
-     keys::FastesttimeV22, keys::HighScore11, &CountdownStatics::fastesttime2},
+    {scenes::Iceberg2, "ICE2Button", "finish2.input", "finish2_slow.input", scenes::ScoreScreen1, keys::FastesttimeV22,
+     keys::HighScore11, &CountdownStatics::fastesttime2},
 };
 
 // Plays one finish of `level` by `player` from the menu to its score screen and returns
@@ -241,8 +241,8 @@ TEST(IceLevels, TheBestFinishStaysTheRecordWhicheverComesFirst) {
             EXPECT_EQ(s.prefEvents(level.recordKey).size(), fastFirst ? 0u : 1u);
             EXPECT_EQ(s.prefEvents(keys::Winner1).size(), fastFirst ? 0u : 1u);
             EXPECT_EQ(s.text("Record"), "Fastest Time: " + holder + "  :" +
-                                            std::to_string(static_cast<int>(fast + 0.5f)) + "\nYour Time: Bo  :" +
-                                            std::to_string(static_cast<int>(second + 0.5f)));
+                                            std::to_string(static_cast<int>(fast + 0.5f)) +
+                                            "\nYour Time: Bo  :" + std::to_string(static_cast<int>(second + 0.5f)));
             EXPECT_EQ(s.warnings(), std::vector<std::string>{});
         }
     }
@@ -294,8 +294,7 @@ TEST(IceLevels, SecondLevelShipFeatures) {
     EXPECT_NEAR(horn.front()["pos"][1].get<float>(), spot.y, 1e-3);
 
     std::vector<json> rockets, bursts;
-    for (const auto& e : s.events("spawn"))
-        (e["template"] == "FireworkRocket" ? rockets : bursts).push_back(e);
+    for (const auto& e : s.events("spawn")) (e["template"] == "FireworkRocket" ? rockets : bursts).push_back(e);
     ASSERT_EQ(rockets.size(), 1u) << "the second press comes inside the cool-down";
     EXPECT_NEAR(rockets.front()["pos"][1].get<float>(), launch.y, 1e-3);
     // It homes on the target high over the ship and bursts short of it, its trails left
@@ -392,7 +391,8 @@ TEST(IceChallengeLevel, RunsAreCountedAndTheMenuKeepsTheMost) {
             << field;
     EXPECT_EQ(s.prefs().getFloat(keys::ICE), 3.0f);
     EXPECT_EQ(s.prefs().getFloat(keys::HighScore111), 3.0f);
-    EXPECT_EQ(s.text("MenuFrame/ChallengeRecord"), "MOST  ICE  FIELDS  PASSED  Ann  :3\nICE  FIELDS  YOU  PASSED  Ann  :3");
+    EXPECT_EQ(s.text("MenuFrame/ChallengeRecord"),
+              "MOST  ICE  FIELDS  PASSED  Ann  :3\nICE  FIELDS  YOU  PASSED  Ann  :3");
 
     ASSERT_TRUE(s.enterLevel("Bo", "ChallengeButton", scenes::IceChallenge));
     EXPECT_EQ(s.prefs().getFloat(keys::ICE), 0.0f) << "a new run starts from nothing";
@@ -401,14 +401,16 @@ TEST(IceChallengeLevel, RunsAreCountedAndTheMenuKeepsTheMost) {
     EXPECT_EQ(counts(s), (std::vector<float>{1, 2, 3, 4, 5, 6}));
     EXPECT_EQ(s.prefs().getFloat(keys::HighScore111), 6.0f);
     EXPECT_EQ(s.prefs().getString(keys::Winner1), "Bo");
-    EXPECT_EQ(s.text("MenuFrame/ChallengeRecord"), "MOST  ICE  FIELDS  PASSED  Bo  :6\nICE  FIELDS  YOU  PASSED  Bo  :6");
+    EXPECT_EQ(s.text("MenuFrame/ChallengeRecord"),
+              "MOST  ICE  FIELDS  PASSED  Bo  :6\nICE  FIELDS  YOU  PASSED  Bo  :6");
 
     // A lesser run leaves the record where it is.
     ASSERT_TRUE(s.enterLevel("Cy", "ChallengeButton", scenes::IceChallenge));
     ASSERT_TRUE(s.play(demo("challenge_crash.input"), scenes::Menu, 100.0)) << "ended in " << s.sceneName();
     EXPECT_EQ(s.prefs().getFloat(keys::HighScore111), 6.0f);
     EXPECT_TRUE(s.prefEvents(keys::HighScore111).empty());
-    EXPECT_EQ(s.text("MenuFrame/ChallengeRecord"), "MOST  ICE  FIELDS  PASSED  Bo  :6\nICE  FIELDS  YOU  PASSED  Cy  :3");
+    EXPECT_EQ(s.text("MenuFrame/ChallengeRecord"),
+              "MOST  ICE  FIELDS  PASSED  Bo  :6\nICE  FIELDS  YOU  PASSED  Cy  :3");
     EXPECT_EQ(s.warnings(), std::vector<std::string>{});
 }
 

@@ -16,24 +16,24 @@
 
 #include <gtest/gtest.h>
 
+#include <nlohmann/json.hpp>
 #include "support/app_output.h"
 #include "support/game_registry.h"
-#include <nlohmann/json.hpp>
 
 #include "app/game_registry.h"
 #include "app/game_setup.h"
 #include "app/headless_runner.h"
-#include "engine/world/application.h"
-#include "engine/world/camera.h"
-#include "engine/physics/collider.h"
-#include "engine/world/component_registry.h"
-#include "engine/world/game_object.h"
 #include "app/input_script.h"
 #include "engine/level/level_library.h"
+#include "engine/physics/collider.h"
 #include "engine/physics/physics_world.h"
+#include "engine/physics/rigid_body.h"
+#include "engine/world/application.h"
+#include "engine/world/camera.h"
+#include "engine/world/component_registry.h"
+#include "engine/world/game_object.h"
 #include "engine/world/prefs.h"
 #include "engine/world/renderer.h"
-#include "engine/physics/rigid_body.h"
 #include "engine/world/scene.h"
 #include "engine/world/ui.h"
 #include "liner/SinkingTimeline.h"
@@ -55,9 +55,7 @@ constexpr double kFps = 60.0;
 constexpr double kTimelineSeconds = 373.41;
 constexpr int kTimelineSteps = 158;
 
-engine::ComponentRegistry& registry() {
-    return testing_support::gameRegistry();
-}
+engine::ComponentRegistry& registry() { return testing_support::gameRegistry(); }
 
 // One game of ICEBERG on the shipped level data, with a throwaway store and its trace kept.
 class Game {
@@ -135,8 +133,8 @@ int tappableLifeboats(Game& g) {
         const auto at = camera->worldToScreen(boat->position(), screen);
         if (!at) continue;
         const engine::Camera::Ray ray = camera->screenPointToRay(*at, screen);
-        const auto hit = g.scene().physics().raycast(ray.origin, ray.direction, mask,
-                                                     std::numeric_limits<float>::infinity(), false);
+        const auto hit =
+            g.scene().physics().raycast(ray.origin, ray.direction, mask, std::numeric_limits<float>::infinity(), false);
         if (hit && hit->object == boat) ++count;
     }
     return count;
@@ -202,7 +200,8 @@ std::vector<engine::Vec3> meshCorners(const json& mesh) {
         return out;
     }
     if (primitive == "box") {
-        half = engine::Vec3(mesh["size"][0].get<float>(), mesh["size"][1].get<float>(), mesh["size"][2].get<float>()) * 0.5f;
+        half = engine::Vec3(mesh["size"][0].get<float>(), mesh["size"][1].get<float>(), mesh["size"][2].get<float>()) *
+               0.5f;
     } else if (primitive == "plane") {
         half = engine::Vec3(mesh["size"][0].get<float>() * 0.5f, 0.0f, mesh["size"][1].get<float>() * 0.5f);
     } else if (primitive == "sphere") {
@@ -214,10 +213,12 @@ std::vector<engine::Vec3> meshCorners(const json& mesh) {
     }
     engine::Vec3 offset(0.0f);
     if (mesh.contains("offset"))
-        offset = engine::Vec3(mesh["offset"][0].get<float>(), mesh["offset"][1].get<float>(), mesh["offset"][2].get<float>());
+        offset = engine::Vec3(mesh["offset"][0].get<float>(), mesh["offset"][1].get<float>(),
+                              mesh["offset"][2].get<float>());
     std::vector<engine::Vec3> out;
     for (int i = 0; i < 8; ++i)
-        out.push_back(offset + engine::Vec3(i & 1 ? half.x : -half.x, i & 2 ? half.y : -half.y, i & 4 ? half.z : -half.z));
+        out.push_back(offset +
+                      engine::Vec3(i & 1 ? half.x : -half.x, i & 2 ? half.y : -half.y, i & 4 ? half.z : -half.z));
     return out;
 }
 
@@ -225,9 +226,15 @@ std::vector<engine::Vec3> meshCorners(const json& mesh) {
 struct FieldValues : engine::FieldsIgnoringValues {
     using FieldsIgnoringValues::field;
     void field(std::string_view n, engine::ObjectRef& v) override { objects[std::string(n)] = v.get(); }
-    void field(std::string_view n, engine::MaterialRef& v) override { assets[std::string(n)] = {engine::AssetKind::Material, v.name}; }
-    void field(std::string_view n, engine::MeshRef& v) override { assets[std::string(n)] = {engine::AssetKind::Mesh, v.name}; }
-    void field(std::string_view n, engine::ClipRef& v) override { assets[std::string(n)] = {engine::AssetKind::Clip, v.name}; }
+    void field(std::string_view n, engine::MaterialRef& v) override {
+        assets[std::string(n)] = {engine::AssetKind::Material, v.name};
+    }
+    void field(std::string_view n, engine::MeshRef& v) override {
+        assets[std::string(n)] = {engine::AssetKind::Mesh, v.name};
+    }
+    void field(std::string_view n, engine::ClipRef& v) override {
+        assets[std::string(n)] = {engine::AssetKind::Clip, v.name};
+    }
     void field(std::string_view n, std::vector<engine::ClipRef>& v) override {
         auto& names = clipLists[std::string(n)];
         for (const engine::ClipRef& c : v) names.push_back(c.name);
@@ -313,7 +320,9 @@ TEST(IcebergLevel, LinerTemplateHoldsWhatTheTimelineNames) {
                 break;
             }
             case Kind::SetMaterial:
-            case Kind::SetMesh: EXPECT_NE(o->getComponent<engine::MeshRenderer>(), nullptr); break;
+            case Kind::SetMesh:
+                EXPECT_NE(o->getComponent<engine::MeshRenderer>(), nullptr);
+                break;
             case Kind::StartTimer: {
                 auto* timer = o->getComponent<EnableTimer>();
                 ASSERT_NE(timer, nullptr);
@@ -328,7 +337,8 @@ TEST(IcebergLevel, LinerTemplateHoldsWhatTheTimelineNames) {
                 EXPECT_FALSE(sea->isTrigger()) << "the first collider is the sea's solid body";
                 break;
             }
-            default: break;
+            default:
+                break;
             }
         }
     }
@@ -448,7 +458,7 @@ protected:
         Game game;
         double impact = -1.0;
         float highestWreck = std::numeric_limits<float>::lowest();  // as step 157 runs
-        std::vector<std::string> offDeck;  // walkers seen off the deck before the break
+        std::vector<std::string> offDeck;                           // walkers seen off the deck before the break
         int walkerSamples = 0;
     };
     static inline std::unique_ptr<Played> played;
@@ -465,7 +475,8 @@ protected:
         // this frame; the stern section and the rest ride on MoveAll).
         for (const auto& o : g.scene().objects()) {
             if (!o->activeInHierarchy() || o->destroyed()) continue;
-            if (o->path().rfind("Valdora/MoveAll/", 0) != 0 || o->path().rfind("Valdora/MoveAll/hull", 0) == 0) continue;
+            if (o->path().rfind("Valdora/MoveAll/", 0) != 0 || o->path().rfind("Valdora/MoveAll/hull", 0) == 0)
+                continue;
             auto* r = o->getComponent<engine::MeshRenderer>();
             const json* look = r ? g.library().asset(engine::AssetKind::Mesh, r->mesh().name) : nullptr;
             if (!look) continue;
@@ -523,7 +534,8 @@ TEST_F(CrashGame, TimelineSoundsAndLightsComeInOrder) {
 TEST_F(CrashGame, TheShipGoesDownAndTheRescueTakesOver) {
     Game& g = played->game;
     EXPECT_LT(played->impact, 120.0) << "holding FORWARD meets the ice within two minutes";
-    const auto rescue = g.firstTime("enabled", [](const json& e) { return e["comp"] == "RESCUEmission" && e["value"] == true; });
+    const auto rescue =
+        g.firstTime("enabled", [](const json& e) { return e["comp"] == "RESCUEmission" && e["value"] == true; });
     ASSERT_TRUE(rescue);
     // Each of the steps may lose up to a frame to the frame grid.
     EXPECT_GE(*rescue - played->impact, kTimelineSeconds - 1e-3);

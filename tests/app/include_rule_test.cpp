@@ -49,16 +49,20 @@ const std::vector<RoomRule>& roomRules() {
 // desktop's libraries stay behind the engine's and front end's own types.
 const std::vector<std::pair<std::string, std::string>>& systemHeaderOwners() {
     static const std::vector<std::pair<std::string, std::string>> owners = {
-        {"bt", "engine/physics"}, {"sqlite3", "engine/store"}, {"SDL", "frontend"},
-        {"GL/", "frontend"},      {"AL/", "frontend"},         {"imgui", "frontend"},
+        {"bt", "engine/physics"},
+        {"sqlite3", "engine/store"},
+        {"SDL", "frontend"},
+        {"GL/", "frontend"},
+        {"AL/", "frontend"},
+        {"imgui", "frontend"},
         {"backends/imgui", "frontend"},
     };
     return owners;
 }
 
 bool startsWithPath(const std::string& path, const std::string& prefix) {
-    return path == prefix || (path.size() > prefix.size() && path.compare(0, prefix.size(), prefix) == 0 &&
-                              path[prefix.size()] == '/');
+    return path == prefix ||
+           (path.size() > prefix.size() && path.compare(0, prefix.size(), prefix) == 0 && path[prefix.size()] == '/');
 }
 
 const RoomRule* roomOf(const std::string& path) {
@@ -99,12 +103,13 @@ std::vector<std::string> includeViolations(const std::vector<SourceFile>& files)
             if (std::regex_search(line, match, ours)) {
                 const std::string target = match[1];
                 if (target.find('/') == std::string::npos || !isTopFolderOfRooms(target)) continue;  // generated
-                const bool allowed = startsWithPath(target, room->room) ||
-                                     std::any_of(room->mayInclude.begin(), room->mayInclude.end(),
-                                                 [&](const std::string& allowedRoom) {
-                                                     return startsWithPath(target, allowedRoom);
-                                                 });
-                if (!allowed) violations.push_back(where + "includes \"" + target + "\", which " + room->room + " may not include");
+                const bool allowed =
+                    startsWithPath(target, room->room) ||
+                    std::any_of(room->mayInclude.begin(), room->mayInclude.end(),
+                                [&](const std::string& allowedRoom) { return startsWithPath(target, allowedRoom); });
+                if (!allowed)
+                    violations.push_back(where + "includes \"" + target + "\", which " + room->room +
+                                         " may not include");
             } else if (std::regex_search(line, match, system)) {
                 const std::string target = match[1];
                 for (const auto& [prefix, owner] : systemHeaderOwners())
@@ -177,7 +182,8 @@ TEST(IncludeRuleTest, PlantedIncludesAreJudgedByTheRule) {
         {"engine/stray.cpp", "#include \"engine/base/math.h\"", false},
     };
     for (const Case& c : cases) {
-        const std::vector<std::string> violations = includeViolations({{c.file, std::string("// a file\n") + c.line + "\n"}});
+        const std::vector<std::string> violations =
+            includeViolations({{c.file, std::string("// a file\n") + c.line + "\n"}});
         if (c.allowed) {
             EXPECT_TRUE(violations.empty()) << c.file << ": " << c.line << "\n" << joined(violations);
         } else {

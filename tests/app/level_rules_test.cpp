@@ -21,8 +21,7 @@ struct RuleCase {
 };
 
 const RuleCase kCases[] = {
-    {"a spawner with no blast people",
-     R"({ "class": "CreatPeopleManRun", "fields": { "People": [] } })",
+    {"a spawner with no blast people", R"({ "class": "CreatPeopleManRun", "fields": { "People": [] } })",
      "/objects/0/scripts/0/fields/People", "CreatPeopleManRun.People"},
     {"a building with no gun people",
      R"({ "class": "CreatPeopleManRun", "fields": { "People": ["Passenger"], "building": true } })",
@@ -31,12 +30,11 @@ const RuleCase kCases[] = {
      R"({ "class": "CreatPeopleManRun",
           "fields": { "People": ["Passenger"], "RandomPeople": ["Passenger"], "truck": true } })",
      "/objects/0/scripts/0", "CreatPeopleManRun.SPAW"},
-    {"a spawner that only blasts reach",
-     R"({ "class": "CreatPeopleManRun", "fields": { "People": ["Passenger"] } })", "", ""},
-    {"a splash with nothing to show",
-     R"({ "class": "Splash", "fields": { "Water1": [] } })", "/objects/0/scripts/0/fields/Water1", "Splash.Water1"},
-    {"a splash left at its default",
-     R"({ "class": "Splash" })", "/objects/0/scripts/0", "Splash.Water1"},
+    {"a spawner that only blasts reach", R"({ "class": "CreatPeopleManRun", "fields": { "People": ["Passenger"] } })",
+     "", ""},
+    {"a splash with nothing to show", R"({ "class": "Splash", "fields": { "Water1": [] } })",
+     "/objects/0/scripts/0/fields/Water1", "Splash.Water1"},
+    {"a splash left at its default", R"({ "class": "Splash" })", "/objects/0/scripts/0", "Splash.Water1"},
     {"breaking water that is not there", R"({ "class": "IceBurgTrigger" })", "/objects/0/scripts/0",
      "IceBurgTrigger.BrakeWater"},
     {"an armed bell with no sound", R"({ "class": "warningbell", "fields": { "onoff": true } })",

@@ -14,13 +14,13 @@
 #include "app/game_registry.h"
 #include "app/game_setup.h"
 #include "app/headless_runner.h"
+#include "app/input_script.h"
+#include "engine/base/level_data_error.h"
+#include "engine/level/level_library.h"
 #include "engine/world/application.h"
 #include "engine/world/camera.h"
 #include "engine/world/component_registry.h"
 #include "engine/world/game_object.h"
-#include "app/input_script.h"
-#include "engine/base/level_data_error.h"
-#include "engine/level/level_library.h"
 #include "engine/world/prefs.h"
 #include "engine/world/scene.h"
 #include "engine/world/ui.h"
@@ -39,7 +39,9 @@ const std::string kScenes = VALDORA_SOURCE_DIR "/scenes";
 // A fresh game on the shipped level data with a throwaway store.
 class Game {
 public:
-    Game() : library_(kScenes, registry()), app_(testing_support::writingTo(&trace_, &log_), registry(), &library_) { prepareGame(app_, ""); }
+    Game() : library_(kScenes, registry()), app_(testing_support::writingTo(&trace_, &log_), registry(), &library_) {
+        prepareGame(app_, "");
+    }
 
     engine::Application& app() { return app_; }
     engine::Prefs& prefs() { return app_.prefs(); }
@@ -74,9 +76,7 @@ public:
     }
 
 private:
-    static engine::ComponentRegistry& registry() {
-        return testing_support::gameRegistry();
-    }
+    static engine::ComponentRegistry& registry() { return testing_support::gameRegistry(); }
 
     std::ostringstream trace_;
     std::ostringstream log_;
@@ -106,7 +106,7 @@ TEST(MenuScenesTest, EveryScreenStartsWithATitleAndACamera) {
         const char* scene;
         const char* title;  // path of the title text
     } screens[] = {
-        {scenes::Menu, "MenuFrame/Title"},           {scenes::ScoreScreen, "ScoreFrame/Title"},
+        {scenes::Menu, "MenuFrame/Title"},          {scenes::ScoreScreen, "ScoreFrame/Title"},
         {scenes::ScoreScreen1, "ScoreFrame/Title"}, {scenes::ScoreScreen2, "ScoreFrame/Title"},
         {scenes::RescueFail, "ScoreFrame/Title"},
     };
@@ -242,7 +242,7 @@ TEST(MenuScenesTest, ScoreScreensJudgeTheirRecordAndCountUpTheirResult) {
         const char* scene;
         const char* resultKey;
         const char* recordKey;
-        float CountdownStatics::* tallied;
+        float CountdownStatics::*tallied;
         float recorded;  // what the record key holds after a first visit with a result of 12
     } cases[] = {
         {scenes::ScoreScreen, keys::FastesttimeV2, keys::HighScore1, &CountdownStatics::fastesttime, 12.0f},
@@ -260,8 +260,7 @@ TEST(MenuScenesTest, ScoreScreensJudgeTheirRecordAndCountUpTheirResult) {
         game.load(c.scene);
         game.play("", 60);
         EXPECT_EQ(game.prefs().getFloat(c.recordKey), c.recorded);
-        EXPECT_NE(game.text("Record").find("Bo  :" + std::to_string(static_cast<int>(c.recorded))),
-                  std::string::npos)
+        EXPECT_NE(game.text("Record").find("Bo  :" + std::to_string(static_cast<int>(c.recorded))), std::string::npos)
             << game.text("Record");
         EXPECT_EQ(game.text("Tally"), "3");
         // Only this screen's record was judged.

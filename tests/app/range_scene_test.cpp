@@ -11,11 +11,11 @@
 
 #include "app/game_setup.h"
 #include "app/headless_runner.h"
+#include "app/input_script.h"
 #include "combat/Heathbar.h"
+#include "engine/level/level_library.h"
 #include "engine/world/application.h"
 #include "engine/world/game_object.h"
-#include "app/input_script.h"
-#include "engine/level/level_library.h"
 #include "engine/world/prefs.h"
 #include "engine/world/scene.h"
 #include "menus/pref_keys.h"
@@ -53,7 +53,8 @@ protected:
     }
 
     // Events of one kind whose field `key` equals `value` (any, when key is empty).
-    static std::vector<json> events(const std::string& kind, const std::string& key = "", const std::string& value = "") {
+    static std::vector<json> events(const std::string& kind, const std::string& key = "",
+                                    const std::string& value = "") {
         std::vector<json> out;
         for (const json& e : events_)
             if (e["ev"] == kind && (key.empty() || (e.contains(key) && e[key] == value))) out.push_back(e);

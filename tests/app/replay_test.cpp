@@ -21,9 +21,9 @@
 #include "app/replay_frames.h"
 #include "app/replay_recorder.h"
 #include "app/scripted_input.h"
-#include "engine/world/application.h"
 #include "engine/level/level_library.h"
 #include "engine/store/prefs_store.h"
+#include "engine/world/application.h"
 #include "menus/AppSettings.h"
 #include "menus/pref_keys.h"
 #include "menus/vocabulary.h"
@@ -195,10 +195,11 @@ TEST_F(ReplayTest, ReplaysThatWouldNotPlayTheSameGameAreRefused) {
         {"a frame without its time", resealed(text, [](auto& v) { replaceIn(v[3], "\"dt\":", "\"dx\":"); }),
          ":4: \"dt\" must be a number"},
         {"a click on something else",
-         resealed(text, [&](auto& v) {
-             for (auto& line : v)
-                 if (line == clickLine) replaceIn(line, "\"id\":[", "\"id\":[1");
-         }),
+         resealed(text,
+                  [&](auto& v) {
+                      for (auto& line : v)
+                          if (line == clickLine) replaceIn(line, "\"id\":[", "\"id\":[1");
+                  }),
          "went another way"},
         {"empty", "", "empty"},
     };

@@ -13,12 +13,12 @@
 
 #include "app/game_setup.h"
 #include "app/headless_runner.h"
-#include "engine/world/application.h"
-#include "engine/world/camera.h"
-#include "engine/physics/collider.h"
-#include "engine/world/game_object.h"
 #include "app/input_script.h"
 #include "engine/level/level_library.h"
+#include "engine/physics/collider.h"
+#include "engine/world/application.h"
+#include "engine/world/camera.h"
+#include "engine/world/game_object.h"
 #include "engine/world/scene.h"
 #include "engine/world/ui.h"
 #include "frontend/ui/telegraph_face.h"
@@ -126,7 +126,8 @@ void expectClearLayout(const engine::Scene& scene, const std::string& state) {
 class Session {
 public:
     explicit Session(const std::string& scene)
-        : library_(kScenes, testing_support::gameRegistry()), app_(testing_support::writingTo(nullptr, &log_), testing_support::gameRegistry(), &library_) {
+        : library_(kScenes, testing_support::gameRegistry()),
+          app_(testing_support::writingTo(nullptr, &log_), testing_support::gameRegistry(), &library_) {
         declareLevelRules(library_);
         prepareGame(app_, "");
         app_.loadSceneNow(scene);
@@ -166,7 +167,7 @@ void everyView(Session& s, const std::string& state) {
     auto* views = s.script<EnableDissable>("OCEAN");
     ASSERT_NE(views, nullptr);
     const std::pair<const char*, void (EnableDissable::*)()> sailing[] = {
-        {"Top", &EnableDissable::TopView},     {"Side", &EnableDissable::SideView},
+        {"Top", &EnableDissable::TopView},      {"Side", &EnableDissable::SideView},
         {"Around", &EnableDissable::CamRotate}, {"Close", &EnableDissable::CamClose},
         {"Fly-by", &EnableDissable::CamFlyBy},
     };
@@ -234,9 +235,11 @@ TEST(CameraViews, NoViewStandsInsideTheIceAfterTheStrike) {
                 for (engine::GameObject* berg : s.scene().findAllByTag("IceBurg")) {
                     const auto* box = berg->getComponent<engine::Collider>();
                     ASSERT_NE(box, nullptr);
-                    const engine::Vec3 local = glm::inverse(berg->rotation()) * (eye - berg->position()) - box->center();
+                    const engine::Vec3 local =
+                        glm::inverse(berg->rotation()) * (eye - berg->position()) - box->center();
                     const engine::Vec3 reach = box->size() * 0.5f + engine::Vec3(3.0f, 6.0f, 3.0f);
-                    EXPECT_FALSE(std::abs(local.x) < reach.x && std::abs(local.y) < reach.y && std::abs(local.z) < reach.z)
+                    EXPECT_FALSE(std::abs(local.x) < reach.x && std::abs(local.y) < reach.y &&
+                                 std::abs(local.z) < reach.z)
                         << rig << " stands inside " << berg->name() << " " << second << " s after the strike";
                 }
             }
@@ -268,7 +271,8 @@ TEST(CameraViews, TheFlyByFramesTheShipAndAroundKeepsThePadsInView) {
     views->CamRotate();
     for (int second = 0; second <= 300; second += 10) {
         for (const char* pad : {"Forward", "Back", "Left", "Right"})
-            EXPECT_TRUE(inMiddle(s.scene(), s.scene().findByPath(std::string("Valdora/Controls/") + pad)->position(), 0.05f))
+            EXPECT_TRUE(
+                inMiddle(s.scene(), s.scene().findByPath(std::string("Valdora/Controls/") + pad)->position(), 0.05f))
                 << pad << " is out of the Around view " << second << " s in";
         s.frames(600);
     }

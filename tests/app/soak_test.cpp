@@ -20,10 +20,10 @@
 
 #include "app/game_setup.h"
 #include "app/headless_runner.h"
-#include "engine/world/application.h"
-#include "engine/world/game_object.h"
 #include "app/input_script.h"
 #include "engine/level/level_library.h"
+#include "engine/world/application.h"
+#include "engine/world/game_object.h"
 #include "engine/world/scene.h"
 #include "engine/world/ui.h"
 #include "support/game_registry.h"
@@ -65,7 +65,9 @@ Vocabulary vocabularyOf(const std::string& scene) {
         if (o->getComponent<engine::Button>()) buttons.insert(o->name());
         if (o->getComponent<engine::TextField>()) fields.insert(o->name());
     }
-    return {{objects.begin(), objects.end()}, {tags.begin(), tags.end()}, {buttons.begin(), buttons.end()},
+    return {{objects.begin(), objects.end()},
+            {tags.begin(), tags.end()},
+            {buttons.begin(), buttons.end()},
             {fields.begin(), fields.end()}};
 }
 
@@ -89,9 +91,14 @@ private:
     std::string target() {
         std::string name;
         switch (pick(0, 2)) {
-            case 0: name = any(words_.objects, "Nobody"); break;
-            case 1: name = "tag:" + any(words_.tags, "NoTag"); break;
-            default: break;
+        case 0:
+            name = any(words_.objects, "Nobody");
+            break;
+        case 1:
+            name = "tag:" + any(words_.tags, "NoTag");
+            break;
+        default:
+            break;
         }
         if (name.empty() || name.find_first_of(" \t#") != std::string::npos) {
             std::ostringstream p;
@@ -101,7 +108,8 @@ private:
         return name;
     }
     std::string typed() {
-        static const char* const pieces[] = {"Ann", "Bo", " ", "#1", "Zo\xC3\xAB", "\xE6\xB5\xB7", "\xF0\x9F\x9A\xA2", "x"};
+        static const char* const pieces[] = {"Ann", "Bo", " ", "#1", "Zo\xC3\xAB", "\xE6\xB5\xB7", "\xF0\x9F\x9A\xA2",
+                                             "x"};
         std::string out;
         for (int i = pick(0, 6); i > 0; --i) out += pieces[pick(0, 7)];
         return out;
@@ -113,25 +121,33 @@ private:
         const std::string field = any(words_.fields, "NoField");
         const std::string button = any(words_.buttons, "NoButton");
         switch (pick(0, 9)) {
-            case 0: l << "tap " << target(); break;
-            case 1: l << "hold " << target() << ' ' << real(0.05, 8.0); break;
-            case 2:
-                if (button.find_first_of(" \t#") != std::string::npos) return;
-                l << "click " << button;
-                break;
-            case 3:
-                // A second Escape would reach the menu and quit it, ending most runs early.
-                if (escaped_) return;
-                escaped_ = true;
-                l << "key escape";
-                break;
-            case 4:
-                if (field.find_first_of(" \t#") != std::string::npos) return;
-                l << "edit " << field << ' ' << typed();
-                break;
-            case 5:
-            case 6: l << "hold " << target() << ' ' << real(0.05, 2.0); break;
-            default: l << "tap " << target(); break;
+        case 0:
+            l << "tap " << target();
+            break;
+        case 1:
+            l << "hold " << target() << ' ' << real(0.05, 8.0);
+            break;
+        case 2:
+            if (button.find_first_of(" \t#") != std::string::npos) return;
+            l << "click " << button;
+            break;
+        case 3:
+            // A second Escape would reach the menu and quit it, ending most runs early.
+            if (escaped_) return;
+            escaped_ = true;
+            l << "key escape";
+            break;
+        case 4:
+            if (field.find_first_of(" \t#") != std::string::npos) return;
+            l << "edit " << field << ' ' << typed();
+            break;
+        case 5:
+        case 6:
+            l << "hold " << target() << ' ' << real(0.05, 2.0);
+            break;
+        default:
+            l << "tap " << target();
+            break;
         }
         text_ += l.str() + '\n';
     }
@@ -182,7 +198,8 @@ TEST_P(Soak, RandomScriptsRepeatByteForByte) {
         const std::string first = play(scene, script.text(), fps, seconds, seed);
         const std::string second = play(scene, script.text(), fps, seconds, seed);
 
-        const fs::path kept = fs::path(testing::TempDir()) / ("valdora-soak-" + scene + "-" + std::to_string(seed) + ".input");
+        const fs::path kept =
+            fs::path(testing::TempDir()) / ("valdora-soak-" + scene + "-" + std::to_string(seed) + ".input");
         SCOPED_TRACE("seed " + std::to_string(seed) + ", " + std::to_string(fps) + " fps, " + std::to_string(seconds) +
                      " s; the script is kept in " + kept.string() + " on failure");
         bool ok = first == second;

@@ -8,8 +8,8 @@
 #include "app/game_registry.h"
 #include "combat/HealthPLUI.h"
 #include "combat/Heathbar.h"
-#include "engine/world/prefs.h"
 #include "engine/physics/rigid_body.h"
+#include "engine/world/prefs.h"
 #include "engine/world/ui.h"
 #include "menus/pref_keys.h"
 #include "menus/vocabulary.h"
@@ -44,7 +44,7 @@ public:
         engine::ObjectRef* named[] = {&bar->Bulletdam1, &bar->Bulletdam2, &bar->Bulletdam3, &bar->Bulletdam4,
                                       &bar->Bulletdam5, &bar->Fuelalarm,  &bar->Cam1,       &bar->Cam2,
                                       &bar->Cam3,       &bar->Cam4,       &bar->CANvas1,    &bar->CANvas2};
-        const char* names[] = {"Dam1", "Dam2", "Dam3", "Dam4", "Dam5", "Alarm",
+        const char* names[] = {"Dam1", "Dam2", "Dam3", "Dam4", "Dam5",   "Alarm",
                                "Cam1", "Cam2", "Cam3", "Cam4", "Panel1", "Panel2"};
         for (std::size_t i = 0; i < std::size(names); ++i) {
             engine::GameObject& o = w.object(names[i]);
@@ -79,24 +79,18 @@ public:
 TEST(HeathbarHits, ArmourTakesTheHitFirstAndKeepsWhatItCannotAbsorb) {
     struct Case {
         const char* tag;
-        int armour, health;            // before the hit
-        int armourAfter, healthAfter;  // at once
+        int armour, health;              // before the hit
+        int armourAfter, healthAfter;    // at once
         int armourCycled, healthCycled;  // after the next cycle
     };
     // damage 20, damagegun 7, ICBMdamage 30, ICBMdamagelarge 60, damageAAplane 15, boost 10.
     const Case cases[] = {
-        {"Bullet", 100, 100, 80, 100, 80, 100},
-        {"Missile", 100, 100, 80, 100, 80, 100},
-        {"AAbullet", 100, 100, 93, 100, 93, 100},
-        {"ICBMsmall", 100, 100, 70, 100, 70, 100},
-        {"ICBMBig", 100, 100, 40, 100, 40, 100},
-        {"Bullet", 5, 100, -15, 100, 0, 100},
-        {"Bullet", 0, 100, 0, 80, 0, 80},
-        {"ICBMBig", -15, 50, -15, -10, 0, 0},
-        {"AAPlane", 100, 100, 100, 85, 100, 85},
-        {"Health", 100, 95, 100, 105, 100, 100},
-        {"Health", 100, 50, 100, 60, 100, 60},
-        {"Enemy", 100, 100, 100, 100, 100, 100},
+        {"Bullet", 100, 100, 80, 100, 80, 100},   {"Missile", 100, 100, 80, 100, 80, 100},
+        {"AAbullet", 100, 100, 93, 100, 93, 100}, {"ICBMsmall", 100, 100, 70, 100, 70, 100},
+        {"ICBMBig", 100, 100, 40, 100, 40, 100},  {"Bullet", 5, 100, -15, 100, 0, 100},
+        {"Bullet", 0, 100, 0, 80, 0, 80},         {"ICBMBig", -15, 50, -15, -10, 0, 0},
+        {"AAPlane", 100, 100, 100, 85, 100, 85},  {"Health", 100, 95, 100, 105, 100, 100},
+        {"Health", 100, 50, 100, 60, 100, 60},    {"Enemy", 100, 100, 100, 100, 100, 100},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.tag) + " on armour " + std::to_string(c.armour));
@@ -144,7 +138,8 @@ TEST(HeathbarCycle, FuelBurnsOutInAbout144SecondsAndGoesOnBelowZeroUnlessExtraFu
         SCOPED_TRACE(extrafuel ? "extrafuel stored" : "extrafuel missing");
         Craft craft(extrafuel);
         EXPECT_EQ(craft.bar->ExtraFuel, extrafuel);
-        const double empty = sinking_test::playUntil(craft.w, [&] { return craft.values().curfuel <= 0; }, 160.0);
+        const double empty = sinking_test::playUntil(
+            craft.w, [&] { return craft.values().curfuel <= 0; }, 160.0);
         if (extrafuel) {
             EXPECT_LT(empty, 0.0) << "no fuel burns";
             EXPECT_EQ(craft.values().curfuel, 120);
@@ -181,12 +176,8 @@ TEST(HeathbarCycle, DamageEffectsShowAtTheirThresholdsAndStayShown) {
         std::vector<const char*> shown;
     };
     const Case cases[] = {
-        {50, 90, {}},
-        {49, 90, {"Dam4"}},
-        {9, 90, {"Dam4", "Dam1"}},
-        {100, 89, {"Dam2"}},
-        {100, 39, {"Dam2", "Dam3"}},
-        {100, 19, {"Dam2", "Dam3", "Dam5"}},
+        {50, 90, {}},        {49, 90, {"Dam4"}},          {9, 90, {"Dam4", "Dam1"}},
+        {100, 89, {"Dam2"}}, {100, 39, {"Dam2", "Dam3"}}, {100, 19, {"Dam2", "Dam3", "Dam5"}},
     };
     const char* all[] = {"Dam1", "Dam2", "Dam3", "Dam4", "Dam5"};
     for (const Case& c : cases) {

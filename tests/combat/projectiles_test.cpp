@@ -14,8 +14,8 @@
 #include "combat/SAMrocket.h"
 #include "combat/TurretfireAAA.h"
 #include "engine/physics/collider.h"
-#include "engine/world/particle_emitter.h"
 #include "engine/physics/rigid_body.h"
+#include "engine/world/particle_emitter.h"
 #include "menus/vocabulary.h"
 #include "rescue/template_world.h"
 #include "sinking/sinking_support.h"
@@ -72,8 +72,8 @@ TEST(SAMrocket, SlowsHomesOnTheTargetAndBurstsOnceItHasFlownItsRange) {
     EXPECT_NEAR(r.object->position().z, 20.0f * kFrame, 1e-3);
     EXPECT_FLOAT_EQ(r.script->mySpeed, 20.0f - float(kFrame));
 
-    const double burstAt =
-        sinking_test::playUntil(w, [&] { return !w.traceLines("\"template\":\"Burst\"").empty(); }, 1.0);
+    const double burstAt = sinking_test::playUntil(
+        w, [&] { return !w.traceLines("\"template\":\"Burst\"").empty(); }, 1.0);
     // 20 t - t^2 / 2 reaches 10 after about half a game second.
     EXPECT_NEAR(burstAt, 0.506, kSlack);
     // The trails are cut loose where they were and emit no more.
@@ -147,8 +147,7 @@ struct Gun {
 
 TEST(TurretfireAAA, FiresShellCasingAndFlashOncePerCoolDownWhileAnEnemyIsInRange) {
     TemplateWorld w({templateOf("Shell", "AAbullet", {{"RigidBody", {{"useGravity", false}}}}),
-                     templateOf("Casing", "Untagged", {{"RigidBody", {{"useGravity", false}}}}),
-                     templateOf("Flash")});
+                     templateOf("Casing", "Untagged", {{"RigidBody", {{"useGravity", false}}}}), templateOf("Flash")});
     Gun gun(w);
     engine::GameObject& drone = w.object("Drone");
     drone.setTag(tags::Enemy);

@@ -8,12 +8,12 @@
 #include <string>
 #include <vector>
 
-#include "engine/world/application.h"
 #include "engine/physics/collider.h"
-#include "engine/world/component_registry.h"
-#include "engine/world/fields.h"
 #include "engine/physics/physics_world.h"
 #include "engine/physics/rigid_body.h"
+#include "engine/world/application.h"
+#include "engine/world/component_registry.h"
+#include "engine/world/fields.h"
 #include "engine/world/scene.h"
 #include "support/test_world.h"
 #include "tests/engine/core_scripts.h"
@@ -315,8 +315,8 @@ TEST(StartPass, ScriptsStartOnceWokenAndAddedOnesWaitForTheNextPass) {
     core_test::hookLog(w.app()).clear();
     boat.addComponent<AddsOne>();
     w.frames(1);
-    EXPECT_EQ(core_test::hookLog(w.app()), (std::vector<std::string>{"R.awake@5", "late.fixed@5", "R.start@5",
-                                                                     "late.update@5", "R.update@5"}));
+    EXPECT_EQ(core_test::hookLog(w.app()),
+              (std::vector<std::string>{"R.awake@5", "late.fixed@5", "R.start@5", "late.update@5", "R.update@5"}));
 }
 
 }  // namespace

@@ -7,10 +7,10 @@
 #include <string>
 #include <vector>
 
+#include "engine/base/level_data_error.h"
 #include "engine/world/application.h"
 #include "engine/world/component_registry.h"
 #include "engine/world/fields.h"
-#include "engine/base/level_data_error.h"
 #include "engine/world/object_spec.h"
 #include "engine/world/script.h"
 #include "engine/world/sequence.h"
@@ -102,9 +102,7 @@ private:
     }
 };
 
-inline void registerCoreScripts(engine::ComponentRegistry& registry) {
-    registry.add<Recorder>("Recorder", true);
-}
+inline void registerCoreScripts(engine::ComponentRegistry& registry) { registry.add<Recorder>("Recorder", true); }
 
 inline engine::ComponentSpec levelComponent(std::string type, nlohmann::json fields = nlohmann::json::object()) {
     engine::ComponentSpec c;
@@ -116,7 +114,7 @@ inline engine::ComponentSpec levelComponent(std::string type, nlohmann::json fie
 
 // A level-data object with Recorders of the given ids (all enabled).
 inline engine::ObjectSpec levelObject(std::string name, std::vector<std::string> recorderIds = {},
-                                     std::vector<engine::ObjectSpec> children = {}) {
+                                      std::vector<engine::ObjectSpec> children = {}) {
     engine::ObjectSpec o;
     o.name = std::move(name);
     for (std::string& id : recorderIds) o.components.push_back(levelComponent("Recorder", {{"id", std::move(id)}}));
@@ -133,8 +131,7 @@ public:
     }
     std::shared_ptr<const engine::SceneSpec> sceneSpec(const std::string& name) override {
         auto it = scenes_.find(name);
-        if (it == scenes_.end())
-            throw engine::LevelDataError("scenes/" + name + ".json", {}, "", "no such scene");
+        if (it == scenes_.end()) throw engine::LevelDataError("scenes/" + name + ".json", {}, "", "no such scene");
         return it->second;
     }
 

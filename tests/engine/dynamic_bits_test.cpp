@@ -8,11 +8,11 @@
 #include <string>
 #include <vector>
 
-#include "engine/world/application.h"
 #include "engine/physics/collider.h"
-#include "engine/world/component_registry.h"
 #include "engine/physics/physics_world.h"
 #include "engine/physics/rigid_body.h"
+#include "engine/world/application.h"
+#include "engine/world/component_registry.h"
 #include "engine/world/scene.h"
 #include "support/stock_bullet.h"
 
@@ -34,12 +34,12 @@ struct Start {
 // Gravity off in both worlds: the engine applies gravity to velocities itself, by its own
 // expression, so only the bodies' own motion and their contacts are compared.
 const std::vector<Start> kBodies = {
-    {{0, 0.5f, 0}, {0, 0, 0}, {0, 0, 0}},              // resting on the ground, never turning
-    {{3, 0.5f, 0}, {1.5f, 0, 0}, {0, 0, 0}},           // sliding: friction sets it turning
-    {{0, 5, 6}, {0.2f, 0, -0.1f}, {0, 0, 0}},          // drifting free, never turning
-    {{4, 6, 6}, {0, 0, 0}, {0.3f, 1.1f, -0.7f}},       // turning free
-    {{-4, 3, 0}, {0, -2.0f, 0}, {0, 0, 0}},            // falls onto the ground without turning
-    {{-4, 5, 4}, {0, -3.0f, 0}, {0.0f, 0.0f, 2.0f}},   // lands turning
+    {{0, 0.5f, 0}, {0, 0, 0}, {0, 0, 0}},             // resting on the ground, never turning
+    {{3, 0.5f, 0}, {1.5f, 0, 0}, {0, 0, 0}},          // sliding: friction sets it turning
+    {{0, 5, 6}, {0.2f, 0, -0.1f}, {0, 0, 0}},         // drifting free, never turning
+    {{4, 6, 6}, {0, 0, 0}, {0.3f, 1.1f, -0.7f}},      // turning free
+    {{-4, 3, 0}, {0, -2.0f, 0}, {0, 0, 0}},           // falls onto the ground without turning
+    {{-4, 5, 4}, {0, -3.0f, 0}, {0.0f, 0.0f, 2.0f}},  // lands turning
 };
 
 struct StockWorld : stock_bullet::World {

@@ -5,11 +5,11 @@
 
 #include <string>
 
-#include "engine/world/application.h"
 #include "engine/physics/collider.h"
-#include "engine/world/component_registry.h"
 #include "engine/physics/physics_world.h"
 #include "engine/physics/rigid_body.h"
+#include "engine/world/application.h"
+#include "engine/world/component_registry.h"
 #include "engine/world/scene.h"
 #include "support/stock_bullet.h"
 
@@ -42,10 +42,10 @@ struct StockWorld : stock_bullet::World {
 
 struct Motion {
     const char* name;
-    int turning;     // steps of turning and sliding
-    int still;       // then steps left where it is (longer than Bullet's two seconds of rest)
-    int readEvery;   // the engine's velocities are read on every n-th step only
-    bool setSpin;    // a script sets a turn rate half-way
+    int turning;    // steps of turning and sliding
+    int still;      // then steps left where it is (longer than Bullet's two seconds of rest)
+    int readEvery;  // the engine's velocities are read on every n-th step only
+    bool setSpin;   // a script sets a turn rate half-way
 };
 
 class KinematicVelocity : public testing::TestWithParam<Motion> {};

@@ -11,14 +11,14 @@
 #include <string>
 #include <vector>
 
+#include "engine/base/level_data_error.h"
+#include "engine/level/level_library.h"
+#include "engine/physics/rigid_body.h"
 #include "engine/world/application.h"
 #include "engine/world/component_registry.h"
 #include "engine/world/fields.h"
 #include "engine/world/game_object.h"
 #include "engine/world/instantiate.h"
-#include "engine/base/level_data_error.h"
-#include "engine/level/level_library.h"
-#include "engine/physics/rigid_body.h"
 #include "engine/world/scene.h"
 #include "engine/world/script.h"
 #include "engine/world/ui.h"
@@ -285,7 +285,7 @@ TEST_F(LevelDataTest, ChecksEachKindOfFileByItsPlace) {
 
 struct BadCase {
     const char* what;
-    const char* file;      // written into a copy of the fixture folder; the error is in it
+    const char* file;  // written into a copy of the fixture folder; the error is in it
     const char* text;
     const char* fragment;  // part of the message
     const char* marker;    // the error points at the first occurrence of this text

@@ -54,7 +54,8 @@ TEST(Lifecycle, AwakeRunsForDisabledScriptsButStartWaitsUntilEnabled) {
     off.setEnabled(true);
     w.frames(1);
     // Frame 23 has a physics step: start comes before it.
-    EXPECT_EQ(linesOf(hookLog(w.app()), "off"), (Lines{"off.awake@0", "off.start@23", "off.fixed@23", "off.update@23"}));
+    EXPECT_EQ(linesOf(hookLog(w.app()), "off"),
+              (Lines{"off.awake@0", "off.start@23", "off.fixed@23", "off.update@23"}));
 }
 
 // Every way an object can first become active gives one awake at that moment, and start
@@ -256,7 +257,8 @@ TEST(Lifecycle, HookOrderFollowsThePhysicsStepPattern) {
         for (std::size_t i = 0; i < c.stepsPerFrame.size(); ++i) {
             const std::string at = "@" + std::to_string(i + 1);
             if (i == 0) expected.insert(expected.end(), {"A.start" + at, "B.start" + at});
-            for (int s = 0; s < c.stepsPerFrame[i]; ++s) expected.insert(expected.end(), {"A.fixed" + at, "B.fixed" + at});
+            for (int s = 0; s < c.stepsPerFrame[i]; ++s)
+                expected.insert(expected.end(), {"A.fixed" + at, "B.fixed" + at});
             expected.insert(expected.end(), {"A.update" + at, "B.update" + at, "A.seq#" + std::to_string(i + 1) + at});
         }
         w.frames(static_cast<int>(c.stepsPerFrame.size()), c.fps);

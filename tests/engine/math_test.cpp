@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/world/game_object.h"
 #include "engine/base/math.h"
+#include "engine/world/game_object.h"
 #include "engine/world/turn_memo.h"
 #include "support/test_world.h"
 
@@ -32,7 +32,7 @@ void expectSameRotation(const Quat& actual, const Quat& expected, float toleranc
 }
 
 TEST(Math, LookRotationFacesTheDirectionWithoutRoll) {
-    const std::vector<Vec3> forwards = {{0, 0, 1}, {1, 0, 0}, {0, 0, -1}, {-1, 0, 0},
+    const std::vector<Vec3> forwards = {{0, 0, 1}, {1, 0, 0},     {0, 0, -1},         {-1, 0, 0},
                                         {1, 1, 1}, {-3, 0.5f, 2}, {0.2f, -0.9f, 0.1f}};
     for (const Vec3& f : forwards) {
         SCOPED_TRACE(testing::Message() << f.x << ", " << f.y << ", " << f.z);
@@ -83,7 +83,8 @@ TEST(Math, EulerAnglesTurnRollThenPitchThenYawAndReadBack) {
     expectNear(engine::eulerDegrees({0, 0, 90}) * kUp, -kRight);
     expectNear(engine::eulerDegrees({0, 90, 90}) * kUp, kForward);
 
-    const std::vector<Vec3> angles = {{10, 20, 30}, {-45, 170, -90}, {89, 0, 0}, {90, 30, 0}, {-90, 0, 45}, {0, -120, 5}};
+    const std::vector<Vec3> angles = {{10, 20, 30}, {-45, 170, -90}, {89, 0, 0},
+                                      {90, 30, 0},  {-90, 0, 45},    {0, -120, 5}};
     for (const Vec3& a : angles) {
         SCOPED_TRACE(testing::Message() << a.x << ", " << a.y << ", " << a.z);
         const Quat q = engine::eulerDegrees(a);
@@ -137,7 +138,7 @@ TEST(Math, ATurnMemoTurnsBitForBitAsRotateOwnDoes) {
     };
     const float nudged = std::nextafter(0.024f, 1.0f);
     const Turn turns[] = {
-        {kUp, 0.024f}, {kUp, 0.024f}, {kUp, nudged}, {kUp, 0.024f}, {kRight, 0.024f},
+        {kUp, 0.024f},  {kUp, 0.024f},   {kUp, nudged},  {kUp, 0.024f},      {kRight, 0.024f},
         {kRight, 0.0f}, {kRight, -0.0f}, {kRight, 0.0f}, {Vec3(0.0f), 5.0f}, {kForward, 360.0f},
     };
     engine::TurnMemo memo;

@@ -10,12 +10,12 @@
 #include <string>
 #include <vector>
 
-#include "engine/world/application.h"
 #include "engine/physics/collider.h"
-#include "engine/world/component_registry.h"
-#include "engine/world/fields.h"
 #include "engine/physics/physics_world.h"
 #include "engine/physics/rigid_body.h"
+#include "engine/world/application.h"
+#include "engine/world/component_registry.h"
+#include "engine/world/fields.h"
 #include "engine/world/scene.h"
 #include "engine/world/script.h"
 
@@ -150,10 +150,8 @@ TEST_F(PhysicsTest, PushedAndDriftingBodiesNeverLoseSpeedToResting) {
         float mass, drag, force, startSpeed;
     };
     const Case cases[] = {
-        {"liner on cruise alone", 20.0f, 0.1f, 1.0f, 0.0f},
-        {"lifeboat on the water", 1.0f, 1.0f, 0.05f, 0.0f},
-        {"rescue ship pulling away", 5.0f, 0.3f, 0.5f, 0.0f},
-        {"feather push without drag", 1.0f, 0.0f, 0.001f, 0.0f},
+        {"liner on cruise alone", 20.0f, 0.1f, 1.0f, 0.0f},   {"lifeboat on the water", 1.0f, 1.0f, 0.05f, 0.0f},
+        {"rescue ship pulling away", 5.0f, 0.3f, 0.5f, 0.0f}, {"feather push without drag", 1.0f, 0.0f, 0.001f, 0.0f},
         {"raft coasting, no push", 0.5f, 0.0f, 0.0f, 0.05f},
     };
     constexpr int kSteps = 3 * 60 * 50;
@@ -183,8 +181,7 @@ TEST_F(PhysicsTest, PushedAndDriftingBodiesNeverLoseSpeedToResting) {
         SCOPED_TRACE(c.what);
         EXPECT_EQ(drops[i], 0);
         const float seconds = kSteps * kStep;
-        const float expected =
-            c.drag > 0.0f ? c.force / (c.mass * c.drag) : c.startSpeed + c.force / c.mass * seconds;
+        const float expected = c.drag > 0.0f ? c.force / (c.mass * c.drag) : c.startSpeed + c.force / c.mass * seconds;
         EXPECT_NEAR(last[i], expected, expected * 0.01f);
     }
 }
@@ -253,8 +250,7 @@ TEST_F(PhysicsTest, ExplosionPushFadesWithDistanceToTheNearestPoint) {
     const Case cases[] = {
         {"half way", Vec3(3, 0, 0), 0.0f, Vec3(10 * (1 - 2.5f / 5) * kStep, 0, 0)},
         {"out of reach", Vec3(6, 0, 0), 0.0f, Vec3(0.0f)},
-        {"lifted", Vec3(3, 0, 0), 2.5f,
-         glm::normalize(Vec3(2.5f, 2.5f, 0)) * (10 * (1 - 2.5f / 5) * kStep)},
+        {"lifted", Vec3(3, 0, 0), 2.5f, glm::normalize(Vec3(2.5f, 2.5f, 0)) * (10 * (1 - 2.5f / 5) * kStep)},
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(k.name);
@@ -455,12 +451,16 @@ TEST_F(PhysicsTest, ColliderLeavingTheWorldEndsItsContacts) {
         ASSERT_EQ(r.mine, (std::vector<std::string>{"enter:Zone", "stay:Zone"}));
         r.mine.clear();
         switch (k.how) {
-            case How::DisableCollider: zone.getComponent<Collider>()->setEnabled(false); break;
-            case How::DeactivateObject: zone.setActive(false); break;
-            case How::DestroyObject:
-                scene.destroy(&zone);
-                scene.flushDestroys(app.time().now);
-                break;
+        case How::DisableCollider:
+            zone.getComponent<Collider>()->setEnabled(false);
+            break;
+        case How::DeactivateObject:
+            zone.setActive(false);
+            break;
+        case How::DestroyObject:
+            scene.destroy(&zone);
+            scene.flushDestroys(app.time().now);
+            break;
         }
         steps(3);
         EXPECT_EQ(r.mine, k.cartAfter);
@@ -528,8 +528,8 @@ TEST_F(PhysicsTest, RaycastHonoursLayersTriggersAndReachesFar) {
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(k.name);
-        auto hit = scene.physics().raycast(Vec3(0.0f), Vec3(0, 0, 1), k.mask,
-                                           std::numeric_limits<float>::infinity(), k.triggers);
+        auto hit = scene.physics().raycast(Vec3(0.0f), Vec3(0, 0, 1), k.mask, std::numeric_limits<float>::infinity(),
+                                           k.triggers);
         if (!k.expected) {
             EXPECT_FALSE(hit.has_value());
             continue;
@@ -546,7 +546,7 @@ TEST_F(PhysicsTest, RaycastHonoursLayersTriggersAndReachesFar) {
 }
 
 TEST_F(PhysicsTest, OverlapSphereListsTouchedCollidersInCreationOrder) {
-    GameObject& b = box("B", Vec3(2.4f, 0, 0));  // face at 1.9: inside
+    GameObject& b = box("B", Vec3(2.4f, 0, 0));   // face at 1.9: inside
     GameObject& far = box("Far", Vec3(4, 0, 0));  // face at 3.5: outside
     (void)far;
     GameObject& a = scene.createObject("A");

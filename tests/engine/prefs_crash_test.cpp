@@ -16,10 +16,10 @@
 #include <thread>
 #include <vector>
 
+#include "engine/store/prefs_store.h"
 #include "engine/world/application.h"
 #include "engine/world/component_registry.h"
 #include "engine/world/prefs.h"
-#include "engine/store/prefs_store.h"
 #include "support/test_world.h"
 
 namespace {
@@ -51,7 +51,8 @@ std::string integrity(const fs::path& store) {
     std::string verdict = "cannot open";
     if (sqlite3_open_v2(store.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
         sqlite3_stmt* s = nullptr;
-        if (sqlite3_prepare_v2(db, "PRAGMA integrity_check", -1, &s, nullptr) == SQLITE_OK && sqlite3_step(s) == SQLITE_ROW)
+        if (sqlite3_prepare_v2(db, "PRAGMA integrity_check", -1, &s, nullptr) == SQLITE_OK &&
+            sqlite3_step(s) == SQLITE_ROW)
             verdict = reinterpret_cast<const char*>(sqlite3_column_text(s, 0));
         sqlite3_finalize(s);
     }

@@ -101,12 +101,9 @@ TEST(PrefsStoreTest, ReadsGiveTheStoredValueOfTheirOwnTypeOrTheMissingValue) {
         std::optional<PrefType> type;
     };
     const Case cases[] = {
-        {"i", -7, 0.0f, "", PrefType::Int},
-        {"f", 0, 2.5f, "", PrefType::Float},
-        {"s", 0, 0.0f, "Jack", PrefType::String},
-        {"zero", 0, 0.0f, "", PrefType::Int},
-        {"absent", 0, 0.0f, "", std::nullopt},
-        {"I", 0, 0.0f, "", std::nullopt},  // keys are case-sensitive
+        {"i", -7, 0.0f, "", PrefType::Int},       {"f", 0, 2.5f, "", PrefType::Float},
+        {"s", 0, 0.0f, "Jack", PrefType::String}, {"zero", 0, 0.0f, "", PrefType::Int},
+        {"absent", 0, 0.0f, "", std::nullopt},    {"I", 0, 0.0f, "", std::nullopt},  // keys are case-sensitive
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.key);
@@ -148,7 +145,7 @@ TEST(PrefsStoreTest, SettersReportOnlyRealChanges) {
 
 TEST(PrefsStoreTest, FormatFloatGivesShortestRoundTripText) {
     const std::pair<float, const char*> cases[] = {
-        {12.5f, "12.5"}, {0.1f, "0.1"}, {2199.9f, "2199.9"}, {3.0f, "3"},     {0.0f, "0"},
+        {12.5f, "12.5"}, {0.1f, "0.1"}, {2199.9f, "2199.9"}, {3.0f, "3"},      {0.0f, "0"},
         {-0.0f, "-0"},   {94.0f, "94"}, {-1.25f, "-1.25"},   {1e10f, "1e+10"}, {1e-45f, "1e-45"},
     };
     for (const auto& [value, text] : cases) {
@@ -199,8 +196,9 @@ TEST_F(PrefsFileTest, StoredTextThatIsNotUtf8IsMendedOnReading) {
     open().reset();
     {
         RawDb raw(path_);
-        raw.exec("INSERT INTO prefs (key, type, value) VALUES (CAST(X'57696E6E657231' AS TEXT), 'string', "
-                 "CAST(X'426FFF' AS TEXT))");
+        raw.exec(
+            "INSERT INTO prefs (key, type, value) VALUES (CAST(X'57696E6E657231' AS TEXT), 'string', "
+            "CAST(X'426FFF' AS TEXT))");
         raw.exec("INSERT INTO prefs (key, type, value) VALUES (CAST(X'4BC3' AS TEXT), 'int', 7)");
     }
     auto store = open();
@@ -210,11 +208,19 @@ TEST_F(PrefsFileTest, StoredTextThatIsNotUtf8IsMendedOnReading) {
 }
 
 TEST_F(PrefsFileTest, FloatsComeBackBitForBit) {
-    const std::vector<float> values = {
-        0.1f, 2199.9f, -0.0f, 0.0f, 1e-45f /* smallest subnormal */, std::numeric_limits<float>::min(),
-        std::numeric_limits<float>::max(), -std::numeric_limits<float>::infinity(),
-        std::numeric_limits<float>::infinity(), std::bit_cast<float>(0x7fc01234u) /* NaN with payload */,
-        16777217.0f, -93.99999f, 1.0f / 3.0f};
+    const std::vector<float> values = {0.1f,
+                                       2199.9f,
+                                       -0.0f,
+                                       0.0f,
+                                       1e-45f /* smallest subnormal */,
+                                       std::numeric_limits<float>::min(),
+                                       std::numeric_limits<float>::max(),
+                                       -std::numeric_limits<float>::infinity(),
+                                       std::numeric_limits<float>::infinity(),
+                                       std::bit_cast<float>(0x7fc01234u) /* NaN with payload */,
+                                       16777217.0f,
+                                       -93.99999f,
+                                       1.0f / 3.0f};
     {
         auto store = open();
         for (std::size_t i = 0; i < values.size(); ++i) store->setFloat("f" + std::to_string(i), values[i]);
@@ -341,7 +347,9 @@ const ForeignFile kForeignFiles[] = {
      "is not an SQLite database"},
     {"text", [](const fs::path& p) { writeFile(p, "LifeJacket=10\nPlayer name=Fred\n"); }, "is not an SQLite database"},
     {"other program's database",
-     [](const fs::path& p) { makeSqlite(p, "CREATE TABLE scores (name TEXT, points INT); INSERT INTO scores VALUES ('a', 1);"); },
+     [](const fs::path& p) {
+         makeSqlite(p, "CREATE TABLE scores (name TEXT, points INT); INSERT INTO scores VALUES ('a', 1);");
+     },
      "another program"},
     {"other program's prefs table",
      [](const fs::path& p) {
@@ -421,8 +429,9 @@ TEST_F(PrefsFileTest, MovesAsideToTheFirstFreeNumber) {
 TEST_F(PrefsFileTest, ForeignDatabaseKeepsItsUncheckpointedLogWhenMovedAside) {
     {
         RawDb other(path_);
-        other.exec("PRAGMA journal_mode = WAL; CREATE TABLE notes (text TEXT);"
-                   "INSERT INTO notes VALUES ('still in the log');");
+        other.exec(
+            "PRAGMA journal_mode = WAL; CREATE TABLE notes (text TEXT);"
+            "INSERT INTO notes VALUES ('still in the log');");
         // Leave the data in the -wal file, as a crash of the other program would.
         sqlite3_db_config(other.db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
     }

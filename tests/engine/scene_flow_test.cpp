@@ -11,11 +11,11 @@
 
 namespace {
 
-using core_test::levelComponent;
 using core_test::hookLog;
+using core_test::levelComponent;
+using core_test::levelObject;
 using core_test::Recorder;
 using core_test::SceneWorld;
-using core_test::levelObject;
 using engine::GameObject;
 using engine::ObjectRef;
 using testing_support::TestWorld;
@@ -100,9 +100,8 @@ TEST_F(SceneFlow, LoadWaitsForTheFrameToEndAndTheLastRequestWins) {
     EXPECT_EQ(app.scene()->name(), "Ocean");
     EXPECT_FALSE(caller);
     EXPECT_EQ(app.state<Gone>().count, 1);
-    EXPECT_EQ(world.traceLines("\"ev\":\"load\""),
-              (Lines{R"({"f":2,"t":0.0333,"ev":"load","name":"Open"})",
-                     R"({"f":2,"t":0.0333,"ev":"load","name":"Ocean"})"}));
+    EXPECT_EQ(world.traceLines("\"ev\":\"load\""), (Lines{R"({"f":2,"t":0.0333,"ev":"load","name":"Open"})",
+                                                          R"({"f":2,"t":0.0333,"ev":"load","name":"Ocean"})"}));
     EXPECT_EQ(world.traceLines("\"ev\":\"scene\""), (Lines{R"({"f":0,"t":0,"ev":"scene","name":"Harbour"})",
                                                            R"({"f":2,"t":0.0333,"ev":"scene","name":"Ocean"})"}));
     world.frames(1);
@@ -199,8 +198,8 @@ TEST(Destroy, GoesAtTheEarliestTimeAskedFor) {
         EXPECT_EQ(w.scene().findByName("Iceberg"), nullptr);
         w.frames(200);
         EXPECT_EQ(w.traceLines("\"ev\":\"destroy\""),
-                  Lines{"{\"f\":" + std::to_string(c.goneAfter) + ",\"t\":" +
-                        engine::Trace::formatTime(static_cast<double>(c.goneAfter) / 60.0) +
+                  Lines{"{\"f\":" + std::to_string(c.goneAfter) +
+                        ",\"t\":" + engine::Trace::formatTime(static_cast<double>(c.goneAfter) / 60.0) +
                         R"(,"ev":"destroy","obj":"Iceberg"})"});
     }
 }

@@ -100,7 +100,7 @@ TEST(Sequence, WaitLastsTheFirstFrameAtWhichItHasPassed) {
 // arithmetic gives, with no drift from summing frame times or from float waits.
 TEST(Sequence, LongChainOfWaitsStaysOnTheFrameGrid) {
     // The waits the sinking uses, in milliseconds.
-    const std::vector<int> kinds = {10,   20,   30,   50,   100,  200,   300,   500,   800,   1000,  2000, 3000,
+    const std::vector<int> kinds = {10,   20,   30,   50,   100,   200,   300,   500,   800,   1000,  2000, 3000,
                                     4000, 5000, 7000, 8000, 10000, 15000, 20000, 22000, 24000, 25000, 30000};
     std::vector<int> ms;
     for (int i = 0; i < 157; ++i) ms.push_back(kinds[(i * 7 + i / 23) % kinds.size()]);
@@ -266,8 +266,8 @@ TEST(Sequence, StepCanStartAnotherSequence) {
     // The inner one's first step runs inside the outer step; its next step waits for the
     // next frame, where the two resume in the order they were started.
     EXPECT_EQ(linesOf(hookLog(w.app()), "F."),
-              (Lines{"F.awake@0", "F.outer#0@0", "F.start@1", "F.update@1", "F.inner#0@1", "F.outer#1@1",
-                     "F.fixed@2", "F.update@2", "F.outer#2@2", "F.inner#1@2", "F.fixed@3", "F.update@3"}));
+              (Lines{"F.awake@0", "F.outer#0@0", "F.start@1", "F.update@1", "F.inner#0@1", "F.outer#1@1", "F.fixed@2",
+                     "F.update@2", "F.outer#2@2", "F.inner#1@2", "F.fixed@3", "F.update@3"}));
     EXPECT_EQ(gone, 2);
 }
 

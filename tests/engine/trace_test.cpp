@@ -23,9 +23,9 @@
 namespace {
 
 using core_test::levelComponent;
+using core_test::levelObject;
 using core_test::Recorder;
 using core_test::SceneWorld;
-using core_test::levelObject;
 using engine::GameObject;
 using testing_support::TestWorld;
 using Lines = std::vector<std::string>;

@@ -24,12 +24,28 @@ TEST(WebAddress, OnlyWellFormedHttpAndHttpsAddressesPass) {
                              "https://10.0.0.1/", "https://example.com?x"}) {
         EXPECT_TRUE(isWebAddress(good)) << good;
     }
-    for (const char* bad : {"", "https://", "http://", "https:///privacy", "https://a.example/x y",
-                            "https://a.example/\x07", "https://a.example/\n", "https://a\xC3\xA9.example",
-                            "https://a.example/\xC3\xA9", "file:///etc/passwd", "HTTPS://a.example", "javascript:alert(1)",
-                            "https://user@a.example", "https://a..example", "https://-a.example", "https://a.example:",
-                            "https://a.example:80x", "https://a.example/\"q\"", "https://a.example/<b>", " https://a.example",
-                            "https://a.example/x\\y", "ftp://a.example"}) {
+    for (const char* bad : {"",
+                            "https://",
+                            "http://",
+                            "https:///privacy",
+                            "https://a.example/x y",
+                            "https://a.example/\x07",
+                            "https://a.example/\n",
+                            "https://a\xC3\xA9.example",
+                            "https://a.example/\xC3\xA9",
+                            "file:///etc/passwd",
+                            "HTTPS://a.example",
+                            "javascript:alert(1)",
+                            "https://user@a.example",
+                            "https://a..example",
+                            "https://-a.example",
+                            "https://a.example:",
+                            "https://a.example:80x",
+                            "https://a.example/\"q\"",
+                            "https://a.example/<b>",
+                            " https://a.example",
+                            "https://a.example/x\\y",
+                            "ftp://a.example"}) {
         EXPECT_FALSE(isWebAddress(bad)) << bad;
     }
 }

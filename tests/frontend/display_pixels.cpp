@@ -21,8 +21,7 @@ std::optional<std::array<int, 3>> shownOnDisplay(engine::Vec2 reference, engine:
     if (!shown || !SDL_GetWindowWMInfo(shown, &info) || info.subsystem != SDL_SYSWM_X11) return std::nullopt;
     int w = 0, h = 0;
     SDL_GetWindowSize(shown, &w, &h);
-    const engine::Vec2 px =
-        frontend::letterbox({float(w), float(h)}, screenSize).fromReference(reference, screenSize);
+    const engine::Vec2 px = frontend::letterbox({float(w), float(h)}, screenSize).fromReference(reference, screenSize);
     XImage* image =
         XGetImage(info.info.x11.display, info.info.x11.window, int(px.x), int(px.y), 1, 1, AllPlanes, ZPixmap);
     if (!image) return std::nullopt;

@@ -73,7 +73,8 @@ TEST(GeneratedShapes, HullFollowsItsSectionsAndIsRedBelowTheWaterline) {
     // keel line (held back from the ends, so the end caps count as outside too).
     for (std::size_t t = 0; t < mesh.indices.size(); t += 3) {
         const auto& a = mesh.vertices[mesh.indices[t]];
-        const glm::vec3 b = mesh.vertices[mesh.indices[t + 1]].position, c = mesh.vertices[mesh.indices[t + 2]].position;
+        const glm::vec3 b = mesh.vertices[mesh.indices[t + 1]].position,
+                        c = mesh.vertices[mesh.indices[t + 2]].position;
         const glm::vec3 face = glm::cross(b - a.position, c - a.position);
         if (glm::length(face) < 1e-6f) continue;
         const glm::vec3 middle = (a.position + b + c) / 3.0f;
@@ -139,7 +140,8 @@ TEST(GeneratedShapes, IcebergsDifferBySeedAndVariantAndRepeatForTheSame) {
             for (uint32_t i = part.firstIndex; i < part.firstIndex + part.indexCount; i += 3) {
                 const auto& a = mesh->vertices[mesh->indices[i]];
                 const float middle = (a.position.y + mesh->vertices[mesh->indices[i + 1]].position.y +
-                                      mesh->vertices[mesh->indices[i + 2]].position.y) / 3.0f;
+                                      mesh->vertices[mesh->indices[i + 2]].position.y) /
+                                     3.0f;
                 // The waterline and band are in the berg's own space, before its offset.
                 if (part.material == "Deep") {
                     ASSERT_LT(middle, 1.0f);
@@ -170,7 +172,8 @@ TEST(GeneratedShapes, RepeatedAndMirroredPartsLineUp) {
     // The mirrored copies still face outwards from their own box.
     for (std::size_t t = 0; t < mesh.indices.size(); t += 3) {
         const auto& a = mesh.vertices[mesh.indices[t]];
-        const glm::vec3 b = mesh.vertices[mesh.indices[t + 1]].position, c = mesh.vertices[mesh.indices[t + 2]].position;
+        const glm::vec3 b = mesh.vertices[mesh.indices[t + 1]].position,
+                        c = mesh.vertices[mesh.indices[t + 2]].position;
         const glm::vec3 middle = (a.position + b + c) / 3.0f;
         const glm::vec3 boxCentre{middle.x > 0 ? 3.0f : -3.0f, 1.0f, std::round(middle.z / 2.0f) * 2.0f};
         ASSERT_GT(glm::dot(a.normal, middle - boxCentre), 0.0f) << "triangle " << t / 3;
@@ -187,14 +190,16 @@ TEST(GeneratedShapes, UnreadableShapeDataIsNamed) {
         {R"({"primitive": "hull", "sections": [[0, 1, -1, 1, 2], [0, 1, -1, 1, 2]]})", "sections[1] must lie ahead"},
         {R"({"primitive": "hull", "sections": [[0, 1, -1, 1, 2], [2, 1, 1, -1, 2]]})", "deck above keel"},
         {R"({"primitive": "hull", "sections": [[0, 1, -1, 1], [2, 1, -1, 1, 2]]})", "sections[0] must be 5 numbers"},
-        {R"({"primitive": "hull", "sections": [[0, 1, -1, 1, 2], [2, 1, -1, 1, 2]], "broken": "middle"})", "\"broken\""},
+        {R"({"primitive": "hull", "sections": [[0, 1, -1, 1, 2], [2, 1, -1, 1, 2]], "broken": "middle"})",
+         "\"broken\""},
         {R"({"primitive": "iceberg", "seed": -4})", "\"seed\" must be a whole number"},
         {R"({"primitive": "iceberg", "sides": 3})", "\"sides\" must be a material name"},
         {R"({"primitive": "box", "repeat": 0})", "\"repeat\" must be a whole number"},
         {R"({"primitive": "box", "mirror": "y"})", "\"mirror\" must be \"x\""},
         // A billion spheres asked for: cut short, not built.
         {R"({"repeat": 200, "parts": [{"repeat": 200, "parts": [{"repeat": 200, "parts": [{"repeat": 200,
-            "primitive": "sphere", "segments": 128}]}]}]})", "triangles; the rest is left out"},
+            "primitive": "sphere", "segments": 128}]}]}]})",
+         "triangles; the rest is left out"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.look);

@@ -15,14 +15,14 @@
 
 #include "app/game_setup.h"
 #include "app/headless_runner.h"
+#include "app/input_script.h"
+#include "engine/level/level_library.h"
 #include "engine/world/application.h"
 #include "engine/world/camera.h"
 #include "engine/world/game_object.h"
-#include "app/input_script.h"
-#include "engine/level/level_library.h"
 #include "engine/world/scene.h"
-#include "frontend/shell/desktop_front_end.h"
 #include "frontend/base/screen_box.h"
+#include "frontend/shell/desktop_front_end.h"
 #include "frontend/ui/telegraph_face.h"
 #include "frontend_fixtures.h"
 #include "menus/vocabulary.h"
@@ -99,7 +99,8 @@ protected:
         // Sound is measured by the front end's own tests; no sound device is tried here, which
         // keeps the audio libraries' start-up chatter and plugins out of these runs.
         setenv("ALSOFT_DRIVERS", "none", 0);
-        library_ = std::make_unique<engine::LevelLibrary>(VALDORA_SOURCE_DIR "/scenes", testing_support::gameRegistry());
+        library_ =
+            std::make_unique<engine::LevelLibrary>(VALDORA_SOURCE_DIR "/scenes", testing_support::gameRegistry());
         declareLevelRules(*library_);
         engine::AppConfig config;
         config.log = &log_;

@@ -4,8 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <optional>
 #include <nlohmann/json.hpp>
+#include <optional>
 
 #include "frontend/mesh/mesh_closure.h"
 #include "frontend/mesh/mesh_data.h"
@@ -81,8 +81,8 @@ TEST(MeshClosure, OpenAndInsideOutSurfacesAreToldApart) {
                        {"primitive": "plane", "size": [2, 3], "offset": [1, 2, 0], "rotation": [0, 0, 90]}]})",
          1, 1, 0, 12},
         // A box and its inside-out twin, laid apart.
-        {R"({"parts": [{"primitive": "box"}, {"primitive": "box", "offset": [3, 0, 0], "size": [-1, 1, 1]}]})",
-         0, 1, 1, 12},
+        {R"({"parts": [{"primitive": "box"}, {"primitive": "box", "offset": [3, 0, 0], "size": [-1, 1, 1]}]})", 0, 1, 1,
+         12},
         // A box touching another along one edge: that edge meets four faces.
         {R"({"parts": [{"primitive": "box"}, {"primitive": "box", "offset": [1, 1, 0]}]})", 1, 0, 0, 0},
     };
@@ -104,7 +104,8 @@ bool flat(const MeshData& mesh, const MeshClosure& closure, int surface) {
     std::optional<glm::vec3> normal;
     for (std::size_t t = 0; t < closure.surfaceOf.size(); ++t) {
         if (closure.surfaceOf[t] != surface) continue;
-        const glm::vec3 a = mesh.vertices[mesh.indices[3 * t]].position, b = mesh.vertices[mesh.indices[3 * t + 1]].position,
+        const glm::vec3 a = mesh.vertices[mesh.indices[3 * t]].position,
+                        b = mesh.vertices[mesh.indices[3 * t + 1]].position,
                         c = mesh.vertices[mesh.indices[3 * t + 2]].position;
         const glm::vec3 n = glm::normalize(glm::cross(b - a, c - a));
         if (!normal) normal = n;

@@ -81,8 +81,8 @@ struct Shot {
 
 TEST_F(PlayCommand, BoundedRunWritesAScreenshotOfTheMenu) {
     const fs::path shot = dir_ / "menu.png";
-    const Result r = run(play("--scene Menu --frames 5 --screenshot " + shot.string() + " --prefs " +
-                              (dir_ / "prefs.db").string()));
+    const Result r =
+        run(play("--scene Menu --frames 5 --screenshot " + shot.string() + " --prefs " + (dir_ / "prefs.db").string()));
     ASSERT_EQ(r.code, 0) << r.output;
     const Shot picture(shot);
     ASSERT_FALSE(picture.rgb.empty()) << "not a readable PNG";
@@ -136,8 +136,8 @@ TEST_F(PlayCommand, StatsTellTheFrameCostAtExit) {
 TEST_F(PlayCommand, AFastRunDrawsEveryFrameFromTheMomentAskedAndCountsFromThere) {
     // Three seconds of the runner's clock at 60 frames a second: the last second's 60
     // frames are drawn, the first 10 of them warm-up; what was drawn before is not counted.
-    const Result r = run(play("--scene ICEBERG --input " + demo("skip") +
-                              " --seconds 3 --fast --stats --prefs :memory: --draw-from 2"));
+    const Result r = run(
+        play("--scene ICEBERG --input " + demo("skip") + " --seconds 3 --fast --stats --prefs :memory: --draw-from 2"));
     ASSERT_EQ(r.code, 0) << r.output;
     for (const char* line : {"stats: run frames=50 fps=", "stats: recent frames=50 fps="})
         EXPECT_NE(r.output.find(line), std::string::npos) << r.output;
@@ -175,8 +175,8 @@ TEST_F(PlayCommand, RefusesWhatItCannotPlay) {
     };
     const Case cases[] = {
         {"unknown scene", play("--scene NoSuchScene --frames 1 --prefs :memory:"), 3, "NoSuchScene"},
-        {"no display", "unset DISPLAY WAYLAND_DISPLAY; SDL_VIDEODRIVER=x11 " + play("--scene Menu --prefs :memory:"),
-         5, "no display"},
+        {"no display", "unset DISPLAY WAYLAND_DISPLAY; SDL_VIDEODRIVER=x11 " + play("--scene Menu --prefs :memory:"), 5,
+         "no display"},
         // Where SDL would draw off screen instead, a player must still be told.
         {"only an off-screen display", "SDL_VIDEODRIVER=offscreen " + play("--scene Menu --prefs :memory:"), 5,
          "no display"},
@@ -227,9 +227,9 @@ TEST_F(PlayCommand, AnInputScriptPlaysTheHeadlessGameInTheWindowAndTakesItsPictu
     // but edit (which the replay test covers through the window's own field).
     const std::string args = "--scene ICEBERG --input " + demo("skip") + " --seconds 70 --prefs :memory:";
     const fs::path windowTrace = dir_ / "window.trace", headlessTrace = dir_ / "headless.trace";
-    const Result window = run(play(args + " --fast --trace " + windowTrace.string() + " --screenshot-at 10:" +
-                                   (dir_ / "sailing.png").string() + " --screenshot-at 69.5:" +
-                                   (dir_ / "rescued.png").string()));
+    const Result window = run(play(args + " --fast --trace " + windowTrace.string() +
+                                   " --screenshot-at 10:" + (dir_ / "sailing.png").string() +
+                                   " --screenshot-at 69.5:" + (dir_ / "rescued.png").string()));
     ASSERT_EQ(window.code, 0) << window.output;
     const Result headless = run(std::string(VALDORA_BINARY) + " run " + args + " --trace " + headlessTrace.string());
     ASSERT_EQ(headless.code, 0) << headless.output;
@@ -247,25 +247,26 @@ TEST_F(PlayCommand, AnInputScriptPlaysTheHeadlessGameInTheWindowAndTakesItsPictu
 // input the way a player's reaches it: X, SDL, the pointer feed and the on-screen interface.
 TEST_F(PlayCommand, AGamePlayedInTheWindowIsRecordedAndReplaysHeadlessByteForByte) {
     if (run("command -v xdotool").code != 0) GTEST_SKIP() << "xdotool is not installed (tools/install-deps)";
-    const fs::path replay = dir_ / "game.replay", recorded = dir_ / "recorded.trace", replayed = dir_ / "replayed.trace";
+    const fs::path replay = dir_ / "game.replay", recorded = dir_ / "recorded.trace",
+                   replayed = dir_ / "replayed.trace";
     // The menu's name field, then the first level's button, a press on the sea, and Escape
     // back to the menu and out of the game; the time limit only guards a slow machine.
-    const std::string script =
-        "set -e; " + play("--scene Menu --seconds 50 --prefs " + (dir_ / "prefs.db").string() + " --record " +
-                          replay.string() + " --trace " + recorded.string()) +
-        " & game=$!; "
-        "w=$(timeout 30 xdotool search --sync --onlyvisible --name Valdora | head -1); sleep 1; "
-        "xdotool mousemove --window $w 640 214 click 1; sleep 0.5; "
-        "xdotool type --delay 60 Bo; xdotool key Return; sleep 0.5; "
-        "xdotool mousemove --window $w 640 289 click 1; sleep 2; "
-        "xdotool mousemove --window $w 640 600 mousedown 1; sleep 1; xdotool mouseup 1; "
-        "xdotool key Escape; sleep 2; xdotool key Escape; "
-        "wait $game";
+    const std::string script = "set -e; " +
+                               play("--scene Menu --seconds 50 --prefs " + (dir_ / "prefs.db").string() + " --record " +
+                                    replay.string() + " --trace " + recorded.string()) +
+                               " & game=$!; "
+                               "w=$(timeout 30 xdotool search --sync --onlyvisible --name Valdora | head -1); sleep 1; "
+                               "xdotool mousemove --window $w 640 214 click 1; sleep 0.5; "
+                               "xdotool type --delay 60 Bo; xdotool key Return; sleep 0.5; "
+                               "xdotool mousemove --window $w 640 289 click 1; sleep 2; "
+                               "xdotool mousemove --window $w 640 600 mousedown 1; sleep 1; xdotool mouseup 1; "
+                               "xdotool key Escape; sleep 2; xdotool key Escape; "
+                               "wait $game";
     const Result game = run("bash -c '" + script + "'");
     ASSERT_EQ(game.code, 0) << game.output;
 
-    const Result headless = run(std::string(VALDORA_BINARY) + " run --replay " + replay.string() + " --trace " +
-                                replayed.string());
+    const Result headless =
+        run(std::string(VALDORA_BINARY) + " run --replay " + replay.string() + " --trace " + replayed.string());
     ASSERT_EQ(headless.code, 0) << headless.output;
     const std::string trace = slurp(recorded);
     EXPECT_EQ(trace, slurp(replayed));

@@ -4,8 +4,8 @@
 #include <gtest/gtest.h>
 
 #include "engine/world/input.h"
-#include "frontend/ui/pointer_feed.h"
 #include "frontend/base/screen_box.h"
+#include "frontend/ui/pointer_feed.h"
 
 namespace {
 

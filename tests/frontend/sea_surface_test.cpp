@@ -11,14 +11,13 @@ namespace {
 
 using frontend::SeaSurface;
 
-int sectorAt(float degrees) {
-    return int(degrees / 360.0f * SeaSurface::kSectors) % SeaSurface::kSectors;
-}
+int sectorAt(float degrees) { return int(degrees / 360.0f * SeaSurface::kSectors) % SeaSurface::kSectors; }
 
 // The band of rings that holds a distance from the disc's centre.
 int bandAt(float distance, float radius) {
     int ring = 0;
-    while (ring + 1 < SeaSurface::kBands * SeaSurface::kRingsPerBand && SeaSurface::ringRadius(ring + 1, radius) < distance)
+    while (ring + 1 < SeaSurface::kBands * SeaSurface::kRingsPerBand &&
+           SeaSurface::ringRadius(ring + 1, radius) < distance)
         ++ring;
     return ring / SeaSurface::kRingsPerBand;
 }
@@ -36,9 +35,13 @@ TEST(SeaSurfaceTest, OnlyTheSectorsInViewAreDrawn) {
     // A level eye 12 above the sea with a vertical view of 60 degrees first sees the sea
     // about 21 ahead.
     const std::vector<Case> cases = {
-        {"level, toward +z", eye + glm::vec3(0.0f, 0.0f, 1.0f), {{90, 30}, {70, 500}, {110, 1500}, {90, 22}},
+        {"level, toward +z",
+         eye + glm::vec3(0.0f, 0.0f, 1.0f),
+         {{90, 30}, {70, 500}, {110, 1500}, {90, 22}},
          {{270, 30}, {225, 500}, {315, 1500}, {90, 1}, {90, 6}}},
-        {"level, toward -x", eye + glm::vec3(-1.0f, 0.0f, 0.0f), {{180, 40}, {200, 300}, {160, 900}},
+        {"level, toward -x",
+         eye + glm::vec3(-1.0f, 0.0f, 0.0f),
+         {{180, 40}, {200, 300}, {160, 900}},
          {{0, 40}, {45, 300}, {315, 900}, {180, 2}}},
         {"straight down", eye + glm::vec3(0.0f, -1.0f, 0.001f), {{0, 1}, {90, 3}, {180, 5}, {270, 1}}, {}},
     };

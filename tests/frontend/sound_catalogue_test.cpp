@@ -26,7 +26,8 @@ TEST(SoundCatalogue, WritesEachClipAndNamesTheEntriesThatAreWrong) {
     std::ostringstream out, err;
     const int code = frontend::writeCatalogueSounds((dir / "assets.json").string(), (dir / "wav").string(), out, err);
     EXPECT_EQ(code, 3);
-    EXPECT_NE(err.str().find("assets.json: clip \"Odd\": \"family\" names no sound family"), std::string::npos) << err.str();
+    EXPECT_NE(err.str().find("assets.json: clip \"Odd\": \"family\" names no sound family"), std::string::npos)
+        << err.str();
     EXPECT_NE(out.str().find("Horn"), std::string::npos);
     // Both are written; the odd one from the default family of its name.
     for (const auto& [name, seconds] : {std::pair{"Horn", 2.0}, std::pair{"Odd", 0.5}}) {
@@ -34,7 +35,8 @@ TEST(SoundCatalogue, WritesEachClipAndNamesTheEntriesThatAreWrong) {
         SDL_AudioSpec format;
         Uint8* data = nullptr;
         Uint32 length = 0;
-        ASSERT_NE(SDL_LoadWAV((dir / "wav" / (std::string(name) + ".wav")).string().c_str(), &format, &data, &length), nullptr)
+        ASSERT_NE(SDL_LoadWAV((dir / "wav" / (std::string(name) + ".wav")).string().c_str(), &format, &data, &length),
+                  nullptr)
             << SDL_GetError();
         EXPECT_EQ(format.freq, frontend::kSynthRate);
         EXPECT_EQ(format.channels, 1);

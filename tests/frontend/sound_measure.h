@@ -101,12 +101,14 @@ inline std::map<std::string, frontend::SoundRecipe> shippedRecipes(std::vector<s
     const engine::JsonSource source = engine::JsonSource::load(std::string(VALDORA_SOURCE_DIR) + "/scenes/assets.json");
     std::map<std::string, frontend::SoundRecipe> recipes;
     const auto& clips = source.root().at("clips");
-    for (auto it = clips.begin(); it != clips.end(); ++it) recipes[it.key()] = frontend::recipeFor(it.key(), &it.value(), problems);
+    for (auto it = clips.begin(); it != clips.end(); ++it)
+        recipes[it.key()] = frontend::recipeFor(it.key(), &it.value(), problems);
     return recipes;
 }
 
 // Renders them side by side, as the game does at a scene's load.
-inline std::map<std::string, frontend::SynthSound> renderAll(const std::map<std::string, frontend::SoundRecipe>& recipes) {
+inline std::map<std::string, frontend::SynthSound> renderAll(
+    const std::map<std::string, frontend::SoundRecipe>& recipes) {
     std::map<std::string, std::future<frontend::SynthSound>> pending;
     for (const auto& entry : recipes) {
         const frontend::SoundRecipe& recipe = entry.second;

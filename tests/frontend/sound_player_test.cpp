@@ -42,8 +42,8 @@ protected:
         dir_ = fs::temp_directory_path() / ("valdora-sound-" + std::to_string(::getpid()));
         fs::create_directories(dir_);
         wav_ = (dir_ / "out.wav").string();
-        std::ofstream((dir_ / "alsoft.conf").string()) << "[general]\ndrivers=wave\nfrequency=32000\nchannels=mono\n[wave]\nfile="
-                                                        << wav_ << "\n";
+        std::ofstream((dir_ / "alsoft.conf").string())
+            << "[general]\ndrivers=wave\nfrequency=32000\nchannels=mono\n[wave]\nfile=" << wav_ << "\n";
         // OpenAL Soft reads its configuration when it first starts, which is here.
         setenv("ALSOFT_CONF", (dir_ / "alsoft.conf").string().c_str(), 1);
         camera_ = &world_.object("Eye");
@@ -57,7 +57,8 @@ protected:
 
     std::unique_ptr<frontend::SoundPlayer> player(const nlohmann::json& clips) {
         catalogue_ = {{"clips", clips}};
-        auto p = std::make_unique<frontend::SoundPlayer>(frontend_testing::looksFrom(catalogue_), "", [](const std::string&) {});
+        auto p = std::make_unique<frontend::SoundPlayer>(frontend_testing::looksFrom(catalogue_), "",
+                                                         [](const std::string&) {});
         return p;
     }
     // Updates the player for `seconds` of wall-clock time, as frames would.
@@ -83,7 +84,8 @@ protected:
                 out.push_back(static_cast<float>(s[i]) / 32768.0f);
         } else if (format.format == AUDIO_F32SYS) {
             const auto* s = reinterpret_cast<const float*>(data);
-            for (Uint32 i = 0; i + static_cast<Uint32>(channels) <= length / 4; i += static_cast<Uint32>(channels)) out.push_back(s[i]);
+            for (Uint32 i = 0; i + static_cast<Uint32>(channels) <= length / 4; i += static_cast<Uint32>(channels))
+                out.push_back(s[i]);
         }
         SDL_FreeWAV(data);
         return out;
@@ -184,7 +186,8 @@ TEST_F(SoundPlayerTest, AFileClipsLoudnessFollowsTheFile) {
     for (const File& f : files) {
         std::vector<float> wave(static_cast<std::size_t>(f.seconds * static_cast<float>(f.rate)));
         for (std::size_t i = 0; i < wave.size(); ++i)
-            wave[i] = f.level * std::sin(2.0f * 3.14159265f * 440.0f * static_cast<float>(i) / static_cast<float>(f.rate));
+            wave[i] =
+                f.level * std::sin(2.0f * 3.14159265f * 440.0f * static_cast<float>(i) / static_cast<float>(f.rate));
         const std::string path = (dir_ / (std::string(f.clip) + ".wav")).string();
         ASSERT_TRUE(frontend::writeWav(path, frontend::toPcm16(wave), f.rate));
         clips[f.clip] = {{"file", path}};

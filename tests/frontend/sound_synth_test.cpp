@@ -50,7 +50,8 @@ TEST(ShippedSounds, EveryClipIsMadeToItsRecipeAndTheImpactAndHornsLead) {
         EXPECT_LT(db, loudness.at("IceImpact")) << name << " is louder than the iceberg impact";
         // Blasts belong to the combat range, where they may rival a horn; nothing else does.
         if (recipes.at(name).family == SoundFamily::Horn || recipes.at(name).family == SoundFamily::Explosion) continue;
-        for (const char* horn : {"ShipHorn1", "ShipHorn2"}) EXPECT_LT(db, loudness.at(horn)) << name << " drowns " << horn;
+        for (const char* horn : {"ShipHorn1", "ShipHorn2"})
+            EXPECT_LT(db, loudness.at(horn)) << name << " drowns " << horn;
     }
 }
 
@@ -65,8 +66,8 @@ struct Character {
 
 TEST(SoundFamilies, EachHasItsOwnCharacter) {
     const Character table[] = {
-        {"horn", 120, 600, 0.25f, 1.5f, 0.3f, 0.55f},      // deep, swelling, held, fading
-        {"bell", 300, 3000, 0.0f, 0.1f, 0.0f, 0.15f},      // struck, rings out
+        {"horn", 120, 600, 0.25f, 1.5f, 0.3f, 0.55f},  // deep, swelling, held, fading
+        {"bell", 300, 3000, 0.0f, 0.1f, 0.0f, 0.15f},  // struck, rings out
         {"telegraph", 900, 4000, 0.0f, 1.0f, 0.0f, 0.35f},
         {"steel", 150, 900, 0.3f, 2.0f, 0.3f, 0.6f},       // low and slow
         {"crack", 1500, 9000, 0.0f, 0.1f, 0.0f, 0.2f},     // sharp reports
@@ -75,10 +76,10 @@ TEST(SoundFamilies, EachHasItsOwnCharacter) {
         {"crowd", 250, 1500, 0.0f, 3.0f, 0.3f, 0.6f},
         {"band", 400, 3000, 0.0f, 10.0f, 0.35f, 0.6f},
         {"sparks", 2500, 12000, 0.0f, 1.0f, 0.2f, 0.6f},
-        {"impact", 80, 1200, 0.0f, 0.1f, 0.0f, 0.15f},     // heavy crunch
-        {"engine", 40, 300, 0.0f, 4.0f, 0.45f, 0.55f},     // a steady low hum
-        {"enginestop", 100, 3000, 0.0f, 0.3f, 0.0f, 0.2f}, // dies away
-        {"drips", 1000, 6000, 0.0f, 5.0f, 0.15f, 0.85f},  // sparse drops anywhere
+        {"impact", 80, 1200, 0.0f, 0.1f, 0.0f, 0.15f},      // heavy crunch
+        {"engine", 40, 300, 0.0f, 4.0f, 0.45f, 0.55f},      // a steady low hum
+        {"enginestop", 100, 3000, 0.0f, 0.3f, 0.0f, 0.2f},  // dies away
+        {"drips", 1000, 6000, 0.0f, 5.0f, 0.15f, 0.85f},    // sparse drops anywhere
         {"turbulence", 150, 1200, 0.2f, 2.0f, 0.3f, 0.6f},
     };
     for (const Character& c : table) {
@@ -98,9 +99,10 @@ TEST(SoundFamilies, EachHasItsOwnCharacter) {
 
 TEST(SoundFamilies, NoTwoSoundAlike) {
     // A regression to one sound for all would put every family at one point.
-    const char* families[] = {"horn", "bell", "telegraph", "steel", "crack", "steam", "splash", "crowd", "screams",
-                              "band", "fireworks", "sparks", "impact", "lifeboat", "engine", "enginestop",
-                              "bubbles", "drips", "debris", "turbulence", "explosion", "gunshot", "rocket", "siren", "knock"};
+    const char* families[] = {"horn",    "bell",       "telegraph", "steel",     "crack",  "steam",      "splash",
+                              "crowd",   "screams",    "band",      "fireworks", "sparks", "impact",     "lifeboat",
+                              "engine",  "enginestop", "bubbles",   "drips",     "debris", "turbulence", "explosion",
+                              "gunshot", "rocket",     "siren",     "knock"};
     struct Point {
         const char* family;
         float logCentroid, toPeak, late, seconds;
@@ -177,14 +179,13 @@ TEST(SoundRecipe, NamesWhatIsWrongWithAnEntry) {
 
 TEST(SoundRecipe, AClipWithoutAFamilyGetsOneFromItsName) {
     const std::pair<const char*, SoundFamily> cases[] = {
-        {"ShipHorn2", SoundFamily::Horn},        {"fallsplash1", SoundFamily::Splash},
-        {"DebrisCrash1", SoundFamily::Debris},   {"peoplefallsplit", SoundFamily::Crowd},
-        {"SparkCrackle1", SoundFamily::Sparks},  {"EngStop", SoundFamily::EngineStop},
-        {"EngineHum", SoundFamily::Engine},      {"warningbell", SoundFamily::Bell},
-        {"HomingRocket", SoundFamily::Rocket},   {"Explosion2", SoundFamily::Explosion},
-        {"TurretGun", SoundFamily::Gunshot},     {"hitseadel", SoundFamily::Splash},
-        {"RangeSiren1", SoundFamily::Siren},
-        {"Whatever", SoundFamily::Knock},
+        {"ShipHorn2", SoundFamily::Horn},       {"fallsplash1", SoundFamily::Splash},
+        {"DebrisCrash1", SoundFamily::Debris},  {"peoplefallsplit", SoundFamily::Crowd},
+        {"SparkCrackle1", SoundFamily::Sparks}, {"EngStop", SoundFamily::EngineStop},
+        {"EngineHum", SoundFamily::Engine},     {"warningbell", SoundFamily::Bell},
+        {"HomingRocket", SoundFamily::Rocket},  {"Explosion2", SoundFamily::Explosion},
+        {"TurretGun", SoundFamily::Gunshot},    {"hitseadel", SoundFamily::Splash},
+        {"RangeSiren1", SoundFamily::Siren},    {"Whatever", SoundFamily::Knock},
     };
     for (const auto& [name, family] : cases) EXPECT_EQ(frontend::recipeFor(name, nullptr).family, family) << name;
     // The same name makes the same sound; another name of the family a different one.
@@ -203,7 +204,8 @@ TEST(SoundLoop, JoinsEndToStartWithoutAJump) {
         const auto s = frontend::renderSound(r);
         ASSERT_EQ(s.samples.size(), static_cast<std::size_t>(r.seconds * kRate));
         float largest = 0.0f;
-        for (std::size_t i = 1; i < s.samples.size(); ++i) largest = std::max(largest, std::abs(s.samples[i] - s.samples[i - 1]));
+        for (std::size_t i = 1; i < s.samples.size(); ++i)
+            largest = std::max(largest, std::abs(s.samples[i] - s.samples[i - 1]));
         EXPECT_LE(std::abs(s.samples.front() - s.samples.back()), largest);
         // And nothing fades at the seam: the loop is as loud there as anywhere.
         const auto env = envelope(s.samples, kRate, 0.1f);
@@ -259,7 +261,8 @@ TEST(ShippedSounds, TheSinkingMixesWithoutClippingOrBuryingAnything) {
             const auto offset = static_cast<long>((now - c.at) * kRate);
             for (std::size_t i = 0; i < perFrame; ++i) {
                 const long k = offset + static_cast<long>(i);
-                if (k >= 0 && k < static_cast<long>(s.size())) mix[f * perFrame + i] += gain * c.volume * s[static_cast<std::size_t>(k)];
+                if (k >= 0 && k < static_cast<long>(s.size()))
+                    mix[f * perFrame + i] += gain * c.volume * s[static_cast<std::size_t>(k)];
             }
         }
         hottestUnmixed = std::max(hottestUnmixed, heard);

@@ -39,9 +39,7 @@ protected:
     // One game frame followed by drawing, the way the window runs them: the pointer at a
     // reference point, and characters typed since the last frame.
     // A new scene for the next case of a table.
-    void fresh() {
-        world_ = std::make_unique<SceneApp>();
-    }
+    void fresh() { world_ = std::make_unique<SceneApp>(); }
     SceneApp& world() { return *world_; }
 
     void frame(Vec2 pointer, bool down, const std::string& typed = "") {

@@ -11,15 +11,15 @@
 #include <optional>
 #include <set>
 
+#include "display_pixels.h"
+#include "engine/physics/collider.h"
+#include "engine/physics/rigid_body.h"
 #include "engine/world/camera.h"
 #include "engine/world/particle_emitter.h"
 #include "engine/world/renderer.h"
-#include "engine/physics/collider.h"
-#include "engine/physics/rigid_body.h"
+#include "frontend/base/screen_box.h"
 #include "frontend/shell/desktop_front_end.h"
 #include "frontend/shell/frame_stats.h"
-#include "frontend/base/screen_box.h"
-#include "display_pixels.h"
 #include "frontend_fixtures.h"
 
 namespace {
@@ -84,7 +84,8 @@ protected:
         window = std::make_unique<frontend::DesktopFrontEnd>(world.app(), options);
     }
 
-    engine::MeshRenderer& block(const std::string& name, Vec3 at, const std::string& mesh, const std::string& material) {
+    engine::MeshRenderer& block(const std::string& name, Vec3 at, const std::string& mesh,
+                                const std::string& material) {
         engine::GameObject& o = world.object(name);
         o.setPosition(at);
         auto& r = o.addComponent<engine::MeshRenderer>();
@@ -489,7 +490,7 @@ TEST_F(WindowTest, SolidMeshesShareOneDrawAndWhatCannotShowCostsNothing) {
     play(5, &empty);
     struct Case {
         const char* what;
-        Vec3 first;   // the first of ten blocks, each 2.5 further along x
+        Vec3 first;           // the first of ten blocks, each 2.5 further along x
         double fewest, most;  // triangles added a frame
     };
     // Blocks of two materials in view add their triangles and no draw call; blocks the camera
@@ -505,8 +506,8 @@ TEST_F(WindowTest, SolidMeshesShareOneDrawAndWhatCannotShowCostsNothing) {
         SCOPED_TRACE(c.what);
         std::vector<engine::GameObject*> blocks;
         for (int i = 0; i < 10; ++i)
-            blocks.push_back(&block(std::string(c.what) + std::to_string(i), c.first + Vec3(2.5f * float(i), 0.0f, 0.0f),
-                                    "Block", i % 2 ? "Lit red" : "Paint")
+            blocks.push_back(&block(std::string(c.what) + std::to_string(i),
+                                    c.first + Vec3(2.5f * float(i), 0.0f, 0.0f), "Block", i % 2 ? "Lit red" : "Paint")
                                   .object());
         frontend::FrameStats with(0, 5);
         play(5, &with);
@@ -525,7 +526,7 @@ TEST_F(WindowTest, ClosedShapesShowTheirNearSideMirroredOrNotAndOpenOnesShowBoth
         const char* what;
         const char* mesh;
         Vec3 scale;
-        Vec3 turn;  // Euler degrees
+        Vec3 turn;     // Euler degrees
         double draws;  // calls added a frame: one for closed shapes, one for open ones
     };
     // A block holds a green one: culling the wrong side would show the green one's far side
@@ -632,7 +633,8 @@ TEST_F(WindowTest, WhenARunEndsTheDisplayShowsItsLastFrame) {
     const Vec2 screen = world.app().config().screenSize;
     const std::optional<std::array<int, 3>> first = frontend_testing::shownOnDisplay(where, screen);
     if (!first) GTEST_SKIP() << "the display cannot be read back";
-    EXPECT_TRUE(isRed({(*first)[0], (*first)[1], (*first)[2]})) << (*first)[0] << "," << (*first)[1] << "," << (*first)[2];
+    EXPECT_TRUE(isRed({(*first)[0], (*first)[1], (*first)[2]}))
+        << (*first)[0] << "," << (*first)[1] << "," << (*first)[2];
     shownBlock.setMaterial({"Paint"});
     play(2);
     const std::array<int, 3> second = frontend_testing::shownOnDisplay(where, screen).value_or(std::array<int, 3>{});

@@ -10,10 +10,10 @@
 
 #include <gtest/gtest.h>
 
-#include "engine/world/animation.h"
 #include "engine/physics/collider.h"
-#include "engine/world/renderer.h"
 #include "engine/physics/rigid_body.h"
+#include "engine/world/animation.h"
+#include "engine/world/renderer.h"
 #include "liner/SinkingTimeline.h"
 #include "liner/UserControl.h"
 #include "menus/vocabulary.h"
@@ -52,9 +52,15 @@ public:
         v = &o;
         objects[std::string(name)] = &o;
     }
-    void field(std::string_view name, engine::MaterialRef& v) override { if (wanted(name)) v.name = name; }
-    void field(std::string_view name, engine::MeshRef& v) override { if (wanted(name)) v.name = name; }
-    void field(std::string_view name, engine::ClipRef& v) override { if (wanted(name)) v.name = name; }
+    void field(std::string_view name, engine::MaterialRef& v) override {
+        if (wanted(name)) v.name = name;
+    }
+    void field(std::string_view name, engine::MeshRef& v) override {
+        if (wanted(name)) v.name = name;
+    }
+    void field(std::string_view name, engine::ClipRef& v) override {
+        if (wanted(name)) v.name = name;
+    }
     void field(std::string_view name, std::vector<engine::ClipRef>& v) override {
         if (!wanted(name)) return;
         for (int i = 0; i < 3; ++i) v.push_back({std::string(name) + "#" + std::to_string(i)});
@@ -70,11 +76,31 @@ private:
 };
 
 // The objects the timeline switches on start off; those it switches off start on.
-const char* const kActivated[] = {"SKIP", "TimeScaleBut", "waterdrops", "Raft0", "Raft1", "Raft2", "Raft3",
-                                  "Raft4", "PANIC", "PANIC2", "PANIC3", "PeopleFall", "DEBR1", "DEBR2",
-                                  "SinkPartical1", "SinkPartical2", "SinkPartical3", "SinkPartical4",
-                                  "SinkPartical5", "SinkPartical6", "LightSparkblue1", "LightSparkblue2",
-                                  "LightSparkblueport", "backend", "TURB1"};
+const char* const kActivated[] = {"SKIP",
+                                  "TimeScaleBut",
+                                  "waterdrops",
+                                  "Raft0",
+                                  "Raft1",
+                                  "Raft2",
+                                  "Raft3",
+                                  "Raft4",
+                                  "PANIC",
+                                  "PANIC2",
+                                  "PANIC3",
+                                  "PeopleFall",
+                                  "DEBR1",
+                                  "DEBR2",
+                                  "SinkPartical1",
+                                  "SinkPartical2",
+                                  "SinkPartical3",
+                                  "SinkPartical4",
+                                  "SinkPartical5",
+                                  "SinkPartical6",
+                                  "LightSparkblue1",
+                                  "LightSparkblue2",
+                                  "LightSparkblueport",
+                                  "backend",
+                                  "TURB1"};
 const char* const kDeactivated[] = {"RocketButton1", "RocketButton2", "BackDisable", "FenceDisableBack"};
 
 struct SinkingLiner {
@@ -103,12 +129,15 @@ struct SinkingLiner {
         uc.describe(s);
         objects = s.objects;
         const std::pair<const char*, const char*> parts[] = {
-            {"Prop1", "Fanrotate"},      {"Prop2", "Fanrotate"},          {"hull", "Fanrotate"},
-            {"hull", "SinkSpeed"},       {"hull", "SinkSpeed2"},          {"hull", "Fanrotate2"},
-            {"backend", "Fanrotate"},        {"backend", "Fanrotate2"},
-            {"backend", "EnableTimer"},  {"LightSparkblueport", "EnableTimer"}, {"MoveAll", "SinkSpeed2"},
-            {"deck", "Fanrotate2"},      {"OCEAN", "RESCUEmission"},      {"SmokeStack0", "SmokeStack"},
-            {"SmokeStack1", "SmokeStack"}, {"SmokeStack2", "SmokeStack"}, {"SmokeStack3", "SmokeStack"},
+            {"Prop1", "Fanrotate"},        {"Prop2", "Fanrotate"},
+            {"hull", "Fanrotate"},         {"hull", "SinkSpeed"},
+            {"hull", "SinkSpeed2"},        {"hull", "Fanrotate2"},
+            {"backend", "Fanrotate"},      {"backend", "Fanrotate2"},
+            {"backend", "EnableTimer"},    {"LightSparkblueport", "EnableTimer"},
+            {"MoveAll", "SinkSpeed2"},     {"deck", "Fanrotate2"},
+            {"OCEAN", "RESCUEmission"},    {"SmokeStack0", "SmokeStack"},
+            {"SmokeStack1", "SmokeStack"}, {"SmokeStack2", "SmokeStack"},
+            {"SmokeStack3", "SmokeStack"},
         };
         for (auto [name, type] : parts) {
             // The propellers turn from the start, and the stern's turn is on for when it
@@ -164,7 +193,8 @@ double traceTime(const std::string& line) { return std::stod(line.substr(line.fi
 long traceFrame(const std::string& line) { return std::stol(line.substr(line.find("\"f\":") + 4)); }
 std::string clipNeedle(const std::string& clip) { return "\"clip\":\"" + clip + "\""; }
 std::string enabledNeedle(const std::string& obj, const std::string& comp, bool value) {
-    return "\"ev\":\"enabled\",\"obj\":\"" + obj + "\",\"comp\":\"" + comp + "\",\"value\":" + (value ? "true" : "false");
+    return "\"ev\":\"enabled\",\"obj\":\"" + obj + "\",\"comp\":\"" + comp +
+           "\",\"value\":" + (value ? "true" : "false");
 }
 
 TEST(SinkingTimelineTable, HasItsStepsAtTheirTimes) {
@@ -175,10 +205,10 @@ TEST(SinkingTimelineTable, HasItsStepsAtTheirTimes) {
 
     // Game seconds after the impact at which landmark steps run: the sum of the waits before.
     const std::pair<int, double> landmarks[] = {
-        {18, 22.77},  {24, 52.65},  {25, 57.65},  {26, 59.65},  {32, 85.53},  {42, 112.29}, {54, 139.05},
-        {55, 161.05}, {64, 165.94}, {65, 170.94}, {67, 190.94}, {83, 219.71}, {104, 253.99}, {105, 268.99},
-        {113, 270.88}, {127, 279.56}, {129, 289.56}, {137, 294.46}, {142, 306.46}, {145, 308.56},
-        {151, 318.41}, {153, 323.41}, {155, 333.41}, {156, 343.41}, {157, 373.41},
+        {18, 22.77},   {24, 52.65},   {25, 57.65},   {26, 59.65},   {32, 85.53},   {42, 112.29},  {54, 139.05},
+        {55, 161.05},  {64, 165.94},  {65, 170.94},  {67, 190.94},  {83, 219.71},  {104, 253.99}, {105, 268.99},
+        {113, 270.88}, {127, 279.56}, {129, 289.56}, {137, 294.46}, {142, 306.46}, {145, 308.56}, {151, 318.41},
+        {153, 323.41}, {155, 333.41}, {156, 343.41}, {157, 373.41},
     };
     for (auto [step, at] : landmarks) {
         double sum = 0.0;
@@ -204,9 +234,9 @@ TEST(SinkingTimelineTable, RequiredFieldsAreDescribedFieldsOfTheTimeline) {
     for (std::string_view name : required)
         EXPECT_NE(std::find(described.all.begin(), described.all.end(), name), described.all.end()) << name;
     auto has = [&](std::string_view n) { return std::find(required.begin(), required.end(), n) != required.end(); };
-    for (const char* name : {"hull2", "ShipHulllights5", "UpperDecklights3", "Decklights", "Chimni4", "Chimin2",
-                             "Steeltwist2", "fallsplash", "HullSplit", "DeckSplit3", "TimeScaleBut", "OCEAN",
-                             "MoveAll", "Post2", "SmokeStack0"})
+    for (const char* name :
+         {"hull2", "ShipHulllights5", "UpperDecklights3", "Decklights", "Chimni4", "Chimin2", "Steeltwist2",
+          "fallsplash", "HullSplit", "DeckSplit3", "TimeScaleBut", "OCEAN", "MoveAll", "Post2", "SmokeStack0"})
         EXPECT_TRUE(has(name)) << name;
     for (const char* name : {"Controls", "playsoundclip1", "ALLstop", "myTargetL"}) EXPECT_FALSE(has(name)) << name;
 }
@@ -303,25 +333,27 @@ TEST(SinkingTimelineRun, LeavesTheSceneAsTheLastStepsSay) {
         bool enabled;
     };
     const Switch switches[] = {
-        {"Prop1", "Fanrotate", false},  {"Prop2", "Fanrotate", false},   {"Prop2", "AudioSource", false},
-        {"backend", "Fanrotate", false}, {"backend", "Fanrotate2", true}, {"MoveAll", "SinkSpeed2", true},
+        {"Prop1", "Fanrotate", false},   {"Prop2", "Fanrotate", false},    {"Prop2", "AudioSource", false},
+        {"backend", "Fanrotate", false}, {"backend", "Fanrotate2", true},  {"MoveAll", "SinkSpeed2", true},
         {"deck", "Fanrotate2", false},   {"OCEAN", "RESCUEmission", true},
     };
-    for (const Switch& sw : switches) EXPECT_EQ(s.part(sw.obj, sw.type)->enabled(), sw.enabled) << sw.obj << " " << sw.type;
+    for (const Switch& sw : switches)
+        EXPECT_EQ(s.part(sw.obj, sw.type)->enabled(), sw.enabled) << sw.obj << " " << sw.type;
     EXPECT_EQ(s.trace(enabledNeedle("backend", "Fanrotate", true)).size(), 2u);
     EXPECT_EQ(s.trace(enabledNeedle("backend", "Fanrotate", false)).size(), 3u);
     EXPECT_EQ(s.trace(enabledNeedle("deck", "Fanrotate2", true)).size(), 1u);
 
     // Every sound of the timeline, at the liner, full volume.
     const std::pair<const char*, std::size_t> sounds[] = {
-        {"\"clip\":\"EngStop\"", 1}, {"\"clip\":\"people\"", 11}, {"\"clip\":\"people2\"", 8},
-        {"\"clip\":\"Steeltwist\"", 2}, {"\"clip\":\"split\"", 1}, {"\"clip\":\"peoplefallsplit\"", 1},
-        {"\"clip\":\"bubbles\"", 5}, {"\"clip\":\"BandmusicRANDOM#", 3}, {"\"clip\":\"Steeltwist2#", 9},
-        {"\"clip\":\"Steam1#", 1}, {"\"clip\":\"EarlyCrack#", 1}, {"\"clip\":\"fallsplash#", 1},
+        {"\"clip\":\"EngStop\"", 1},    {"\"clip\":\"people\"", 11},        {"\"clip\":\"people2\"", 8},
+        {"\"clip\":\"Steeltwist\"", 2}, {"\"clip\":\"split\"", 1},          {"\"clip\":\"peoplefallsplit\"", 1},
+        {"\"clip\":\"bubbles\"", 5},    {"\"clip\":\"BandmusicRANDOM#", 3}, {"\"clip\":\"Steeltwist2#", 9},
+        {"\"clip\":\"Steam1#", 1},      {"\"clip\":\"EarlyCrack#", 1},      {"\"clip\":\"fallsplash#", 1},
     };
     for (auto [needle, count] : sounds) EXPECT_EQ(s.trace(needle).size(), count) << needle;
     std::set<std::string> steelClips;  // drawn at random from the array, not always its first
-    for (const std::string& line : s.trace("\"clip\":\"Steeltwist2#")) steelClips.insert(line.substr(line.find('#'), 2));
+    for (const std::string& line : s.trace("\"clip\":\"Steeltwist2#"))
+        steelClips.insert(line.substr(line.find('#'), 2));
     EXPECT_GT(steelClips.size(), 1u);
     for (const std::string& line : s.trace("\"ev\":\"sound\""))
         EXPECT_NE(line.find("\"pos\":[5,0,7],\"volume\":1"), std::string::npos) << line;

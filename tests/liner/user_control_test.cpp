@@ -9,9 +9,9 @@
 
 #include <gtest/gtest.h>
 
-#include "engine/world/camera.h"
 #include "engine/physics/collider.h"
 #include "engine/physics/rigid_body.h"
+#include "engine/world/camera.h"
 #include "liner/UserControl.h"
 #include "menus/vocabulary.h"
 #include "support/test_world.h"
@@ -61,7 +61,7 @@ struct Helm {
 
     void hold(const char* tag) {
         auto at = camera.getComponent<engine::Camera>()->worldToScreen(controls.at(tag)->position(),
-                                                                        w.app().config().screenSize);
+                                                                       w.app().config().screenSize);
         ASSERT_TRUE(at.has_value()) << tag << " is off screen";
         w.app().input().setPointer(true, *at);
     }
@@ -73,9 +73,7 @@ struct Helm {
         const engine::Vec3 f = ship.forward();
         return glm::degrees(std::atan2(f.x, f.z));
     }
-    std::vector<std::string> sounds(const std::string& clip) const {
-        return w.traceLines("\"clip\":\"" + clip + "\"");
-    }
+    std::vector<std::string> sounds(const std::string& clip) const { return w.traceLines("\"clip\":\"" + clip + "\""); }
 
     TestWorld w;
     engine::GameObject& ship;
@@ -355,7 +353,8 @@ TEST(UserControlStart, ResetsTheTimeScaleHidesItsButtonAndFindsItsBody) {
 }
 
 TEST(UserControlTimeScale, TheButtonStepsOneTwoOne) {
-    const std::pair<float, float> cases[] = {{1.0f, 2.0f}, {2.0f, 1.0f}, {3.0f, 1.0f}, {0.5f, 1.5f}, {2.5f, 3.5f}, {4.0f, 5.0f}};
+    const std::pair<float, float> cases[] = {{1.0f, 2.0f}, {2.0f, 1.0f}, {3.0f, 1.0f},
+                                             {0.5f, 1.5f}, {2.5f, 3.5f}, {4.0f, 5.0f}};
     for (auto [from, to] : cases) {
         SCOPED_TRACE(from);
         TestWorld w;
@@ -378,10 +377,20 @@ TEST(UserControlCollision, WhatAStrikeDoesInEachMode) {
     };
     const Case cases[] = {
         {"liner: the first strike sinks it, the second does nothing", true, false, false, tags::IceBurg, {}, true},
-        {"challenge liner: every strike loads the menu, the first also sinks", true, false, true, tags::IceBurg,
-         {scenes::Menu, scenes::Menu}, true},
-        {"rescue ship: the mission fails", false, true, false, tags::IceBurg,
-         {scenes::RescueFail, scenes::RescueFail}, false},
+        {"challenge liner: every strike loads the menu, the first also sinks",
+         true,
+         false,
+         true,
+         tags::IceBurg,
+         {scenes::Menu, scenes::Menu},
+         true},
+        {"rescue ship: the mission fails",
+         false,
+         true,
+         false,
+         tags::IceBurg,
+         {scenes::RescueFail, scenes::RescueFail},
+         false},
         {"challenge flag alone does nothing", false, false, true, tags::IceBurg, {}, false},
         {"no flag: nothing", false, false, false, tags::IceBurg, {}, false},
         {"liner against something else: nothing", true, false, false, tags::Ship, {}, false},

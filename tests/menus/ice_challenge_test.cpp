@@ -5,8 +5,8 @@
 #include <gtest/gtest.h>
 
 #include "engine/physics/collider.h"
-#include "engine/world/prefs.h"
 #include "engine/physics/rigid_body.h"
+#include "engine/world/prefs.h"
 #include "engine/world/ui.h"
 #include "menus/IceChalangeExit.h"
 #include "menus/IceChallengePoints.h"
@@ -36,11 +36,9 @@ TEST(IceChallengeTest, OnlyTheObjectNamedValdoraCountsAField) {
         bool counts;
     };
     const Case cases[] = {
-        {names::Valdora, "Untagged", true},
-        {names::Valdora, tags::Ship, true},
+        {names::Valdora, "Untagged", true}, {names::Valdora, tags::Ship, true},
         {"Liner", names::Valdora, false},  // a tag is not a name
-        {"valdora", "Untagged", false},
-        {"Valdora ", "Untagged", false},
+        {"valdora", "Untagged", false},     {"Valdora ", "Untagged", false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.name) + " / " + c.tag);

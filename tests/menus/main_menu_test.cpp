@@ -42,7 +42,7 @@ TEST(MainMenuTest, LifeJacketIconShowsOnlyForExactlyTen) {
         int value;
         bool shown;
     };
-    const Case cases[] = {{false, 0, false}, {true, 0, false}, {true, 9, false},
+    const Case cases[] = {{false, 0, false}, {true, 0, false},  {true, 9, false},
                           {true, 10, true},  {true, 11, false}, {true, -10, false}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.stored ? std::to_string(c.value) : "missing");

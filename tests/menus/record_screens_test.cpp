@@ -27,10 +27,18 @@ engine::Text& runScreen(TestWorld& w, Screen screen) {
     engine::GameObject& o = w.object("Score");
     auto& text = o.addComponent<engine::Text>();
     switch (screen) {
-        case Screen::Ice1: o.addComponent<TOPSCORE>().ICE1 = true; break;
-        case Screen::Ice2: o.addComponent<TOPSCORE>().ICE2 = true; break;
-        case Screen::Rescue: o.addComponent<TOPSCORE2>(); break;
-        case Screen::Challenge: o.addComponent<IceChallenge>(); break;
+    case Screen::Ice1:
+        o.addComponent<TOPSCORE>().ICE1 = true;
+        break;
+    case Screen::Ice2:
+        o.addComponent<TOPSCORE>().ICE2 = true;
+        break;
+    case Screen::Rescue:
+        o.addComponent<TOPSCORE2>();
+        break;
+    case Screen::Challenge:
+        o.addComponent<IceChallenge>();
+        break;
     }
     w.wake(o);
     w.frames(1);
@@ -43,10 +51,14 @@ struct ScreenKeys {
 };
 ScreenKeys keysOf(Screen s) {
     switch (s) {
-        case Screen::Ice1: return {keys::FastesttimeV2, keys::HighScore1};
-        case Screen::Ice2: return {keys::FastesttimeV22, keys::HighScore11};
-        case Screen::Rescue: return {keys::MostLivesSaved, keys::HighScore1passenger};
-        case Screen::Challenge: return {keys::ICE, keys::HighScore111};
+    case Screen::Ice1:
+        return {keys::FastesttimeV2, keys::HighScore1};
+    case Screen::Ice2:
+        return {keys::FastesttimeV22, keys::HighScore11};
+    case Screen::Rescue:
+        return {keys::MostLivesSaved, keys::HighScore1passenger};
+    case Screen::Challenge:
+        return {keys::ICE, keys::HighScore111};
     }
     return {};
 }

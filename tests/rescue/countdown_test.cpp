@@ -7,8 +7,8 @@
 
 #include "app/game_registry.h"
 #include "engine/physics/collider.h"
-#include "engine/world/prefs.h"
 #include "engine/physics/rigid_body.h"
+#include "engine/world/prefs.h"
 #include "engine/world/ui.h"
 #include "menus/pref_keys.h"
 #include "menus/vocabulary.h"
@@ -37,7 +37,10 @@ std::vector<std::string> loads(const TestWorld& w) {
 // The rescue ship's clock with its text and eight icons.
 struct RescueClock {
     explicit RescueClock(engine::AppConfig config = {})
-        : w(config, registerGameComponents), ship(w.object("RescueShip")), cd(ship.addComponent<Countdown>()), text(w.object("Clock")) {
+        : w(config, registerGameComponents),
+          ship(w.object("RescueShip")),
+          cd(ship.addComponent<Countdown>()),
+          text(w.object("Clock")) {
         text.addComponent<engine::Text>();
         cd.RescueShip = true;
         cd.timertext = &text;
@@ -138,8 +141,11 @@ TEST(RescueClock, EndsLostBelowZeroAndWonFromTheSeventhRescue) {
         {"two rescues between steps: 6 to 8, and 8 is stored", 8.0f, 100.0f, {scenes::ScoreScreen2}, 8.0f},
         {"exactly 0 plays on", 0.0f, 0.1f, {}, -1.0f},
         {"below 0 is lost", 3.0f, 0.05f, {scenes::RescueFail}, -1.0f},
-        {"lost and won in one step: both asked, failure first", 7.0f, 0.05f,
-         {scenes::RescueFail, scenes::ScoreScreen2}, 7.0f},
+        {"lost and won in one step: both asked, failure first",
+         7.0f,
+         0.05f,
+         {scenes::RescueFail, scenes::ScoreScreen2},
+         7.0f},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -232,7 +238,11 @@ TEST(LevelClock, FinishVolumeStoresTheTimeOfTheMarkedLevels) {
     const Case cases[] = {
         {"ice level 1", true, false, true, tags::Timer, {scenes::ScoreScreen}},
         {"ice level 2", false, true, true, tags::Timer, {scenes::ScoreScreen1}},
-        {"both: both stored, the second level's screen asked last", true, true, true, tags::Timer,
+        {"both: both stored, the second level's screen asked last",
+         true,
+         true,
+         true,
+         tags::Timer,
          {scenes::ScoreScreen, scenes::ScoreScreen1}},
         {"neither", false, false, true, tags::Timer, {}},
         {"a volume named like the clock text is not the finish", true, true, true, names::Timer, {}},

@@ -16,14 +16,14 @@
 namespace valdora {
 namespace {
 
-using rescue_tests::TemplateWorld;
 using rescue_tests::templateOf;
-
+using rescue_tests::TemplateWorld;
 
 struct Harbour {
     explicit Harbour(engine::AppConfig config = {})
         : w({templateOf("AfloatA", tags::AntHome), templateOf("AfloatB", tags::AntHome)}, config),
-                boat(w.object("Boat")), lb(boat.addComponent<lifeboat>()) {
+          boat(w.object("Boat")),
+          lb(boat.addComponent<lifeboat>()) {
         boat.setPosition({5.0f, 0.0f, 5.0f});
         body = &boat.addComponent<engine::RigidBody>();
         body->setUseGravity(false);
@@ -58,7 +58,7 @@ TEST(LifeboatRoles, EachRoleAnswersOnlyItsOwnContact) {
         const char* what;
         bool hanging, lowered, onWater, neg, pos;
         std::vector<const char*> touched;  // volumes around the boat, all entered in one step
-        bool gone;                          // at the end of the contact frame
+        bool gone;                         // at the end of the contact frame
         std::size_t copies;
         float turnAfterContact, turnOneStepLater;
     };
@@ -66,15 +66,44 @@ TEST(LifeboatRoles, EachRoleAnswersOnlyItsOwnContact) {
         {"hanging boat touched by a lowered one", true, false, false, false, false, {tags::LifeBoat}, true, 0, 0, 0},
         {"hanging boat touching the sea stays", true, false, false, false, false, {tags::SeaSurface}, false, 0, 0, 0},
         {"lowered boat reaching the sea", false, true, false, false, false, {tags::SeaSurface}, false, 1, 0, 0},
-        {"lowered boat in two sea volumes at once", false, true, false, false, false,
-         {tags::SeaSurface, tags::SeaSurface}, false, 1, 0, 0},
+        {"lowered boat in two sea volumes at once",
+         false,
+         true,
+         false,
+         false,
+         false,
+         {tags::SeaSurface, tags::SeaSurface},
+         false,
+         1,
+         0,
+         0},
         {"lowered boat touched by another boat", false, true, false, false, false, {tags::LifeBoat}, false, 0, 0, 0},
         {"on-water Neg kicked to +2", false, false, true, true, false, {tags::AntHome}, false, 0, 2.0f, 1.995f},
         {"on-water Pos kicked to -2", false, false, true, false, true, {tags::AntHome}, false, 0, -2.0f, -1.995f},
-        {"on-water Neg and Pos: -2, then nothing", false, false, true, true, true, {tags::AntHome}, false, 0, -2.0f, 0.0f},
+        {"on-water Neg and Pos: -2, then nothing",
+         false,
+         false,
+         true,
+         true,
+         true,
+         {tags::AntHome},
+         false,
+         0,
+         -2.0f,
+         0.0f},
         {"on-water with neither: no kick", false, false, true, false, false, {tags::AntHome}, false, 0, 0.0f, 0.0f},
         {"Neg without the on-water role: no kick", false, false, false, true, false, {tags::AntHome}, false, 0, 0, 0},
-        {"on-water boat touching the sea: no kick", false, false, true, true, false, {tags::SeaSurface}, false, 0, 0, 0},
+        {"on-water boat touching the sea: no kick",
+         false,
+         false,
+         true,
+         true,
+         false,
+         {tags::SeaSurface},
+         false,
+         0,
+         0,
+         0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -107,7 +136,8 @@ TEST(LifeboatRoles, LoweredBoatBecomesOneAfloatCopyInItsPlaceAndGoesAfterFiftyMs
     const auto spawns = h.w.traceLines("\"ev\":\"spawn\"");
     ASSERT_EQ(spawns.size(), 1u);
     EXPECT_TRUE(spawns[0].find("\"template\":\"AfloatA\"") != std::string::npos ||
-                spawns[0].find("\"template\":\"AfloatB\"") != std::string::npos) << spawns[0];
+                spawns[0].find("\"template\":\"AfloatB\"") != std::string::npos)
+        << spawns[0];
     engine::GameObject* copy = nullptr;
     for (engine::GameObject* root : h.w.scene().roots())
         if (root->tag() == tags::AntHome) copy = root;
@@ -206,7 +236,7 @@ TEST(LifeboatOnWater, HeightIsLockedTenSecondsAfterStartWithEverythingElseFree) 
     h.steps(1);    // started in the first step, at t = 0.02
     h.steps(499);  // 9.98 s later
     EXPECT_EQ(h.body->constraints(), authored);
-    h.steps(2);    // 10.02 s later
+    h.steps(2);  // 10.02 s later
     EXPECT_EQ(h.body->constraints(), engine::RigidBody::Constraints{.freezePositionY = true});
 }
 

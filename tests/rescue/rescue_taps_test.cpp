@@ -5,8 +5,8 @@
 #include <gtest/gtest.h>
 
 #include "app/game_registry.h"
-#include "engine/world/camera.h"
 #include "engine/physics/collider.h"
+#include "engine/world/camera.h"
 #include "menus/vocabulary.h"
 #include "rescue/Countdown.h"
 #include "rescue/RESCUEmission.h"

@@ -10,8 +10,8 @@
 
 #include "app/game_registry.h"
 #include "engine/physics/collider.h"
-#include "engine/world/fields.h"
 #include "engine/physics/rigid_body.h"
+#include "engine/world/fields.h"
 #include "engine/world/ui.h"
 #include "menus/vocabulary.h"
 #include "rescue/EnableDissable.h"
@@ -59,18 +59,12 @@ TEST(ViewPairs, EachHandlerLeavesExactlyItsOwnPairActive) {
         int active;           // 1-based
     };
     const Case cases[] = {
-        {"EnableDissable", 5, nullptr, nullptr, 1},
-        {"EnableDissable", 5, "CamFlyBy", "TopView", 1},
-        {"EnableDissable", 5, nullptr, "SideView", 2},
-        {"EnableDissable", 5, "SideView", "CamRotate", 3},
-        {"EnableDissable", 5, nullptr, "CamClose", 4},
-        {"EnableDissable", 5, "CamClose", "CamFlyBy", 5},
-        {"EnableDissable", 5, "CamClose", "CamClose", 4},
-        {"RESCUEmission", 3, nullptr, nullptr, 1},
-        {"RESCUEmission", 3, "CamRotate", "TopView", 1},
-        {"RESCUEmission", 3, nullptr, "SideView", 2},
-        {"RESCUEmission", 3, "SideView", "CamRotate", 3},
-        {"RESCUEmission", 3, "SideView", "SideView", 2},
+        {"EnableDissable", 5, nullptr, nullptr, 1},       {"EnableDissable", 5, "CamFlyBy", "TopView", 1},
+        {"EnableDissable", 5, nullptr, "SideView", 2},    {"EnableDissable", 5, "SideView", "CamRotate", 3},
+        {"EnableDissable", 5, nullptr, "CamClose", 4},    {"EnableDissable", 5, "CamClose", "CamFlyBy", 5},
+        {"EnableDissable", 5, "CamClose", "CamClose", 4}, {"RESCUEmission", 3, nullptr, nullptr, 1},
+        {"RESCUEmission", 3, "CamRotate", "TopView", 1},  {"RESCUEmission", 3, nullptr, "SideView", 2},
+        {"RESCUEmission", 3, "SideView", "CamRotate", 3}, {"RESCUEmission", 3, "SideView", "SideView", 2},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.script) + " " + (c.before ? c.before : "-") + " then " +

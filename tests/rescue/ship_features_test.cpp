@@ -8,8 +8,8 @@
 #include <gtest/gtest.h>
 
 #include "app/game_registry.h"
-#include "engine/world/prefs.h"
 #include "engine/physics/rigid_body.h"
+#include "engine/world/prefs.h"
 #include "engine/world/ui.h"
 #include "menus/pref_keys.h"
 #include "menus/vocabulary.h"
@@ -106,7 +106,8 @@ TEST(ShipFeaturesHorn, SoundsAtTheSpotlightAndRestsEightSeconds) {
     ASSERT_EQ(d.horns().size(), 1u);
     const std::string first = d.horns()[0];
     EXPECT_TRUE(first.find("\"clip\":\"HornLow\"") != std::string::npos ||
-                first.find("\"clip\":\"HornHigh\"") != std::string::npos) << first;
+                first.find("\"clip\":\"HornHigh\"") != std::string::npos)
+        << first;
     EXPECT_NE(first.find("\"pos\":[3,4,5],\"volume\":1"), std::string::npos) << first;
 
     d.w.seconds(7.9);

@@ -51,11 +51,11 @@ TEST(AnimationTest, EnabledItPlaysItsLocalKeysFromTheStart) {
         engine::Vec3 euler;
     };
     const Sample samples[] = {
-        {30, {0, -1, 0}, {0, 0, 45}},      // half way to the second key
-        {60, {0, -2, 0}, {0, 0, 90}},      // on it
-        {120, {0, -2, 2}, {0, 0, 225}},    // Euler angles interpolate: 90 -> 360 passes 225
-        {180, {0, -2, 4}, {0, 0, 360}},    // the last key
-        {600, {0, -2, 4}, {0, 0, 360}},    // held without loop
+        {30, {0, -1, 0}, {0, 0, 45}},    // half way to the second key
+        {60, {0, -2, 0}, {0, 0, 90}},    // on it
+        {120, {0, -2, 2}, {0, 0, 225}},  // Euler angles interpolate: 90 -> 360 passes 225
+        {180, {0, -2, 4}, {0, 0, 360}},  // the last key
+        {600, {0, -2, 4}, {0, 0, 360}},  // held without loop
     };
     int played = 0;
     for (const Sample& s : samples) {

@@ -9,11 +9,11 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/base/level_data_error.h"
+#include "engine/level/level_library.h"
 #include "engine/world/animation.h"
 #include "engine/world/component_registry.h"
 #include "engine/world/game_object.h"
-#include "engine/base/level_data_error.h"
-#include "engine/level/level_library.h"
 #include "engine/world/particle_emitter.h"
 #include "engine/world/ui.h"
 #include "sinking/EnableTimer.h"
@@ -107,7 +107,7 @@ TEST(SinkingLevelDataTest, TheTimelineDrivesWhatTheLevelDataSetUp) {
     for (int i = 0; i < 60 * 3; ++i) app.frame(1.0 / 60.0);
 
     EXPECT_NEAR(hull->localPosition().y, -4.0f, 1e-4f);  // the animation holds its last key
-    EXPECT_EQ(smoke->parent(), nullptr);                  // the break cut the smoke loose
+    EXPECT_EQ(smoke->parent(), nullptr);                 // the break cut the smoke loose
     EXPECT_TRUE(sparks->activeSelf());
 
     // A raft whose sound list is empty is refused before the scene starts.

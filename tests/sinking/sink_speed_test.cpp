@@ -67,10 +67,10 @@ TEST(SinkSpeed2Test, RampRisesToItsPeakThenFallsToRest) {
         bool rises;    // the first step moves the object up
     };
     const Case cases[] = {
-        {0.0f, 200, 699, false},    // 200 up, 500 down
-        {0.2f, 1, 503, false},      // turns in its first step: 0.201 falls in 503
-        {0.35f, 1, 878, false},     // 0.351 falls in 878
-        {-0.05f, 250, 749, true},   // rises until the speed passes 0, then sinks as usual
+        {0.0f, 200, 699, false},   // 200 up, 500 down
+        {0.2f, 1, 503, false},     // turns in its first step: 0.201 falls in 503
+        {0.35f, 1, 878, false},    // 0.351 falls in 878
+        {-0.05f, 250, 749, true},  // rises until the speed passes 0, then sinks as usual
     };
     for (const Case& c : cases) {
         SCOPED_TRACE("Sinkspeed " + std::to_string(c.start));
@@ -154,10 +154,10 @@ TEST(SinkSpeed2Test, BobbingFollowsItsScheduleAndLogsBobOnce) {
         float sink;
     };
     const Sample samples[] = {
-        {0.5, 1, 0.05f},   {2.0, 2, 0.05f},   {4.0, 3, 0.05f},   {6.0, 3, 0.05f},   {7.5, 4, 0.05f},
-        {9.5, 4, 0.05f},   {10.3, 5, 0.05f},  {12.0, 5, 0.05f},  {20.0, 5, 0.02f},  {28.0, 4, 0.01f},
-        {29.0, 3, 0.01f},  {29.9, 2, 0.03f},  {30.5, 2, 0.05f},  {31.1, 2, 0.08f},  {31.7, 2, 0.1f},
-        {32.3, 2, 0.14f},  {32.9, 2, 0.18f},  {33.5, 2, 0.22f},  {34.1, 2, 0.25f},  {60.0, 2, 0.25f},
+        {0.5, 1, 0.05f},  {2.0, 2, 0.05f},  {4.0, 3, 0.05f},  {6.0, 3, 0.05f},  {7.5, 4, 0.05f},
+        {9.5, 4, 0.05f},  {10.3, 5, 0.05f}, {12.0, 5, 0.05f}, {20.0, 5, 0.02f}, {28.0, 4, 0.01f},
+        {29.0, 3, 0.01f}, {29.9, 2, 0.03f}, {30.5, 2, 0.05f}, {31.1, 2, 0.08f}, {31.7, 2, 0.1f},
+        {32.3, 2, 0.14f}, {32.9, 2, 0.18f}, {33.5, 2, 0.22f}, {34.1, 2, 0.25f}, {60.0, 2, 0.25f},
     };
     for (const Sample& s : samples) {
         while (b.w.app().time().now - t0 < s.at) b.w.frames(1);

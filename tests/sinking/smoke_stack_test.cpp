@@ -4,9 +4,9 @@
 #include <gtest/gtest.h>
 
 #include "engine/physics/collider.h"
+#include "engine/physics/rigid_body.h"
 #include "engine/world/game_object.h"
 #include "engine/world/particle_emitter.h"
-#include "engine/physics/rigid_body.h"
 #include "menus/vocabulary.h"
 #include "sinking/SmokeStack.h"
 #include "sinking_support.h"
@@ -82,14 +82,16 @@ TEST(SmokeStackTest, TheBreakRunsItsThreeStepsAndCutsTheSmokeLoose) {
     EXPECT_FALSE(f.sparks2.activeSelf());
     const double begun = f.w.app().time().now;
 
-    const double released = playUntil(f.w, [&] { return !f.ropeBody->isKinematic(); }, 5.0);
+    const double released = playUntil(
+        f.w, [&] { return !f.ropeBody->isKinematic(); }, 5.0);
     EXPECT_NEAR(released - begun, 0.5, 1.0 / 60.0 + 1e-6);
     EXPECT_TRUE(f.ropeBody->useGravity());
     EXPECT_TRUE(f.rope2Body->useGravity());
     EXPECT_FALSE(f.rope2Body->isKinematic());
 
     const engine::Vec3 smokeAt = f.smokeObject.position();
-    const double cut = playUntil(f.w, [&] { return !ropeRef; }, 5.0);
+    const double cut = playUntil(
+        f.w, [&] { return !ropeRef; }, 5.0);
     EXPECT_NEAR(cut - begun, 2.5, 1.0 / 60.0 + 1e-6);
     EXPECT_FALSE(rope2Ref);
     EXPECT_TRUE(f.sparks2.activeSelf());
@@ -103,7 +105,8 @@ TEST(SmokeStackTest, TheBreakRunsItsThreeStepsAndCutsTheSmokeLoose) {
     f.w.scene().destroy(&f.funnel);
     f.w.frames(1);
     EXPECT_TRUE(smokeRef);
-    const double smokeGone = playUntil(f.w, [&] { return !smokeRef; }, 10.0);
+    const double smokeGone = playUntil(
+        f.w, [&] { return !smokeRef; }, 10.0);
     // Its youngest particle was born within a twentieth of a second before the cut.
     EXPECT_NEAR(smokeGone - cut, 4.0, 0.05 + 1.0 / 60.0 + 1e-6);
 }
@@ -148,7 +151,8 @@ TEST(SmokeStackTest, TheFirstSeaContactRemovesTheFunnel35SecondsLater) {
     const double first = f.w.app().time().now;
     f.w.seconds(10.0);
     f.stack->onTriggerEnter(f.sea);  // a second contact schedules nothing new
-    const double gone = playUntil(f.w, [&] { return !funnelRef; }, 60.0);
+    const double gone = playUntil(
+        f.w, [&] { return !funnelRef; }, 60.0);
     EXPECT_NEAR(gone - first, 35.0, 1.0 / 60.0 + 1e-6);
     EXPECT_EQ(f.w.traceLines("\"ev\":\"destroy\",\"obj\":\"SmokeStack1\"").size(), 1u);
 }
@@ -164,9 +168,11 @@ TEST(SmokeStackTest, AReleasedFunnelFallingIntoTheSeaVolumeGoesOnce) {
     f.stack->setEnabled(true);
 
     // From 30 up it falls through the sea volume within a few seconds.
-    const double reached = playUntil(f.w, [&] { return f.funnel.position().y < 2.0f; }, 10.0);
+    const double reached = playUntil(
+        f.w, [&] { return f.funnel.position().y < 2.0f; }, 10.0);
     ASSERT_GT(reached, 0.0);
-    const double gone = playUntil(f.w, [&] { return !funnelRef; }, 60.0);
+    const double gone = playUntil(
+        f.w, [&] { return !funnelRef; }, 60.0);
     EXPECT_NEAR(gone - reached, 35.0, 0.5);
     EXPECT_EQ(f.w.traceLines("\"ev\":\"destroy\",\"obj\":\"SmokeStack1\"").size(), 1u);
 }

@@ -22,9 +22,9 @@ using namespace sinking_test;
 
 // An EnableTimer with its four objects and the one it may switch off, all separate roots.
 struct Switches {
-    explicit Switches(bool onAwake = false)
-        : w({}, registerGameComponents), carrier(w.object("LightSparkblueport")) {
-        for (int i = 0; i < 4; ++i) lights[i] = &w.scene().createObject("light" + std::to_string(i + 1), nullptr, false);
+    explicit Switches(bool onAwake = false) : w({}, registerGameComponents), carrier(w.object("LightSparkblueport")) {
+        for (int i = 0; i < 4; ++i)
+            lights[i] = &w.scene().createObject("light" + std::to_string(i + 1), nullptr, false);
         zone = &w.object("zone");
         timer = &carrier.addComponent<EnableTimer>();
         timer->enablesomething1 = lights[0];
@@ -153,7 +153,8 @@ TEST(DeleteObjecttimerTest, TheCountdownRunsFromTheScriptsStart) {
     ASSERT_TRUE(raftRef);
     del.setEnabled(true);
     const double enabled = w.app().time().now;
-    const double gone = playUntil(w, [&] { return !raftRef; }, 10.0);
+    const double gone = playUntil(
+        w, [&] { return !raftRef; }, 10.0);
     EXPECT_NEAR(gone - enabled, 3.0, 2 * kFrame + kTraceSlack);
 }
 

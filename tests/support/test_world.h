@@ -20,7 +20,9 @@ class TestWorld {
 public:
     explicit TestWorld(engine::AppConfig config = {}, void (*registerTypes)(engine::ComponentRegistry&) = nullptr,
                        const std::vector<engine::ObjectSpec>& templates = {})
-        : shelf_(templates), registry_(makeRegistry(registerTypes)), app_(withSinks(std::move(config)), registry_, &shelf_) {
+        : shelf_(templates),
+          registry_(makeRegistry(registerTypes)),
+          app_(withSinks(std::move(config)), registry_, &shelf_) {
         app_.loadSceneNow(kScene);
     }
 
@@ -57,7 +59,8 @@ private:
 
     class Shelf : public engine::SceneSource {
     public:
-        explicit Shelf(const std::vector<engine::ObjectSpec>& templates) : spec_(std::make_shared<engine::SceneSpec>()) {
+        explicit Shelf(const std::vector<engine::ObjectSpec>& templates)
+            : spec_(std::make_shared<engine::SceneSpec>()) {
             spec_->name = kScene;
             spec_->file = "(built in code)";
             for (const engine::ObjectSpec& t : templates) spec_->templates[t.name] = t;
