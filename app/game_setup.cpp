@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 
+#include "app/game_registry.h"
 #include "engine/level/level_library.h"
 #include "engine/world/application.h"
 #include "liner/UserControl.h"
@@ -40,6 +41,14 @@ void declareLevelRules(engine::LevelLibrary& library) {
     library.require("IceBurgTrigger", "BrakeWater", "", "the ship's arrival shows it");
     library.require("warningbell", "warningbells", "onoff", "an armed bell rings it");
 }
+
+GameSetup::GameSetup(std::string scenesDir) {
+    registerGameComponents(registry_);
+    library_ = std::make_unique<engine::LevelLibrary>(std::move(scenesDir), registry_);
+    declareLevelRules(*library_);
+}
+
+GameSetup::~GameSetup() = default;
 
 void prepareGame(engine::Application& app, const std::string& userSettings) {
     app.state<AppSettings>() =
