@@ -87,7 +87,6 @@ public:
                  double gameTime);
     void submit();
 
-    Environment& environment() { return environment_; }
     // What the last draw asked of the GPU.
     const DrawTally& tally() const { return tally_; }
 
