@@ -6,6 +6,7 @@
 #include "engine/world/application.h"
 #include "liner/UserControl.h"
 #include "menus/AppSettings.h"
+#include "menus/vocabulary.h"
 
 namespace valdora {
 
@@ -39,6 +40,15 @@ void declareLevelRules(engine::LevelLibrary& library) {
     library.requireNonEmpty("Splash", "Water1");
     library.require("IceBurgTrigger", "BrakeWater", "", "the ship's arrival shows it");
     library.require("warningbell", "warningbells", "onoff", "an armed bell rings it");
+}
+
+engine::WarningRules warningRules() {
+    engine::WarningRules rules;
+    rules.taps.push_back({"UserControl", "Maskedlayers", {tags::Forward, tags::Back, tags::Left, tags::Right}});
+    rules.taps.push_back({"RESCUEmission", "Maskedlayers", {tags::AntHome}});
+    rules.seaTag = tags::SeaSurface;
+    rules.obstacleTag = tags::IceBurg;
+    return rules;
 }
 
 void prepareGame(engine::Application& app, const std::string& userSettings) {

@@ -1,6 +1,8 @@
 #pragma once
 #include <string>
 
+#include "engine/level/level_warnings.h"
+
 namespace engine {
 class Application;
 class LevelLibrary;
@@ -15,6 +17,10 @@ std::string userSettingsFile();     // $XDG_CONFIG_HOME/valdora/app.json, else ~
 // What the game's scripts cannot do without, so `valdora check` and every scene load refuse
 // level data that lacks it before the scene starts.
 void declareLevelRules(engine::LevelLibrary& library);
+
+// What `valdora check --warn` counts as a likely mistake in this game's level data: the tap
+// targets of the ship controllers and the rescue, the sea, the ice.
+engine::WarningRules warningRules();
 
 // Everything a new Application needs before its first scene: the application settings in
 // app.state<AppSettings>() (project file, then the user's overrides).

@@ -55,6 +55,11 @@ public:
     // Look data of an asset as written in assets.json, or null when there is none by that name.
     const nlohmann::json* asset(AssetKind kind, const std::string& name);
 
+    // The catalogue of assets.json (empty when the folder has none).
+    const AssetCatalogue& assets();
+    // The shared templates of templates/*.json: name -> "file:line:col" where each is written.
+    std::map<std::string, std::string> sharedTemplates();
+
     const std::string& dir() const { return dir_; }
 
 private:
