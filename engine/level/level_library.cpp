@@ -134,6 +134,19 @@ std::shared_ptr<const SceneSpec> LevelLibrary::sceneSpec(const std::string& name
     return layout;
 }
 
+std::shared_ptr<const SceneSpec> LevelLibrary::reread(const std::string& name) {
+    std::unique_ptr<Shared> kept = std::move(shared_);
+    auto keptScenes = std::move(scenes_);
+    scenes_.clear();
+    try {
+        return sceneSpec(name);
+    } catch (...) {
+        shared_ = std::move(kept);
+        scenes_ = std::move(keptScenes);
+        throw;
+    }
+}
+
 std::shared_ptr<const SceneSpec> LevelLibrary::sceneFromText(const std::string& name, const std::string& fileName,
                                                              std::string_view text) {
     const JsonSource doc = JsonSource::parse(fileName, text);
