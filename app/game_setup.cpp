@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 
+#include "app/game_registry.h"
 #include "engine/level/level_library.h"
 #include "engine/world/application.h"
 #include "liner/UserControl.h"
@@ -50,6 +51,14 @@ engine::WarningRules warningRules() {
     rules.obstacleTag = tags::IceBurg;
     return rules;
 }
+
+GameSetup::GameSetup(std::string scenesDir) {
+    registerGameComponents(registry_);
+    library_ = std::make_unique<engine::LevelLibrary>(std::move(scenesDir), registry_);
+    declareLevelRules(*library_);
+}
+
+GameSetup::~GameSetup() = default;
 
 void prepareGame(engine::Application& app, const std::string& userSettings) {
     app.state<AppSettings>() =

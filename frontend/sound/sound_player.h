@@ -50,8 +50,7 @@ public:
     void update(const engine::Scene* scene, const std::optional<ShipState>& ship);
     void update(const engine::Scene* scene);
 
-    // Clips made ready so far (no device: none), and how many of them were synthesised.
-    std::size_t clipCount() const { return clips_.size(); }
+    // How many of the clips made ready so far were synthesised (no device: none).
     std::size_t synthesisedCount() const { return synthesised_; }
     // How loud the mix counts a clip from moment to moment; null until the clip is made.
     const PeakEnvelope* envelope(const std::string& clip, bool looping = false) const;
