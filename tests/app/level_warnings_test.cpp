@@ -12,6 +12,7 @@
 #include "app/game_setup.h"
 #include "engine/level/level_library.h"
 #include "engine/level/level_warnings.h"
+#include "support/child_run.h"
 #include "support/game_registry.h"
 
 namespace valdora {
@@ -172,6 +173,29 @@ TEST_F(LevelWarningsTest, EachLikelyMistakeIsNamedWhereItIsWritten) {
             EXPECT_EQ(got[i].text(), got[i].where + ": warning: " + got[i].message);
         }
     }
+}
+
+// The command prints them as an editor reads them, keeps its exit code (they are legal), and
+// with files named keeps to those.
+TEST_F(LevelWarningsTest, CheckWarnPrintsThemAndStillSucceeds) {
+    const WarnCase* crates = nullptr;
+    for (const WarnCase& c : cases())
+        if (c.files[0].path == std::string("Crates.json")) crates = &c;
+    ASSERT_NE(crates, nullptr);
+    warningsOf({crates->files[0], {"Quiet.json", "{ \"objects\": [] }"}});
+    const std::string valdora = std::string(VALDORA_BINARY) + " --scenes " + dir_.string() + " check ";
+    testing_support::ChildRun r = testing_support::runChild(valdora + "--warn");
+    EXPECT_EQ(r.code, 0) << r.output;
+    EXPECT_NE(r.output.find((dir_ / "Crates.json").string() + ":4:5: warning: object \"Crate\""), std::string::npos)
+        << r.output;
+    EXPECT_NE(r.output.find("2 scenes are sound, 1 warning\n"), std::string::npos) << r.output;
+
+    r = testing_support::runChild(valdora + "--warn " + (dir_ / "Quiet.json").string());
+    EXPECT_EQ(r.code, 0) << r.output;
+    EXPECT_EQ(r.output, "valdora check: 1 files are sound, 0 warnings\n");
+
+    r = testing_support::runChild(valdora);
+    EXPECT_EQ(r.output, "valdora check: 2 scenes are sound\n") << "warnings only when asked";
 }
 
 // The designers' sample and the shipped levels are meant to be copied: they must not teach a
