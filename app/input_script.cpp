@@ -11,6 +11,7 @@
 #include <system_error>
 #include <utility>
 
+#include "engine/base/bounded_file.h"
 #include "engine/base/utf8.h"
 
 namespace engine {
@@ -265,25 +266,10 @@ std::vector<InputAction> parseInputScript(std::string_view text, const std::stri
 }
 
 std::vector<InputAction> loadInputScript(const std::string& path) {
-    std::error_code ec;
-    if (std::filesystem::is_directory(path, ec)) {
-        throw InputScriptError(path, 0, "cannot read input script: it is a directory");
-    }
-    std::FILE* file = std::fopen(path.c_str(), "rb");
-    if (!file) {
-        throw InputScriptError(path, 0, std::string("cannot read input script: ") + std::strerror(errno));
-    }
-    std::string text;
-    char buffer[1 << 14];
-    std::size_t got = 0;
-    while ((got = std::fread(buffer, 1, sizeof buffer, file)) > 0) text.append(buffer, got);
-    const bool failed = std::ferror(file) != 0;
-    const int readErrno = errno;
-    std::fclose(file);
-    if (failed) {
-        throw InputScriptError(path, 0, std::string("cannot read input script: ") + std::strerror(readErrno));
-    }
-    return parseInputScript(text, path);
+    const BoundedRead file = readBoundedFile(path, kMaxInputScriptBytes);
+    if (file.outcome != BoundedRead::Outcome::Read)
+        throw InputScriptError(path, 0, "cannot read input script: " + file.problem);
+    return parseInputScript(file.text, path);
 }
 
 }  // namespace engine

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -61,7 +62,10 @@ private:
 // Actions come back sorted by time; actions at equal times keep their order in the file.
 // Throws InputScriptError at the first bad line.
 std::vector<InputAction> parseInputScript(std::string_view text, const std::string& fileName);
-// As parseInputScript; a file that cannot be read is an error at line 0.
+// Far more than any script a person writes or a tool makes; more is refused, not read.
+constexpr std::size_t kMaxInputScriptBytes = std::size_t{16} << 20;
+// As parseInputScript; a file that cannot be read (a folder, a device or pipe, more than
+// kMaxInputScriptBytes) is an error at line 0.
 std::vector<InputAction> loadInputScript(const std::string& path);
 
 }  // namespace engine
