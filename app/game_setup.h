@@ -2,6 +2,7 @@
 #include <memory>
 #include <string>
 
+#include "app/game_registry.h"
 #include "engine/level/level_warnings.h"
 #include "engine/world/component_registry.h"
 
@@ -15,10 +16,6 @@ namespace valdora {
 // Where the game keeps what it ships and what the user may override.
 std::string projectSettingsFile();  // settings/app.json of the source tree
 std::string userSettingsFile();     // $XDG_CONFIG_HOME/valdora/app.json, else ~/.config/...
-
-// What the game's scripts cannot do without, so `valdora check` and every scene load refuse
-// level data that lacks it before the scene starts.
-void declareLevelRules(engine::LevelLibrary& library);
 
 // What `valdora check --warn` counts as a likely mistake in this game's level data: the tap
 // targets of the ship controllers and the rescue, the sea, the ice.
