@@ -15,7 +15,9 @@ namespace valdora {
 namespace {
 
 using nlohmann::json;
-constexpr int kFormat = 2;
+constexpr int kFormat = 3;
+// Replays from before keys and the gamepad: format 2 has no "pad" in its frames.
+constexpr int kOldestFormat = 2;
 
 std::string formatError(const std::string& file, int line, const std::string& message) {
     return line > 0 ? file + ":" + std::to_string(line) + ": " + message : file + ": " + message;
@@ -113,6 +115,10 @@ ReplayFrame readFrame(const LineReader& r, const json& j, int line) {
     f.held = r.flag(j, "held", line);
     f.pointer = {static_cast<float>(r.number(j, "x", line, -kMaxReplayPointer, kMaxReplayPointer)),
                  static_cast<float>(r.number(j, "y", line, -kMaxReplayPointer, kMaxReplayPointer))};
+    if (j.contains("pad")) {
+        f.pad = r.get<std::string>(j, "pad", line);
+        f.by = r.get<std::string>(j, "by", line);
+    }
     f.escape = r.flag(j, "esc", line);
     if (auto ui = j.find("ui"); ui != j.end()) {
         if (!ui->is_array()) r.fail(line, "\"ui\" must be a list");
@@ -168,6 +174,10 @@ std::string replayHeaderLine(const ReplayHeader& h) {
 
 std::string replayFrameLine(const ReplayFrame& f) {
     json j = {{"dt", f.dt}, {"held", f.held ? 1 : 0}, {"x", f.pointer.x}, {"y", f.pointer.y}};
+    if (!f.pad.empty()) {
+        j["pad"] = f.pad;
+        j["by"] = f.by;
+    }
     if (f.escape) j["esc"] = 1;
     if (f.sum) j["sum"] = engine::Fnv1a::hex(*f.sum);
     if (!f.ui.empty()) {
@@ -217,9 +227,10 @@ Replay parseReplay(const std::string& text, const std::string& path, const std::
 
     const json header = parse(0);
     if (header.value("replay", "") != "valdora") r.fail(1, "not a valdora replay");
-    if (!header.contains("format") || header["format"] != kFormat)
-        r.fail(1, "the replay is of another format (" + header.value("format", json()).dump() +
-                      "); this valdora plays format " + std::to_string(kFormat));
+    const json format = header.value("format", json());
+    if (!format.is_number_integer() || format.get<int64_t>() < kOldestFormat || format.get<int64_t>() > kFormat)
+        r.fail(1, "the replay is of another format (" + format.dump() + "); this valdora plays formats " +
+                      std::to_string(kOldestFormat) + " to " + std::to_string(kFormat));
     // The seal, before anything is believed of the frames.
     const json seal = parse(lines.size() - 1);
     if (lines.size() < 2 || !seal.contains("end"))

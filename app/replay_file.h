@@ -14,11 +14,15 @@ namespace valdora {
 
 // A recorded game: everything that made it what it was. The file is JSON lines:
 //
-//   {"replay":"valdora","format":2,"build":..,"levels":..,"seed":..,"scene":..,
+//   {"replay":"valdora","format":3,"build":..,"levels":..,"seed":..,"scene":..,
 //    "settings":{..},"prefs":[[KEY,TYPE,VALUE],..]}                    the header
-//   {"dt":REAL_SECONDS,"held":0|1,"x":X,"y":Y[,"esc":1][,"ui":[..]][,"sum":DIGEST]}
-//                                                                      one line per frame
+//   {"dt":REAL_SECONDS,"held":0|1,"x":X,"y":Y[,"pad":TAG,"by":KEY][,"esc":1][,"ui":[..]]
+//    [,"sum":DIGEST]}                                                  one line per frame
 //   {"end":FRAMES,"check":HASH,"sum":DIGEST}                           the seal
+//
+// "pad" is there when a key or gamepad button held the pointer on a control object of tag
+// TAG ("by" names the key, "pad:BUTTON" or "stick"); playing it aims the pointer at the pad
+// again the way the key did. Format 2, from before keys, has no "pad" and still plays.
 //
 // "ui" holds the frame's clicks ({"click":PATH,"id":[INDEX,GENERATION]}) and finished
 // edits ({"edit":PATH,"id":[..],"text":TEXT}) in the order the game got them. HASH covers
@@ -38,6 +42,8 @@ struct ReplayFrame {
     double dt = 0.0;
     bool held = false;
     engine::Vec2 pointer{0.0f};
+    std::string pad;  // the tag a key held the pointer on, or empty
+    std::string by;
     bool escape = false;
     std::vector<ReplayUi> ui;
     std::optional<uint64_t> sum;  // on every kReplaySumEvery-th frame after the first

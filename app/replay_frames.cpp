@@ -3,6 +3,7 @@
 #include "engine/store/prefs_store.h"
 #include "engine/world/application.h"
 #include "engine/world/game_object.h"
+#include "frontend/controls/screen_point.h"
 #include "menus/AppSettings.h"
 
 namespace valdora {
@@ -24,7 +25,11 @@ std::optional<double> ReplayFrames::beginFrame() {
     if (over) return std::nullopt;
     const ReplayFrame& f = replay_.frames[next_];
     engine::Input& input = app_.input();
-    input.setPointer(f.held, f.pointer);
+    // A key's pad is aimed at as the key aimed at it, through the same projection; where it
+    // cannot be found the pointer is where the recording had it.
+    std::optional<engine::Vec2> onPad = f.pad.empty() ? std::nullopt : frontend::tagOnScreen(app_, f.pad);
+    input.setPointer(f.held, onPad.value_or(f.pointer));
+    input.setPointerPad(f.pad, f.by);
     if (f.escape) input.pressEscape();
     for (const ReplayUi& u : f.ui) {
         engine::GameObject* o = app_.handles().get({u.index, u.generation});

@@ -19,6 +19,8 @@ ReplayRecorder::ReplayRecorder(engine::Application& app, const std::string& path
         f.dt = realDt;
         f.held = input.pointerHeld();
         f.pointer = input.pointerPosition();
+        f.pad = input.pointerPad();
+        f.by = input.pointerBy();
         f.escape = input.escapeWentDown();
         for (const engine::UiEvent& e : input.uiEvents()) {
             const engine::GameObject* o = e.target.get();

@@ -95,7 +95,9 @@ protected:
                                                           "0.4 click StorePageButton\n"
                                                           "0.6 click ICE1Button\n"
                                                           "1.0 hold tag:FORWARD 2.5\n"
-                                                          "4.0 tap RIGHT\n",
+                                                          "4.0 tap RIGHT\n"
+                                                          "4.5 keyhold left 0.5\n"
+                                                          "5.1 stick 0.9,-0.2 0.5\n",
                                                           "test input"));
         double clock = 0.0;
         for (int i = 0; clock < 6.0; ++i) {
@@ -132,6 +134,10 @@ TEST_F(ReplayTest, ARecordedGameReplaysByteForByte) {
         EXPECT_NE(recorded.find(seen), std::string::npos) << seen;
     // The store was read, not written: the replay's own store is a throwaway copy.
     EXPECT_EQ(replay.header.prefs.size(), 3u);
+    // Keys and the stick are recorded as what they held, and replayed through that pad.
+    const std::string text = read(file);
+    for (const char* seen : {R"("by":"left")", R"("pad":"LEFT")", R"("by":"stick")", R"("pad":"RIGHT")"})
+        EXPECT_NE(text.find(seen), std::string::npos) << seen;
 }
 
 // `valdora run --replay FILE`: the exit code and what it says.
@@ -199,7 +205,9 @@ TEST_F(ReplayTest, ReplaysThatWouldNotPlayTheSameGameAreRefused) {
          "another version of valdora (0123abcd gcc-1.0)"},
         {"other level data", resealed(text, [](auto& v) { replaceIn(v[0], "\"levels\":\"", "\"levels\":\"0"); }),
          "other level data"},
-        {"another format", resealed(text, [](auto& v) { replaceIn(v[0], "\"format\":2", "\"format\":1"); }),
+        {"another format", resealed(text, [](auto& v) { replaceIn(v[0], "\"format\":3", "\"format\":4"); }),
+         "another format"},
+        {"a format without digests", resealed(text, [](auto& v) { replaceIn(v[0], "\"format\":3", "\"format\":1"); }),
          "another format"},
         {"not a replay", "{\"end\":0}\n", "not a valdora replay"},
         {"not JSON", "0.5 tap FORWARD\n", "not a JSON object"},
@@ -257,6 +265,26 @@ TEST_F(ReplayTest, ReplaysThatWouldNotPlayTheSameGameAreRefused) {
     EXPECT_EQ(runReplay(good.string(), "--scene ICEBERG").code, 2);
     const Outcome ok = runReplay(good.string(), "--trace " + (dir_ / "good.trace").string());
     EXPECT_EQ(ok.code, 0) << ok.output;
+}
+
+TEST_F(ReplayTest, AReplayFromBeforeKeysStillPlays) {
+    const fs::path file = dir_ / "game.replay";
+    const std::string recorded = record(file);
+    // The same game as format 2 wrote it: no pad, the pointer where the key put it.
+    const std::string old = resealed(read(file), [](std::vector<std::string>& v) {
+        replaceIn(v[0], "\"format\":3", "\"format\":2");
+        for (std::string& line : v)
+            for (const char* field : {"\"by\":", "\"pad\":"}) {
+                const std::size_t at = line.find(field);
+                if (at == std::string::npos) continue;
+                line.erase(at, line.find(',', at) + 1 - at);
+            }
+    });
+    ASSERT_EQ(old.find("\"pad\""), std::string::npos);
+    const fs::path oldFile = dir_ / "old.replay";
+    std::ofstream(oldFile, std::ios::binary) << old;
+    const Replay replay = loadReplay(oldFile.string(), buildIdentity(), levelDataFingerprint(kScenes));
+    EXPECT_EQ(replayHeadless(replay, oldFile.string()), recorded);
 }
 
 }  // namespace
