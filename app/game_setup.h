@@ -2,6 +2,7 @@
 #include <memory>
 #include <string>
 
+#include "app/game_registry.h"
 #include "engine/world/component_registry.h"
 
 namespace engine {
@@ -14,10 +15,6 @@ namespace valdora {
 // Where the game keeps what it ships and what the user may override.
 std::string projectSettingsFile();  // settings/app.json of the source tree
 std::string userSettingsFile();     // $XDG_CONFIG_HOME/valdora/app.json, else ~/.config/...
-
-// What the game's scripts cannot do without, so `valdora check` and every scene load refuse
-// level data that lacks it before the scene starts.
-void declareLevelRules(engine::LevelLibrary& library);
 
 // What every way of playing or checking the game starts from: every component type the level
 // data may name, and the level data in `scenesDir` read against them with the level rules
