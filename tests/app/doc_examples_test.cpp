@@ -3,7 +3,8 @@
 // demos, scenes, settings, tests and tools, with `valdora` on the PATH and a throwaway home.
 // Words after `sh`: `frontend` (needs the desktop front end and a display, skipped without
 // them), `exit=N` (the status the block must end with; 0 otherwise). A page whose command no
-// longer works fails here with the block, its place and what it printed.
+// longer works fails here with the block, its place and what it printed; so does a link to a
+// file or heading of the tree that is not there.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -13,6 +14,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -85,6 +87,61 @@ std::vector<Example> examplesIn(const std::string& markdown) {
     }
     if (open) open->error = "the block is never closed";
     return found;
+}
+
+struct Link {
+    int line = 0;
+    std::string target;  // as written: a path, a path#heading or #heading
+};
+
+// The links of a page that lead into the tree (web addresses are left alone), outside code.
+std::vector<Link> linksIn(const std::string& markdown) {
+    std::vector<Link> found;
+    std::istringstream in(markdown);
+    std::string line;
+    int number = 0;
+    bool inCode = false;
+    while (std::getline(in, line)) {
+        ++number;
+        if (isFence(line)) inCode = !inCode;
+        if (inCode || isFence(line)) continue;
+        for (std::size_t at = line.find("]("); at != std::string::npos; at = line.find("](", at + 2)) {
+            const std::size_t end = line.find(')', at);
+            if (end == std::string::npos) break;
+            const std::string target = line.substr(at + 2, end - at - 2);
+            if (target.find("://") == std::string::npos && target.rfind("mailto:", 0) != 0)
+                found.push_back(Link{number, target});
+        }
+    }
+    return found;
+}
+
+// A heading's anchor as the page renderers make it: lower case, spaces to hyphens, other
+// punctuation dropped.
+std::string anchorOf(const std::string& heading) {
+    std::string anchor;
+    for (char c : heading) {
+        const auto u = static_cast<unsigned char>(c);
+        if (std::isalnum(u) || c == '-' || c == '_')
+            anchor += static_cast<char>(std::tolower(u));
+        else if (c == ' ')
+            anchor += '-';
+    }
+    return anchor;
+}
+
+std::set<std::string> anchorsIn(const std::string& markdown) {
+    std::set<std::string> anchors;
+    std::istringstream in(markdown);
+    std::string line;
+    bool inCode = false;
+    while (std::getline(in, line)) {
+        if (isFence(line)) inCode = !inCode;
+        if (inCode || line.empty() || line[0] != '#') continue;
+        const std::size_t text = line.find_first_not_of('#');
+        if (text != std::string::npos) anchors.insert(anchorOf(line.substr(line.find_first_not_of("# ", text))));
+    }
+    return anchors;
 }
 
 std::string slurp(const fs::path& p) {
@@ -163,6 +220,22 @@ TEST(DocExamples, FindsTheShBlocksWithTheirQualifiers) {
     EXPECT_NE(found[3].error.find("never closed"), std::string::npos);
 }
 
+TEST(DocExamples, FindsTheLinksIntoTheTreeAndTheHeadingsTheyMayName) {
+    const std::string page =
+        "# Examples that are run\n"
+        "See [the trace](docs/trace.md), [here](#examples-that-are-run) and ![a ship](pictures/ship.png).\n"
+        "[a site](https://example.org/x) stays out, and so does code:\n"
+        "```text\n[not a link](nowhere.md)\n```\n"
+        "## `sh` blocks, and more\n";
+    const std::vector<Link> links = linksIn(page);
+    ASSERT_EQ(links.size(), 3u);
+    EXPECT_EQ(links[0].target, "docs/trace.md");
+    EXPECT_EQ(links[1].target, "#examples-that-are-run");
+    EXPECT_EQ(links[2].target, "pictures/ship.png");
+    EXPECT_EQ(links[2].line, 2);
+    EXPECT_EQ(anchorsIn(page), (std::set<std::string>{"examples-that-are-run", "sh-blocks-and-more"}));
+}
+
 TEST(DocExamples, ABlockStopsAtItsFirstFailingCommand) {
     const ExampleFolder folder(0);
     const testing_support::ChildRun failed = folder.run(Example{1, "echo before\nfalse\necho after\n"});
@@ -213,6 +286,24 @@ TEST_P(DocPage, ExamplesRunAsWritten) {
                                       << e.script << "ended with " << r.code << " (expected " << e.exitCode
                                       << "), printing:\n"
                                       << lastPart(r.output);
+    }
+}
+
+TEST_P(DocPage, LinksLeadToFilesAndHeadingsThatExist) {
+    const fs::path page = fs::path(VALDORA_SOURCE_DIR) / GetParam();
+    const std::string text = slurp(page);
+    for (const Link& link : linksIn(text)) {
+        const std::string where = GetParam() + ":" + std::to_string(link.line) + ": " + link.target;
+        const std::size_t hash = link.target.find('#');
+        const std::string path = link.target.substr(0, hash);
+        const fs::path file = path.empty() ? page : page.parent_path() / path;
+        if (!fs::exists(file)) {
+            ADD_FAILURE() << where << ": no such file";
+            continue;
+        }
+        if (hash != std::string::npos && file.extension() == ".md") {
+            EXPECT_EQ(anchorsIn(slurp(file)).count(link.target.substr(hash + 1)), 1u) << where << ": no such heading";
+        }
     }
 }
 
