@@ -288,7 +288,7 @@ void DesktopFrontEnd::drawFrame() {
     m.sound->play(app_.audio().drain());
     // One look at the steered ship a frame serves the hum, the wake and the telegraph.
     const std::optional<ShipState> ship = app_.scene() ? readShipState(*app_.scene()) : std::nullopt;
-    m.sound->update(app_.scene(), ship);
+    m.sound->update(app_.scene(), ship, app_.time().now);
     m.renderer->follow(app_.scene(), ship, app_.time().now);
     if (app_.screenKeptOn() && !m.screenSaverOff) {
         SDL_DisableScreenSaver();
