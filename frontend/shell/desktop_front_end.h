@@ -114,7 +114,8 @@ private:
     bool drawThisFrame_ = true;
     bool drawnNotShown_ = false;  // drawn and flushed, shown at the next frame's first drawing
     Pixels captured_;
-    DrawTally drawn_;  // by the last frame
+    DrawTally drawn_;              // by the last frame
+    FrameStats* stats_ = nullptr;  // the running run's, told when a frame goes on show
 };
 
 }  // namespace frontend

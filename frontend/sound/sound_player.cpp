@@ -4,10 +4,11 @@
 #include <AL/alc.h>
 #include <AL/alext.h>
 
+#include <malloc.h>
+
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
-#include <future>
 
 #include "engine/world/camera.h"
 #include "engine/world/fields.h"
@@ -99,10 +100,12 @@ SoundPlayer::SoundPlayer(LookData looks, std::string clipDir, std::function<void
     }
     alDistanceModel(AL_INVERSE_DISTANCE_CLAMPED);
     voices_.reserve(kVoices);
+    maker_ = std::make_unique<ClipMaker>();
 }
 
 SoundPlayer::~SoundPlayer() {
     if (!context_) return;
+    maker_.reset();
     for (auto& [key, f] : followers_) stopFollower(f);
     for (Follower& f : dying_) stopFollower(f);
     for (Voice& v : voices_) {
@@ -115,9 +118,43 @@ SoundPlayer::~SoundPlayer() {
     alcCloseDevice(device_);
 }
 
-const SoundPlayer::Clip& SoundPlayer::clip(const std::string& name, bool looping) {
+const SoundPlayer::Clip* SoundPlayer::readyClip(const std::string& name, bool looping) {
     prepare({{name, looping}});
-    return clips_.at(clipKey(name, looping));
+    const Clip& c = clips_.at(clipKey(name, looping));
+    return c.ready ? &c : nullptr;
+}
+
+void SoundPlayer::takeFinishedClips() {
+    if (!maker_) return;
+    std::vector<MadeClip> made = maker_->takeFinished();
+    if (made.empty()) return;
+    for (MadeClip& m : made) {
+        Clip& c = clips_.at(m.key);
+        upload(c.buffer, m.samples, m.sampleRate);
+        c.envelope = std::move(m.envelope);
+        c.ready = true;
+        ++synthesised_;
+    }
+    made.clear();
+    // The device holds its own copy of every clip; the workers' scratch memory goes back
+    // to the system once the last clip asked for is in, rather than staying with the process.
+    if (maker_->outstanding() == 0) malloc_trim(0);
+    const auto now = std::chrono::steady_clock::now();
+    std::vector<Waiting> still;
+    for (const Waiting& w : waiting_) {
+        const Clip& c = clips_.at(clipKey(w.play.clip, false));
+        if (!c.ready)
+            still.push_back(w);
+        else if (std::chrono::duration<float>(now - w.asked).count() <= kLateOneShot)
+            start(w.play, c);
+    }
+    waiting_ = std::move(still);
+}
+
+void SoundPlayer::finishClips() {
+    if (!maker_) return;
+    maker_->waitIdle();
+    takeFinishedClips();
 }
 
 const PeakEnvelope* SoundPlayer::envelope(const std::string& name, bool looping) const {
@@ -126,12 +163,6 @@ const PeakEnvelope* SoundPlayer::envelope(const std::string& name, bool looping)
 }
 
 void SoundPlayer::prepare(const std::vector<std::pair<std::string, bool>>& wanted) {
-    struct Pending {
-        Clip* clip;
-        std::string name;
-        std::future<SynthSound> sound;
-    };
-    std::vector<Pending> pending;
     for (const auto& [name, looping] : wanted) {
         const std::string key = clipKey(name, looping);
         if (clips_.count(key)) continue;
@@ -153,6 +184,7 @@ void SoundPlayer::prepare(const std::vector<std::pair<std::string, bool>>& wante
                     if (sound && upload(c.buffer, sound->samples, sound->sampleRate)) {
                         // The mix weighs a file by what it holds, as it does a synthesised clip.
                         c.envelope = PeakEnvelope(fromPcm16(sound->samples), sound->sampleRate);
+                        c.ready = true;
                         continue;
                     }
                     if (warn_)
@@ -161,15 +193,7 @@ void SoundPlayer::prepare(const std::vector<std::pair<std::string, bool>>& wante
                 }
             }
         }
-        // Synthesis touches nothing shared, so the clips of a scene are made side by side.
-        pending.push_back(
-            {&c, name, std::async(std::launch::async, [recipe = c.recipe] { return renderSound(recipe); })});
-    }
-    for (Pending& p : pending) {
-        const SynthSound sound = p.sound.get();
-        upload(p.clip->buffer, toPcm16(sound.samples), sound.sampleRate);
-        p.clip->envelope = PeakEnvelope(sound.samples, sound.sampleRate);
-        ++synthesised_;
+        maker_->submit(key, c.recipe);
     }
 }
 
@@ -216,24 +240,30 @@ SoundPlayer::Voice* SoundPlayer::freeVoice() {
 void SoundPlayer::play(const std::vector<engine::Audio::Play>& plays) {
     if (!context_) return;
     for (const engine::Audio::Play& p : plays) {
-        const Clip& c = clip(p.clip, false);
-        Voice* v = freeVoice();
-        if (!v) return;
-        v->clip = &c;
-        v->gain = std::max(p.volume, 0.0f);
-        v->position = p.position;
-        const unsigned s = v->source;
-        float pos[3];
-        toAl(p.position, pos);
-        alSourcei(s, AL_BUFFER, static_cast<ALint>(c.buffer));
-        alSourcefv(s, AL_POSITION, pos);
-        alSourcef(s, AL_GAIN, v->gain);
-        alSourcef(s, AL_PITCH, 1.0f);
-        alSourcef(s, AL_REFERENCE_DISTANCE, c.recipe.reach);
-        alSourcef(s, AL_MAX_DISTANCE, kMaxDistance);
-        alSourcei(s, AL_LOOPING, AL_FALSE);
-        alSourcePlay(s);
+        if (const Clip* c = readyClip(p.clip, false))
+            start(p, *c);
+        else
+            waiting_.push_back({p, std::chrono::steady_clock::now()});
     }
+}
+
+void SoundPlayer::start(const engine::Audio::Play& p, const Clip& c) {
+    Voice* v = freeVoice();
+    if (!v) return;
+    v->clip = &c;
+    v->gain = std::max(p.volume, 0.0f);
+    v->position = p.position;
+    const unsigned s = v->source;
+    float pos[3];
+    toAl(p.position, pos);
+    alSourcei(s, AL_BUFFER, static_cast<ALint>(c.buffer));
+    alSourcefv(s, AL_POSITION, pos);
+    alSourcef(s, AL_GAIN, v->gain);
+    alSourcef(s, AL_PITCH, 1.0f);
+    alSourcef(s, AL_REFERENCE_DISTANCE, c.recipe.reach);
+    alSourcef(s, AL_MAX_DISTANCE, kMaxDistance);
+    alSourcei(s, AL_LOOPING, AL_FALSE);
+    alSourcePlay(s);
 }
 
 void SoundPlayer::stopFollower(Follower& f) {
@@ -250,8 +280,8 @@ void SoundPlayer::update(const engine::Scene* scene, const std::optional<ShipSta
     const auto now = std::chrono::steady_clock::now();
     const float dt = std::clamp(std::chrono::duration<float>(now - last_).count(), 0.0f, 0.25f);
     last_ = now;
-    // A new scene: what it names is made now, before its first sound is asked for, and
-    // whatever hum was running down belonged to the old one.
+    // A new scene: what it names is asked for now, before its first sound is, and whatever
+    // hum was running down belonged to the old one.
     const bool sceneChanged = scene != scene_ || (scene && scene->name() != sceneName_);
     if (sceneChanged) {
         for (Follower& f : dying_) stopFollower(f);
@@ -260,6 +290,7 @@ void SoundPlayer::update(const engine::Scene* scene, const std::optional<ShipSta
         sceneName_ = scene ? scene->name() : std::string();
         if (scene) prepare(*scene);
     }
+    takeFinishedClips();
     for (auto& [key, f] : followers_) f.seen = false;
     if (scene) {
         if (engine::Camera* camera = engine::Camera::main(*scene)) {
@@ -278,7 +309,11 @@ void SoundPlayer::update(const engine::Scene* scene, const std::optional<ShipSta
             for (std::size_t i = 0; i < components.size(); ++i) {
                 auto* source = dynamic_cast<engine::AudioSource*>(components[i].get());
                 if (!source || !source->isLive() || !source->clip) continue;
-                auto [it, fresh] = followers_.try_emplace({handleKey(*o), i});
+                const std::pair<uint64_t, std::size_t> key{handleKey(*o), i};
+                const Clip* ready = nullptr;
+                // A source whose clip is still being made starts once it is there.
+                if (!followers_.count(key) && !(ready = readyClip(source->clip.name, source->loop))) continue;
+                auto [it, fresh] = followers_.try_emplace(key);
                 Follower& f = it->second;
                 f.seen = true;
                 if (fresh) {
@@ -287,7 +322,7 @@ void SoundPlayer::update(const engine::Scene* scene, const std::optional<ShipSta
                         f.source = 0;
                         continue;
                     }
-                    f.clip = &clip(source->clip.name, source->loop);
+                    f.clip = ready;
                     f.engine = source->loop && f.clip->recipe.family == SoundFamily::Engine;
                     alSourcei(f.source, AL_BUFFER, static_cast<ALint>(f.clip->buffer));
                     alSourcei(f.source, AL_LOOPING, source->loop ? AL_TRUE : AL_FALSE);

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -14,6 +15,7 @@
 #include "engine/world/ref.h"
 #include "frontend/base/look_data.h"
 #include "frontend/base/ship_state.h"
+#include "frontend/sound/clip_maker.h"
 #include "frontend/sound/engine_hum.h"
 #include "frontend/sound/sound_mix.h"
 #include "frontend/sound/sound_recipe.h"
@@ -28,7 +30,10 @@ namespace frontend {
 // their points in the world, and the scene's live AudioSource components (looping ones for
 // as long as they stay live, the others once each time they come on). The listener is the
 // main camera. Each clip is synthesised from its recipe in the look data (see SoundRecipe)
-// once, when the first scene that names it loads; a look that names a WAV or Ogg Vorbis
+// once, on worker threads, from when the first scene that names it loads: the scene plays on
+// meanwhile, a sound asked for before its clip is ready starts when it is (a one-shot that
+// would start late by more than kLateOneShot is left out), and an AudioSource starts as soon
+// as its clip is there. A look that names a WAV or Ogg Vorbis
 // file ({"file": "sounds/x.ogg"}, relative to `clipDir`) plays that file instead, and the
 // mix weighs it by its own samples.
 // An engine hum follows the steered ship's throttle and runs down when its source goes off.
@@ -50,9 +55,14 @@ public:
     void update(const engine::Scene* scene, const std::optional<ShipState>& ship);
     void update(const engine::Scene* scene);
 
-    // Clips made ready so far (no device: none), and how many of them were synthesised.
+    static constexpr float kLateOneShot = 0.5f;  // seconds
+
+    // Clips asked for so far (no device: none), and how many of them were synthesised and
+    // are ready to play.
     std::size_t clipCount() const { return clips_.size(); }
     std::size_t synthesisedCount() const { return synthesised_; }
+    // Waits until every clip asked for is made, and takes them in.
+    void finishClips();
     // How loud the mix counts a clip from moment to moment; null until the clip is made.
     const PeakEnvelope* envelope(const std::string& clip, bool looping = false) const;
     float masterGain() const { return bus_.gain(); }
@@ -62,6 +72,11 @@ private:
         unsigned buffer = 0;
         SoundRecipe recipe;
         PeakEnvelope envelope;
+        bool ready = false;
+    };
+    struct Waiting {  // a one-shot whose clip is still being made
+        engine::Audio::Play play;
+        std::chrono::steady_clock::time_point asked;
     };
     struct Voice {
         unsigned source = 0;
@@ -80,7 +95,11 @@ private:
         EngineHum hum;
     };
 
-    const Clip& clip(const std::string& name, bool looping);
+    // The clip, asked for if it was not; null while it is being made.
+    const Clip* readyClip(const std::string& name, bool looping);
+    // Takes in the clips the workers finished, and starts the one-shots that waited for them.
+    void takeFinishedClips();
+    void start(const engine::Audio::Play& play, const Clip& clip);
     void prepare(const engine::Scene& scene);
     // Makes every clip of the list (name, looped) that is not yet made.
     void prepare(const std::vector<std::pair<std::string, bool>>& clips);
@@ -97,6 +116,8 @@ private:
     ALCcontext* context_ = nullptr;
     std::map<std::string, Clip> clips_;  // by clip name, and "~loop" after it for a looped one
     std::size_t synthesised_ = 0;
+    std::vector<Waiting> waiting_;
+    std::unique_ptr<ClipMaker> maker_;  // made with the device
     std::vector<Voice> voices_;
     uint64_t played_ = 0;
     // AudioSources by object handle and place in the object's component list.
