@@ -4,7 +4,6 @@
 #include <iostream>
 #include <memory>
 
-#ifdef VALDORA_DESKTOP
 #include "app/game_registry.h"
 #include "app/game_setup.h"
 #include "app/replay_frames.h"
@@ -20,11 +19,8 @@
 #include "frontend/shell/desktop_front_end.h"
 #include "frontend/shell/frame_stats.h"
 #include "menus/vocabulary.h"
-#endif
 
 namespace valdora {
-
-#ifdef VALDORA_DESKTOP
 
 namespace {
 constexpr double kScreenshotFrame = 1.0 / 60.0;
@@ -41,7 +37,7 @@ std::string startingScene(const engine::LevelLibrary& library, const std::string
 
 }  // namespace
 
-int runDesktop(const PlayOptions& o) {
+int playInWindow(const PlayOptions& o) {
     engine::ComponentRegistry registry;
     registerGameComponents(registry);
     engine::LevelLibrary library(o.scenesDir, registry);
@@ -152,15 +148,6 @@ int runDesktop(const PlayOptions& o) {
     return code;
 }
 
-#else
-
-int runDesktop(const PlayOptions&) {
-    std::cerr << "valdora play: this build has no desktop front end (SDL2, OpenGL, OpenAL or Dear ImGui was "
-                 "missing when it was configured); run tools/install-deps and configure again, or play headless "
-                 "with `valdora run` or `valdora demo`\n";
-    return kDesktopNoWindow;
-}
-
-#endif
-
 }  // namespace valdora
+
+extern "C" int valdora_play_in_window(const valdora::PlayOptions* options) { return valdora::playInWindow(*options); }
