@@ -2,14 +2,19 @@
 
 #include <algorithm>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <vector>
 
 #include "build_stamp.h"
+#include "engine/base/bounded_file.h"
 #include "engine/base/fnv1a.h"
 
 namespace valdora {
+
+namespace {
+// Beyond any level data the game reads, which refuses far smaller files, so the limit only
+// keeps a stray huge file in the folder from being read into memory whole.
+constexpr std::size_t kMaxHashedFileBytes = std::size_t{1} << 30;
+}  // namespace
 
 std::string buildIdentity() {
 #if defined(__clang__)
@@ -36,9 +41,10 @@ std::string levelDataFingerprint(const std::string& scenesDir) {
     const std::string_view end("", 1);
     for (const fs::path& file : files) {
         hash.add(fs::relative(file, scenesDir, ec).generic_string()).add(end);
-        std::ifstream in(file, std::ios::binary);
-        const std::string content((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-        hash.add(content).add(end);
+        // A file that cannot be read counts as empty: the scene that needs it is refused anyway,
+        // with the reason, when it loads.
+        const engine::BoundedRead content = engine::readBoundedFile(file.string(), kMaxHashedFileBytes);
+        hash.add(content.text).add(end);
     }
     return hash.hex();
 }

@@ -13,14 +13,12 @@
 
 #include <nlohmann/json.hpp>
 
-#include "app/game_registry.h"
 #include "app/game_setup.h"
 #include "app/headless_runner.h"
 #include "app/input_script.h"
 #include "engine/base/level_data_error.h"
 #include "engine/level/level_library.h"
 #include "engine/world/application.h"
-#include "engine/world/component_registry.h"
 #include "engine/world/game_object.h"
 #include "engine/world/scene.h"
 #include "liner/SinkingTimeline.h"
@@ -271,15 +269,13 @@ DemoReport playDemo(const DemoOptions& options) {
     TraceTap tap(traceFile.is_open() ? &traceFile : nullptr);
     std::ostringstream log;
 
-    engine::ComponentRegistry registry;
-    registerGameComponents(registry);
-    engine::LevelLibrary library(options.scenesDir, registry);
+    GameSetup game(options.scenesDir);
     engine::AppConfig config;
     config.prefsPath = ":memory:";  // the player's records stay as they are
     config.seed = options.seed;
     config.trace = &tap.sink();
     config.log = &log;
-    engine::Application app(config, registry, &library);
+    engine::Application app(config, game.registry(), &game.library());
     prepareGame(app, "");  // shipped settings only, so every machine plays the same story
 
     DemoReport report;

@@ -4,17 +4,12 @@
 #include <iostream>
 #include <memory>
 
-#include "app/game_registry.h"
-#include "app/game_setup.h"
+#include "app/game_start.h"
 #include "app/replay_frames.h"
 #include "app/replay_recorder.h"
-#include "app/replay_start.h"
-#include "app/trace_output.h"
 #include "app/window_driver.h"
-#include "engine/base/level_data_error.h"
 #include "engine/level/level_library.h"
 #include "engine/world/application.h"
-#include "engine/world/component_registry.h"
 #include "engine/world/scene.h"
 #include "frontend/shell/desktop_front_end.h"
 #include "frontend/shell/frame_stats.h"
@@ -38,31 +33,18 @@ std::string startingScene(const engine::LevelLibrary& library, const std::string
 }  // namespace
 
 int playInWindow(const PlayOptions& o) {
-    engine::ComponentRegistry registry;
-    registerGameComponents(registry);
-    engine::LevelLibrary library(o.scenesDir, registry);
-    declareLevelRules(library);
-
-    ReplayStart start("valdora play", std::cerr);
-    if (!start.load(o.replayPath, o.scenesDir)) return kDesktopBadReplay;
+    GameStart start("valdora play", o.scenesDir, std::cerr);
+    if (!start.loadReplay(o.replayPath)) return kDesktopBadReplay;
     const Replay* replay = start.replay();
-
-    TraceOutput trace;
-    if (!trace.open(o.tracePath)) {
+    if (!start.openTrace(o.tracePath)) {
         std::cerr << "valdora play: cannot write the trace to " << o.tracePath << "\n";
         return kDesktopBadCommandLine;
     }
-
-    engine::AppConfig config;
-    config.prefsPath = start.prefsPath(o.prefsPath);
-    config.seed = replay ? replay->header.seed : o.script ? o.script->seed : o.seed;
-    config.openUrls = !replay && !o.script;
-    config.trace = trace.stream();
-    config.log = &std::cerr;
-    engine::Application app(config, registry, &library);
+    engine::LevelLibrary& library = start.game().library();
+    engine::Application& app =
+        start.makeApplication(o.prefsPath, o.script ? o.script->seed : o.seed, !replay && !o.script);
     const std::string first =
         replay ? replay->header.scene : startingScene(library, o.script ? o.script->scene : o.scene);
-    start.prepare(app);
 
     std::unique_ptr<ReplayRecorder> recorder;
     if (!o.recordPath.empty()) {
@@ -74,12 +56,7 @@ int playInWindow(const PlayOptions& o) {
             return kDesktopBadCommandLine;
         }
     }
-    try {
-        app.loadSceneNow(first);
-    } catch (const engine::LevelDataError& e) {
-        std::cerr << e.what() << "\n";
-        return kDesktopBadLevelData;
-    }
+    if (!start.loadScene(first)) return kDesktopBadLevelData;
 
     std::unique_ptr<FrameSource> source;
     if (replay) source = std::make_unique<ReplayFrames>(app, *replay, o.replayPath);
@@ -147,6 +124,7 @@ int playInWindow(const PlayOptions& o) {
     }
     return code;
 }
+
 
 }  // namespace valdora
 

@@ -15,13 +15,17 @@ public:
     // Feeds the coming frame's input into the game and returns its frame time in seconds;
     // nullopt once the run is over.
     virtual std::optional<double> beginFrame() = 0;
-    // After the frame was played.
+    // The coming frame is paused: the game is not to play it (its time does not pass), but
+    // the source's clock goes on.
+    virtual bool paused() const { return false; }
+    // After the frame was played (or passed paused).
     virtual void endFrame() = 0;
     // Seconds of the runner's clock at the start of the coming frame.
     virtual double clock() const = 0;
 };
 
-// Plays every frame of `source` without a window; returns the number played.
+// Plays every frame of `source` without a window, passing over paused ones; returns the
+// number of the source's frames.
 uint64_t playAll(engine::Application& app, FrameSource& source);
 
 }  // namespace valdora

@@ -9,13 +9,29 @@
 
 namespace valdora {
 
+namespace {
+
+// Each game folder's two lists: its scripts, and the rules level data must keep for them.
+struct ScriptFolder {
+    void (*registerScripts)(engine::ComponentRegistry&);
+    void (*declareLevelRules)(engine::LevelLibrary&);
+};
+
+constexpr ScriptFolder kScriptFolders[] = {
+    {registerLinerScripts, declareLinerLevelRules},   {registerSinkingScripts, declareSinkingLevelRules},
+    {registerRescueScripts, declareRescueLevelRules}, {registerCombatScripts, declareCombatLevelRules},
+    {registerMenusScripts, declareMenusLevelRules},
+};
+
+}  // namespace
+
 void registerGameComponents(engine::ComponentRegistry& registry) {
     engine::registerEngineComponents(registry);
-    registerLinerScripts(registry);
-    registerSinkingScripts(registry);
-    registerRescueScripts(registry);
-    registerCombatScripts(registry);
-    registerMenusScripts(registry);
+    for (const ScriptFolder& folder : kScriptFolders) folder.registerScripts(registry);
+}
+
+void declareLevelRules(engine::LevelLibrary& library) {
+    for (const ScriptFolder& folder : kScriptFolders) folder.declareLevelRules(library);
 }
 
 }  // namespace valdora

@@ -9,17 +9,20 @@ HeadlessRunner::HeadlessRunner(engine::Application& app, const RunOptions& optio
     : app_(app), frames_(app, options), watch_(options.watch) {}
 
 void HeadlessRunner::playFrame() {
-    app_.frame(frames_.feed());
-    watch_.record(app_);
+    const double dt = frames_.feed();
+    playOrPass(dt);
+}
+
+void HeadlessRunner::playOrPass(double dt) {
+    if (!frames_.paused()) {
+        app_.frame(dt);
+        watch_.record(app_);
+    }
     frames_.endFrame();
 }
 
 RunSummary HeadlessRunner::run() {
-    while (const std::optional<double> dt = frames_.beginFrame()) {
-        app_.frame(*dt);
-        watch_.record(app_);
-        frames_.endFrame();
-    }
+    while (const std::optional<double> dt = frames_.beginFrame()) playOrPass(*dt);
     RunSummary summary = summarise(app_, frames_.frames(), frames_.clock());
     summary.reachedUntilScene = frames_.reachedUntilScene();
     return summary;

@@ -32,6 +32,9 @@ public:
     double clock() const { return frames_.clock(); }
 
 private:
+    // A paused frame is not the game's: only the runner's clock moves.
+    void playOrPass(double dt);
+
     engine::Application& app_;
     ScriptedFrames frames_;
     PoseWatch watch_;

@@ -11,7 +11,9 @@
 #include <system_error>
 #include <utility>
 
+#include "engine/base/bounded_file.h"
 #include "engine/base/utf8.h"
+#include "frontend/controls/controls.h"
 
 namespace engine {
 
@@ -109,7 +111,8 @@ public:
 
         const auto verb = reader_.next();
         if (!verb) {
-            fail("missing action after time " + std::string(*timeToken) + " (expected hold, tap, click, key or edit)");
+            fail("missing action after time " + std::string(*timeToken) +
+                 " (expected hold, tap, click, key, keyhold, pad, padhold, stick or edit)");
         }
         if (*verb == "hold") {
             action.kind = InputAction::Kind::Hold;
@@ -124,18 +127,35 @@ public:
             action.kind = InputAction::Kind::Click;
             action.name = required("BUTTON", "click BUTTON");
             noMore("click BUTTON");
-        } else if (*verb == "key") {
-            const std::string_view key = required("key name", "key escape");
-            if (key != "escape") fail("unknown key " + quoted(key) + " (only \"key escape\" is supported)");
-            action.kind = InputAction::Kind::KeyEscape;
-            action.name = "escape";
-            noMore("key escape");
+        } else if (*verb == "key" || *verb == "keyhold") {
+            const bool hold = *verb == "keyhold";
+            const char* usage = hold ? "keyhold NAME SECONDS" : "key NAME";
+            action.kind = hold ? InputAction::Kind::KeyHold : InputAction::Kind::Key;
+            action.name = keyName(required("NAME", usage));
+            if (hold) action.seconds = parseHoldSeconds(required("SECONDS", usage));
+            noMore(usage);
+        } else if (*verb == "pad" || *verb == "padhold") {
+            const bool hold = *verb == "padhold";
+            const char* usage = hold ? "padhold BUTTON SECONDS" : "pad BUTTON";
+            action.kind = hold ? InputAction::Kind::PadHold : InputAction::Kind::Pad;
+            action.name = required("BUTTON", usage);
+            if (!frontend::isPadButtonName(action.name))
+                fail("unknown gamepad button " + quoted(std::string_view(action.name)) + " (expected one of " +
+                     padButtonList() + ")");
+            if (hold) action.seconds = parseHoldSeconds(required("SECONDS", usage));
+            noMore(usage);
+        } else if (*verb == "stick") {
+            action.kind = InputAction::Kind::Stick;
+            parseStick(required("X,Y", "stick X,Y SECONDS"), action);
+            action.seconds = parseHoldSeconds(required("SECONDS", "stick X,Y SECONDS"));
+            noMore("stick X,Y SECONDS");
         } else if (*verb == "edit") {
             action.kind = InputAction::Kind::Edit;
             action.name = required("FIELD", "edit FIELD TEXT");
             action.text = reader_.rest();
         } else {
-            fail("unknown action " + quoted(*verb) + " (expected hold, tap, click, key or edit)");
+            fail("unknown action " + quoted(*verb) +
+                 " (expected hold, tap, click, key, keyhold, pad, padhold, stick or edit)");
         }
         return action;
     }
@@ -168,6 +188,38 @@ private:
             break;
         }
         fail("bad time " + quoted(token) + " (expected decimal seconds such as 0, 2 or 1.25)");
+    }
+
+    // Names with a space are written with `_` in a script (`left_shift`).
+    std::string keyName(std::string_view token) const {
+        std::string name(token);
+        std::replace(name.begin(), name.end(), '_', ' ');
+        if (!frontend::isKeyName(name))
+            fail("unknown key " + quoted(token) +
+                 " (expected a key name in lower case such as up, w, p, f11, escape or return)");
+        return name;
+    }
+
+    static std::string padButtonList() {
+        std::string list;
+        for (const std::string& name : frontend::padButtonNames()) list += (list.empty() ? "" : ", ") + name;
+        return list;
+    }
+
+    // X,Y each from -1 to 1.
+    void parseStick(std::string_view token, InputAction& action) const {
+        const std::size_t comma = token.find(',');
+        auto axis = [&](std::string_view part, float& out) {
+            const bool negative = !part.empty() && part[0] == '-';
+            if (negative) part.remove_prefix(1);
+            double value = 0;
+            if (parseDecimal(part, value) != NumberStatus::Ok || value > 1.0) return false;
+            out = static_cast<float>(negative ? -value : value);
+            return true;
+        };
+        if (comma == std::string_view::npos || !axis(token.substr(0, comma), action.x) ||
+            !axis(token.substr(comma + 1), action.y))
+            fail("bad stick position " + quoted(token) + " (expected X,Y each from -1 to 1, e.g. 0,1 for ahead)");
     }
 
     double parseHoldSeconds(std::string_view token) const {
@@ -265,25 +317,10 @@ std::vector<InputAction> parseInputScript(std::string_view text, const std::stri
 }
 
 std::vector<InputAction> loadInputScript(const std::string& path) {
-    std::error_code ec;
-    if (std::filesystem::is_directory(path, ec)) {
-        throw InputScriptError(path, 0, "cannot read input script: it is a directory");
-    }
-    std::FILE* file = std::fopen(path.c_str(), "rb");
-    if (!file) {
-        throw InputScriptError(path, 0, std::string("cannot read input script: ") + std::strerror(errno));
-    }
-    std::string text;
-    char buffer[1 << 14];
-    std::size_t got = 0;
-    while ((got = std::fread(buffer, 1, sizeof buffer, file)) > 0) text.append(buffer, got);
-    const bool failed = std::ferror(file) != 0;
-    const int readErrno = errno;
-    std::fclose(file);
-    if (failed) {
-        throw InputScriptError(path, 0, std::string("cannot read input script: ") + std::strerror(readErrno));
-    }
-    return parseInputScript(text, path);
+    const BoundedRead file = readBoundedFile(path, kMaxInputScriptBytes);
+    if (file.outcome != BoundedRead::Outcome::Read)
+        throw InputScriptError(path, 0, "cannot read input script: " + file.problem);
+    return parseInputScript(file.text, path);
 }
 
 }  // namespace engine

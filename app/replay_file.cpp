@@ -2,13 +2,12 @@
 
 #include <nlohmann/json.hpp>
 
-#include <cerrno>
+#include <charconv>
 #include <cmath>
-#include <cstring>
-#include <filesystem>
-#include <fstream>
-#include <iterator>
+#include <cstdint>
+#include <limits>
 
+#include "engine/base/bounded_file.h"
 #include "engine/base/fnv1a.h"
 
 namespace valdora {
@@ -16,7 +15,9 @@ namespace valdora {
 namespace {
 
 using nlohmann::json;
-constexpr int kFormat = 1;
+constexpr int kFormat = 3;
+// Replays from before keys and the gamepad: format 2 has no "pad" in its frames.
+constexpr int kOldestFormat = 2;
 
 std::string formatError(const std::string& file, int line, const std::string& message) {
     return line > 0 ? file + ":" + std::to_string(line) + ": " + message : file + ": " + message;
@@ -42,19 +43,40 @@ public:
             fail(line, std::string("\"") + key + "\" has the wrong type");
         }
     }
-    double number(const json& j, const char* key, int line) const {
+    // A number from `low` to `high`; the range is told when it is missed.
+    double number(const json& j, const char* key, int line, double low, double high) const {
         auto it = j.find(key);
         if (it == j.end() || !it->is_number()) fail(line, std::string("\"") + key + "\" must be a number");
         const double v = it->get<double>();
-        if (!std::isfinite(v)) fail(line, std::string("\"") + key + "\" must be finite");
+        if (!(v >= low && v <= high))
+            fail(line, std::string("\"") + key + "\" must be from " + json(low).dump() + " to " + json(high).dump() +
+                           ", not " + it->dump());
         return v;
+    }
+    // A whole number from 0 to `high`, read without rounding or wrapping.
+    uint64_t whole(const json& j, const char* key, int line, uint64_t high) const {
+        auto it = j.find(key);
+        if (it == j.end()) fail(line, std::string("missing \"") + key + "\"");
+        return wholeValue(*it, key, line, high);
+    }
+    uint64_t wholeValue(const json& v, const std::string& what, int line, uint64_t high) const {
+        if (!v.is_number_unsigned() || v.get<uint64_t>() > high)
+            fail(line,
+                 "\"" + what + "\" must be a whole number from 0 to " + std::to_string(high) + ", not " + v.dump());
+        return v.get<uint64_t>();
     }
     bool flag(const json& j, const char* key, int line) const {
         auto it = j.find(key);
         if (it == j.end()) return false;
-        if (!it->is_number_integer() || (it->get<int>() != 0 && it->get<int>() != 1))
-            fail(line, std::string("\"") + key + "\" must be 0 or 1");
-        return it->get<int>() == 1;
+        return wholeValue(*it, key, line, 1) == 1;
+    }
+    uint64_t digest(const json& j, const char* key, int line) const {
+        const std::string hex = get<std::string>(j, key, line);
+        uint64_t v = 0;
+        const auto [end, ec] = std::from_chars(hex.data(), hex.data() + hex.size(), v, 16);
+        if (hex.size() != 16 || ec != std::errc() || end != hex.data() + hex.size())
+            fail(line, std::string("\"") + key + "\" must be 16 hex digits");
+        return v;
     }
 
 private:
@@ -67,26 +89,36 @@ ReplayPref readPref(const LineReader& r, const json& p) {
     ReplayPref pref;
     pref.key = p[0].get<std::string>();
     const std::string type = p[1].get<std::string>();
-    if (type == "int" && p[2].is_number_integer()) {
+    const json& v = p[2];
+    const bool int32 = v.is_number_integer() &&
+                       (v.is_number_unsigned() ? v.get<uint64_t>() <= INT32_MAX
+                                               : v.get<int64_t>() >= INT32_MIN && v.get<int64_t>() <= INT32_MAX);
+    const bool float32 = v.is_number() && std::abs(v.get<double>()) <= std::numeric_limits<float>::max();
+    if (type == "int" && int32) {
         pref.type = engine::PrefType::Int;
-        pref.intValue = p[2].get<int32_t>();
-    } else if (type == "float" && p[2].is_number()) {
+        pref.intValue = static_cast<int32_t>(v.get<int64_t>());
+    } else if (type == "float" && float32) {
         pref.type = engine::PrefType::Float;
-        pref.floatValue = p[2].get<float>();
+        pref.floatValue = static_cast<float>(v.get<double>());
     } else if (type == "string" && p[2].is_string()) {
         pref.type = engine::PrefType::String;
         pref.stringValue = p[2].get<std::string>();
     } else {
-        r.fail(1, "stored value \"" + pref.key + "\" is not an int, float or string as it says");
+        r.fail(1, "stored value \"" + pref.key + "\" is not an int (32 bits), float or string as it says: " + v.dump());
     }
     return pref;
 }
 
 ReplayFrame readFrame(const LineReader& r, const json& j, int line) {
     ReplayFrame f;
-    f.dt = r.number(j, "dt", line);
+    f.dt = r.number(j, "dt", line, 0.0, kMaxReplayFrameSeconds);
     f.held = r.flag(j, "held", line);
-    f.pointer = {static_cast<float>(r.number(j, "x", line)), static_cast<float>(r.number(j, "y", line))};
+    f.pointer = {static_cast<float>(r.number(j, "x", line, -kMaxReplayPointer, kMaxReplayPointer)),
+                 static_cast<float>(r.number(j, "y", line, -kMaxReplayPointer, kMaxReplayPointer))};
+    if (j.contains("pad")) {
+        f.pad = r.get<std::string>(j, "pad", line);
+        f.by = r.get<std::string>(j, "by", line);
+    }
     f.escape = r.flag(j, "esc", line);
     if (auto ui = j.find("ui"); ui != j.end()) {
         if (!ui->is_array()) r.fail(line, "\"ui\" must be a list");
@@ -96,14 +128,19 @@ ReplayFrame readFrame(const LineReader& r, const json& j, int line) {
             const bool edit = e.contains("edit");
             u.kind = edit ? engine::UiEvent::Kind::Edit : engine::UiEvent::Kind::Click;
             u.path = r.get<std::string>(e, edit ? "edit" : "click", line);
-            const auto id = r.get<std::vector<uint32_t>>(e, "id", line);
-            if (id.size() != 2) r.fail(line, "\"id\" must be [INDEX, GENERATION]");
-            u.index = id[0];
-            u.generation = id[1];
+            const json id = r.get<json>(e, "id", line);
+            if (!id.is_array() || id.size() != 2) r.fail(line, "\"id\" must be [INDEX, GENERATION]");
+            u.index = static_cast<uint32_t>(r.wholeValue(id[0], "id", line, UINT32_MAX));
+            u.generation = static_cast<uint32_t>(r.wholeValue(id[1], "id", line, UINT32_MAX));
             if (edit) u.text = r.get<std::string>(e, "text", line);
             f.ui.push_back(std::move(u));
         }
     }
+    const bool due = replayFrameHasSum(static_cast<uint64_t>(line - 2));
+    if (due != j.contains("sum"))
+        r.fail(line, due ? "the replay is damaged: this frame lacks the digest of the game so far"
+                         : "the replay is damaged: this frame carries a digest out of turn");
+    if (due) f.sum = r.digest(j, "sum", line);
     return f;
 }
 
@@ -137,7 +174,12 @@ std::string replayHeaderLine(const ReplayHeader& h) {
 
 std::string replayFrameLine(const ReplayFrame& f) {
     json j = {{"dt", f.dt}, {"held", f.held ? 1 : 0}, {"x", f.pointer.x}, {"y", f.pointer.y}};
+    if (!f.pad.empty()) {
+        j["pad"] = f.pad;
+        j["by"] = f.by;
+    }
     if (f.escape) j["esc"] = 1;
+    if (f.sum) j["sum"] = engine::Fnv1a::hex(*f.sum);
     if (!f.ui.empty()) {
         json ui = json::array();
         for (const ReplayUi& u : f.ui) {
@@ -151,17 +193,20 @@ std::string replayFrameLine(const ReplayFrame& f) {
     return dumpLine(j);
 }
 
-std::string replaySealLine(uint64_t frames, uint64_t check) {
-    return dumpLine(json{{"end", frames}, {"check", engine::Fnv1a::hex(check)}});
+std::string replaySealLine(uint64_t frames, uint64_t check, uint64_t sum) {
+    return dumpLine(json{{"end", frames}, {"check", engine::Fnv1a::hex(check)}, {"sum", engine::Fnv1a::hex(sum)}});
 }
 
 Replay loadReplay(const std::string& path, const std::string& build, const std::string& levels) {
+    const engine::BoundedRead file = engine::readBoundedFile(path, kMaxReplayBytes);
+    if (file.outcome != engine::BoundedRead::Outcome::Read)
+        throw ReplayError(path, 0, "cannot read the replay: " + file.problem);
+    return parseReplay(file.text, path, build, levels);
+}
+
+Replay parseReplay(const std::string& text, const std::string& path, const std::string& build,
+                   const std::string& levels) {
     LineReader r(path);
-    std::error_code ec;
-    if (std::filesystem::is_directory(path, ec)) r.fail(0, "cannot read the replay: it is a directory");
-    std::ifstream in(path, std::ios::binary);
-    if (!in) r.fail(0, std::string("cannot read the replay: ") + std::strerror(errno));
-    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
 
     std::vector<std::string> lines;
     for (std::size_t start = 0; start < text.size();) {
@@ -182,16 +227,17 @@ Replay loadReplay(const std::string& path, const std::string& build, const std::
 
     const json header = parse(0);
     if (header.value("replay", "") != "valdora") r.fail(1, "not a valdora replay");
-    if (!header.contains("format") || header["format"] != kFormat)
-        r.fail(1, "the replay is of another format (" + header.value("format", json()).dump() +
-                      "); this valdora plays format " + std::to_string(kFormat));
+    const json format = header.value("format", json());
+    if (!format.is_number_integer() || format.get<int64_t>() < kOldestFormat || format.get<int64_t>() > kFormat)
+        r.fail(1, "the replay is of another format (" + format.dump() + "); this valdora plays formats " +
+                      std::to_string(kOldestFormat) + " to " + std::to_string(kFormat));
     // The seal, before anything is believed of the frames.
     const json seal = parse(lines.size() - 1);
     if (lines.size() < 2 || !seal.contains("end"))
         r.fail(static_cast<int>(lines.size()), "the replay is damaged: it ends without its seal (cut short?)");
     uint64_t check = kReplayCheckStart;
     for (std::size_t i = 0; i + 1 < lines.size(); ++i) check = replayCheck(check, lines[i] + "\n");
-    const auto frames = r.get<uint64_t>(seal, "end", static_cast<int>(lines.size()));
+    const auto frames = r.whole(seal, "end", static_cast<int>(lines.size()), UINT64_MAX);
     if (r.get<std::string>(seal, "check", static_cast<int>(lines.size())) != engine::Fnv1a::hex(check))
         r.fail(0, "the replay is damaged: its contents do not match its seal");
     if (frames != lines.size() - 2)
@@ -209,7 +255,7 @@ Replay loadReplay(const std::string& path, const std::string& build, const std::
         r.fail(1, "the replay was recorded with other level data (" + h.levels + ", here " + levels +
                       "), and it would not play the same game");
 
-    h.seed = r.get<uint64_t>(header, "seed", 1);
+    h.seed = r.whole(header, "seed", 1, UINT64_MAX);
     h.scene = r.get<std::string>(header, "scene", 1);
     const json settings = r.get<json>(header, "settings", 1);
     h.storePageUrl = r.get<std::string>(settings, "storePageUrl", 1);
@@ -221,6 +267,7 @@ Replay loadReplay(const std::string& path, const std::string& build, const std::
     replay.frames.reserve(lines.size() - 2);
     for (std::size_t i = 1; i + 1 < lines.size(); ++i)
         replay.frames.push_back(readFrame(r, parse(i), static_cast<int>(i) + 1));
+    replay.finalSum = r.digest(seal, "sum", static_cast<int>(lines.size()));
     return replay;
 }
 

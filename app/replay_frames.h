@@ -3,6 +3,7 @@
 #include <string>
 
 #include "app/frame_source.h"
+#include "app/game_digest.h"
 #include "app/replay_file.h"
 
 namespace engine {
@@ -17,8 +18,9 @@ class ReplayFrames : public FrameSource {
 public:
     ReplayFrames(engine::Application& app, const Replay& replay, std::string file);
 
-    // Throws ReplayError when a recorded click or edit finds its object no longer there:
-    // the game has gone another way than the recorded one.
+    // Throws ReplayError when the game has gone another way than the recorded one: a
+    // recorded click or edit finds its object no longer there, or the digest of the game's
+    // trace so far differs from the one recorded at that frame or at the end.
     std::optional<double> beginFrame() override;
     void endFrame() override;
     double clock() const override { return clock_; }
@@ -31,6 +33,7 @@ private:
     engine::Application& app_;
     const Replay& replay_;
     std::string file_;
+    GameDigest digest_;
     std::size_t next_ = 0;
     double clock_ = 0.0;
 };

@@ -9,14 +9,18 @@
 namespace valdora {
 
 ReplayRecorder::ReplayRecorder(engine::Application& app, const std::string& path, ReplayHeader header)
-    : app_(app), path_(path), out_(path, std::ios::binary | std::ios::trunc) {
+    : app_(app), path_(path), out_(path, std::ios::binary | std::ios::trunc), digest_(app) {
     if (!out_) throw ReplayError(path, 0, "cannot write the replay");
     write(replayHeaderLine(header));
     app_.inputLatched = [this](double realDt, const engine::Input& input) {
         ReplayFrame f;
+        if (frames_ == 0) digest_.restart();
+        if (replayFrameHasSum(frames_)) f.sum = digest_.value();
         f.dt = realDt;
         f.held = input.pointerHeld();
         f.pointer = input.pointerPosition();
+        f.pad = input.pointerPad();
+        f.by = input.pointerBy();
         f.escape = input.escapeWentDown();
         for (const engine::UiEvent& e : input.uiEvents()) {
             const engine::GameObject* o = e.target.get();
@@ -39,7 +43,8 @@ bool ReplayRecorder::finish() {
     if (finished_) return static_cast<bool>(out_);
     finished_ = true;
     app_.inputLatched = nullptr;
-    out_ << replaySealLine(frames_, check_);
+    if (frames_ == 0) digest_.restart();
+    out_ << replaySealLine(frames_, check_, digest_.value());
     out_.close();
     return !out_.fail();
 }

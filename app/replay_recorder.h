@@ -3,6 +3,7 @@
 #include <fstream>
 #include <string>
 
+#include "app/game_digest.h"
 #include "app/replay_file.h"
 
 namespace engine {
@@ -13,7 +14,8 @@ namespace valdora {
 
 // Writes the game being played to a replay file: the header when it is made (before the
 // first scene loads, so the store is as the game found it), then each frame's real frame
-// time and input as the game latched it, and the seal when the recording ends.
+// time and input as the game latched it, and the seal when the recording ends. The digest of
+// the game's trace goes with every kReplaySumEvery-th frame and the seal.
 class ReplayRecorder {
 public:
     // Throws ReplayError when the file cannot be written.
@@ -35,6 +37,7 @@ private:
     engine::Application& app_;
     std::string path_;
     std::ofstream out_;
+    GameDigest digest_;
     uint64_t frames_ = 0;
     uint64_t check_ = kReplayCheckStart;
     bool finished_ = false;

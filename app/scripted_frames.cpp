@@ -10,7 +10,7 @@ namespace valdora {
 uint64_t playAll(engine::Application& app, FrameSource& source) {
     uint64_t played = 0;
     while (const std::optional<double> dt = source.beginFrame()) {
-        app.frame(*dt);
+        if (!source.paused()) app.frame(*dt);
         source.endFrame();
         ++played;
     }
@@ -18,8 +18,11 @@ uint64_t playAll(engine::Application& app, FrameSource& source) {
 }
 
 ScriptedFrames::ScriptedFrames(engine::Application& app, const RunOptions& options)
+    : ScriptedFrames(app, options, frontend::ControlRouter()) {}
+
+ScriptedFrames::ScriptedFrames(engine::Application& app, const RunOptions& options, frontend::ControlRouter router)
     : app_(app),
-      input_(app, options.input),
+      input_(app, options.input, std::move(router)),
       fps_(options.fps),
       // Kept as a double: a count past what an integer holds simply never ends the run.
       maxFrames_(std::floor(options.seconds * options.fps + 0.5)),

@@ -25,8 +25,11 @@ struct RunOptions {
 class ScriptedFrames : public FrameSource {
 public:
     ScriptedFrames(engine::Application& app, const RunOptions& options);
+    // Keys and gamepad buttons through `router`'s maps (the player's settings).
+    ScriptedFrames(engine::Application& app, const RunOptions& options, frontend::ControlRouter router);
 
     std::optional<double> beginFrame() override;
+    bool paused() const override { return input_.paused(); }
     void endFrame() override { ++frame_; }
     double clock() const override { return static_cast<double>(frame_) / fps_; }
 

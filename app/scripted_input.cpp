@@ -1,6 +1,8 @@
 #include "app/scripted_input.h"
 
-#include <limits>
+#include <algorithm>
+
+#include "frontend/controls/screen_point.h"
 
 #include "engine/world/application.h"
 #include "engine/world/camera.h"
@@ -16,36 +18,28 @@ namespace {
 constexpr double kClockEpsilon = 1e-9;
 }  // namespace
 
-ScriptedInput::ScriptedInput(engine::Application& app, std::vector<engine::InputAction> actions)
-    : app_(app), actions_(std::move(actions)) {}
+ScriptedInput::ScriptedInput(engine::Application& app, std::vector<engine::InputAction> actions,
+                             frontend::ControlRouter router)
+    : app_(app), actions_(std::move(actions)), router_(std::move(router)) {}
 
 std::optional<engine::Vec2> ScriptedInput::resolveTarget(const engine::InputTarget& target) const {
     using Kind = engine::InputTarget::Kind;
     if (target.kind == Kind::Screen) return engine::Vec2{target.x, target.y};
-    engine::Scene* scene = app_.scene();
-    if (!scene) return std::nullopt;
-    engine::Camera* camera = engine::Camera::main(*scene);
-    if (!camera) return std::nullopt;
-    const engine::Vec2 screen = app_.config().screenSize;
-    if (target.kind == Kind::Object) {
-        engine::GameObject* o = scene->findByName(target.name);
-        if (!o) return std::nullopt;
-        return camera->worldToScreen(o->position(), screen);
+    if (target.kind == Kind::Object) return frontend::objectOnScreen(app_, target.name);
+    return frontend::tagOnScreen(app_, target.name);
+}
+
+void ScriptedInput::fireDueReleases(double clock) {
+    using Kind = engine::InputAction::Kind;
+    // A hold ends in the first frame whose clock has reached its end, as a pointer hold does.
+    auto due = [&](const Release& r) { return clock + kClockEpsilon >= r.time; };
+    for (const Release& r : releases_) {
+        if (!due(r)) continue;
+        if (r.kind == Kind::KeyHold) router_.keyUp(r.name);
+        if (r.kind == Kind::PadHold) router_.padUp(r.name);
+        if (r.kind == Kind::Stick) router_.stick(0.0f, 0.0f);
     }
-    // Among the tagged objects on screen, the one nearest the camera.
-    const engine::Vec3 eye = camera->object().position();
-    std::optional<engine::Vec2> best;
-    float bestDistance = std::numeric_limits<float>::infinity();
-    for (engine::GameObject* o : scene->findAllByTag(target.name)) {
-        auto p = camera->worldToScreen(o->position(), screen);
-        if (!p) continue;
-        const float d = glm::distance(o->position(), eye);
-        if (d < bestDistance) {
-            bestDistance = d;
-            best = p;
-        }
-    }
-    return best;
+    releases_.erase(std::remove_if(releases_.begin(), releases_.end(), due), releases_.end());
 }
 
 void ScriptedInput::fireDueActions(double clock) {
@@ -62,10 +56,29 @@ void ScriptedInput::fireDueActions(double clock) {
             holdUntil_ = -1.0;
             tapThisFrame_ = true;
             break;
-        case Kind::KeyEscape:
-            app_.input().pressEscape();
+        case Kind::Key:
+            router_.keyDown(a.name);
+            router_.keyUp(a.name);
+            break;
+        case Kind::Pad:
+            router_.padDown(a.name);
+            router_.padUp(a.name);
+            break;
+        case Kind::KeyHold:
+            router_.keyDown(a.name);
+            releases_.push_back({a.time + a.seconds, a.kind, a.name});
+            break;
+        case Kind::PadHold:
+            router_.padDown(a.name);
+            releases_.push_back({a.time + a.seconds, a.kind, a.name});
+            break;
+        case Kind::Stick:
+            router_.stick(a.x, a.y);
+            releases_.push_back({a.time + a.seconds, a.kind, {}});
             break;
         case Kind::Click:
+            // A paused game's screen is the pause panel's.
+            if (router_.paused()) break;
             // Nothing changes the scene between frames, so the button found now is the
             // one the frame's UI phase would find.
             if (engine::Scene* scene = app_.scene())
@@ -73,6 +86,7 @@ void ScriptedInput::fireDueActions(double clock) {
                     app_.input().queueUi({engine::UiEvent::Kind::Click, &b->object(), {}});
             break;
         case Kind::Edit:
+            if (router_.paused()) break;
             if (engine::Scene* scene = app_.scene())
                 if (engine::TextField* f = engine::findTextField(*scene, a.name))
                     app_.input().queueUi({engine::UiEvent::Kind::Edit, &f->object(), a.text});
@@ -81,22 +95,32 @@ void ScriptedInput::fireDueActions(double clock) {
     }
 }
 
-void ScriptedInput::updatePointer(double clock) {
-    const bool holding = heldTarget_ && (tapThisFrame_ || clock + kClockEpsilon < holdUntil_);
+void ScriptedInput::updatePointer(double clock, const frontend::ControlRouter::Frame& keys) {
+    bool holding = heldTarget_ && (tapThisFrame_ || clock + kClockEpsilon < holdUntil_);
+    std::string pad;
     if (holding) {
         // Projected every frame, so a target that moves is followed; one that cannot be
         // found this frame leaves the pointer where it was.
         if (auto p = resolveTarget(*heldTarget_)) pointer_ = *p;
     } else {
         heldTarget_.reset();
+        // A pad's key holds the finger on the pad, the way a scripted hold on its tag would.
+        if (keys.padTag) {
+            holding = true;
+            pad = *keys.padTag;
+            if (auto p = frontend::tagOnScreen(app_, pad)) pointer_ = *p;
+        }
     }
     app_.input().setPointer(holding, pointer_);
+    app_.input().setPointerPad(pad, pad.empty() ? std::string() : keys.by);
     tapThisFrame_ = false;
 }
 
 void ScriptedInput::beforeFrame(double clock) {
+    fireDueReleases(clock);
     fireDueActions(clock);
-    updatePointer(clock);
+    const frontend::ControlRouter::Frame keys = router_.collect(app_);
+    updatePointer(clock, keys);
 }
 
 }  // namespace valdora

@@ -4,6 +4,7 @@
 
 #include "app/input_script.h"
 #include "engine/base/math.h"
+#include "frontend/controls/control_router.h"
 
 namespace engine {
 class Application;
@@ -16,17 +17,27 @@ namespace valdora {
 // play the same game from the same script.
 class ScriptedInput {
 public:
-    ScriptedInput(engine::Application& app, std::vector<engine::InputAction> actions);
+    // Keys and gamepad buttons do what `router`'s maps say, as in the window.
+    ScriptedInput(engine::Application& app, std::vector<engine::InputAction> actions,
+                  frontend::ControlRouter router = {});
 
     // Before the frame that starts at `clock` seconds of the runner's clock: fires the
     // actions due by then and sets the pointer, Escape and the interface's clicks and edits
     // for that frame.
     void beforeFrame(double clock);
+    // A script's `key p` paused the game: its frames are then not the game's.
+    bool paused() const { return router_.paused(); }
 
 private:
+    struct Release {
+        double time;
+        engine::InputAction::Kind kind;
+        std::string name;
+    };
+    void fireDueReleases(double clock);
     void fireDueActions(double clock);
     std::optional<engine::Vec2> resolveTarget(const engine::InputTarget& target) const;
-    void updatePointer(double clock);
+    void updatePointer(double clock, const frontend::ControlRouter::Frame& keys);
 
     engine::Application& app_;
     std::vector<engine::InputAction> actions_;
@@ -36,6 +47,9 @@ private:
     double holdUntil_ = -1.0;
     bool tapThisFrame_ = false;
     engine::Vec2 pointer_{0.0f};
+    frontend::ControlRouter router_;
+    // Keys, buttons and the stick let go when their hold is over, in time order.
+    std::vector<Release> releases_;
 };
 
 }  // namespace valdora

@@ -18,13 +18,11 @@
 #include <string>
 
 #include "app/demo.h"
-#include "app/game_registry.h"
 #include "app/game_setup.h"
 #include "app/headless_runner.h"
 #include "app/input_script.h"
 #include "engine/level/level_library.h"
 #include "engine/world/application.h"
-#include "engine/world/component_registry.h"
 #include "engine/world/scene.h"
 #include "menus/vocabulary.h"
 
@@ -40,13 +38,10 @@ struct NullBuffer final : std::streambuf {
 
 // What `valdora run` does between reading its command line and printing its last line.
 valdora::RunSummary runFromCold(const std::string& demo, double seconds, const char* untilScene) {
-    engine::ComponentRegistry registry;
-    valdora::registerGameComponents(registry);
-    engine::LevelLibrary library(kScenes, registry);
-    valdora::declareLevelRules(library);
+    valdora::GameSetup game(kScenes);
     engine::AppConfig config;
     config.prefsPath = ":memory:";
-    engine::Application app(config, registry, &library);
+    engine::Application app(config, game.registry(), &game.library());
     valdora::prepareGame(app, "");  // the shipped settings only: no user's overrides in a measurement
     app.loadSceneNow(valdora::scenes::Iceberg);
     valdora::RunOptions options;

@@ -7,16 +7,13 @@
 // rescue score screen is requested.
 #include <benchmark/benchmark.h>
 
-#include <memory>
 #include <string>
 
-#include "app/game_registry.h"
 #include "app/game_setup.h"
 #include "app/headless_runner.h"
 #include "app/input_script.h"
 #include "engine/level/level_library.h"
 #include "engine/world/application.h"
-#include "engine/world/component_registry.h"
 #include "engine/world/scene.h"
 #include "menus/vocabulary.h"
 
@@ -27,25 +24,16 @@ const std::string kDemos = VALDORA_SOURCE_DIR "/demos/";
 
 // The registry and the validated level data outlive the runs, as they do in the game: each
 // run starts a fresh Application on them.
-struct Shipped {
-    engine::ComponentRegistry registry;
-    std::unique_ptr<engine::LevelLibrary> library;
-    Shipped() {
-        valdora::registerGameComponents(registry);
-        library = std::make_unique<engine::LevelLibrary>(kScenes, registry);
-        valdora::declareLevelRules(*library);
-    }
-};
-Shipped& shipped() {
-    static Shipped s;
+valdora::GameSetup& shipped() {
+    static valdora::GameSetup s(kScenes);
     return s;
 }
 
 // Plays `demo` in a new game for `seconds` of the runner's clock or until the scene changes;
 // returns the game seconds played.
 double play(const std::string& demo, double seconds) {
-    Shipped& s = shipped();
-    engine::Application app(engine::AppConfig{}, s.registry, s.library.get());
+    valdora::GameSetup& s = shipped();
+    engine::Application app(engine::AppConfig{}, s.registry(), &s.library());
     valdora::prepareGame(app, "");
     app.loadSceneNow(valdora::scenes::Iceberg);
     valdora::RunOptions options;

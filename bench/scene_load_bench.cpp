@@ -42,7 +42,7 @@ public:
 engine::ComponentRegistry benchRegistry() {
     engine::ComponentRegistry r;
     engine::registerEngineComponents(r);
-    r.add<Drifter>("Drifter", true);
+    r.add<Drifter>("Drifter");
     return r;
 }
 

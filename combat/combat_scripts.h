@@ -2,9 +2,14 @@
 
 namespace engine {
 class ComponentRegistry;
-}
+class LevelLibrary;
+}  // namespace engine
 
 namespace valdora {
-// The scripts of combat/, listed once; the application gathers every folder's list.
+// The scripts of combat/, listed once, and what level data must give them: the application
+// gathers every folder's lists.
 void registerCombatScripts(engine::ComponentRegistry& registry);
+// Rules a scene is refused by at load (and by `valdora check`) where these scripts would
+// otherwise fail later, at the moment they reach for what is missing.
+void declareCombatLevelRules(engine::LevelLibrary& library);
 }  // namespace valdora

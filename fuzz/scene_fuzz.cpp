@@ -4,20 +4,17 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
-#include <memory>
 #include <sstream>
 #include <string>
 #include <string_view>
 
 #include <nlohmann/json.hpp>
 
-#include "app/game_registry.h"
 #include "app/game_setup.h"
 #include "app/headless_runner.h"
 #include "engine/base/level_data_error.h"
 #include "engine/level/level_library.h"
 #include "engine/world/application.h"
-#include "engine/world/component_registry.h"
 
 namespace {
 
@@ -37,24 +34,14 @@ private:
     std::shared_ptr<const engine::SceneSpec> scene_;
 };
 
-struct Shipped {
-    engine::ComponentRegistry registry;
-    std::unique_ptr<engine::LevelLibrary> library;
-    Shipped() {
-        valdora::registerGameComponents(registry);
-        library = std::make_unique<engine::LevelLibrary>(std::string(VALDORA_SOURCE_DIR) + "/scenes", registry);
-        valdora::declareLevelRules(*library);
-    }
-};
-
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    static Shipped shipped;
+    static valdora::GameSetup shipped(std::string(VALDORA_SOURCE_DIR) + "/scenes");
     const std::string_view text(reinterpret_cast<const char*>(data), size);
     std::shared_ptr<const engine::SceneSpec> validated;
     try {
-        validated = shipped.library->sceneFromText(kFuzzScene, "fuzz.json", text);
+        validated = shipped.library().sceneFromText(kFuzzScene, "fuzz.json", text);
     } catch (const engine::LevelDataError& e) {
         if (std::getenv("VALDORA_FUZZ_VERBOSE")) std::fprintf(stderr, "refused: %s\n", e.what());
         return 0;
@@ -64,7 +51,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     engine::AppConfig config;
     config.trace = &trace;
     config.log = &log;
-    engine::Application app(config, shipped.registry, &scenes);
+    engine::Application app(config, shipped.registry(), &scenes);
     valdora::prepareGame(app, "");
     app.loadSceneNow(kFuzzScene);
     valdora::RunOptions options;

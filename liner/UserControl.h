@@ -25,7 +25,7 @@ public:
     const char* typeName() const override { return "UserControl"; }
     void describe(engine::Fields& f) override;
 
-    // Once, before the first physics step.
+    // Normal time, the time-scale button hidden, no latched steering, the ship's body found.
     void start() override;
     // Every physics step: controls, throttle, speed cap, steering, thrust, creep.
     void fixedUpdate() override;

@@ -1,12 +1,9 @@
 #include "menus/AppSettings.h"
 
-#include <cerrno>
-#include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <iostream>
-#include <sstream>
 
+#include "engine/base/bounded_file.h"
 #include "engine/base/level_data_error.h"
 #include "engine/base/web_address.h"
 #include "engine/level/json_source.h"
@@ -29,17 +26,11 @@ constexpr Key kKeys[] = {
 // All of a file or none of it: a half-applied file would leave the player with one page
 // from here and one from there and no hint why.
 void applyFile(const std::string& path, AppSettings& settings) {
-    std::error_code ec;
-    if (std::filesystem::is_directory(path, ec))
-        throw engine::LevelDataError(path, {}, "", "cannot read settings file: it is a directory");
-    std::ifstream in(path, std::ios::binary);
-    if (!in)
-        throw engine::LevelDataError(path, {}, "", std::string("cannot read settings file: ") + std::strerror(errno));
-    std::ostringstream text;
-    text << in.rdbuf();
-    if (in.bad()) throw engine::LevelDataError(path, {}, "", "cannot read settings file");
+    const engine::BoundedRead file = engine::readBoundedFile(path, kMaxSettingsBytes);
+    if (file.outcome != engine::BoundedRead::Outcome::Read)
+        throw engine::LevelDataError(path, {}, "", "cannot read settings file: " + file.problem);
 
-    const engine::JsonSource source = engine::JsonSource::parse(path, text.str());
+    const engine::JsonSource source = engine::JsonSource::parse(path, file.text);
     const Json& root = source.root();
     const Json::json_pointer rootPtr;
     if (!root.is_object()) source.fail(rootPtr, "settings must be a JSON object");

@@ -1,4 +1,5 @@
 #pragma once
+#include <cstddef>
 #include <functional>
 #include <string>
 
@@ -11,6 +12,9 @@ struct AppSettings {
     std::string privacyPolicyUrl;
 };
 
+// Two web addresses never need more; a larger file (or a device, or a pipe) is not read.
+constexpr std::size_t kMaxSettingsBytes = std::size_t{64} << 10;
+
 using SettingsWarn = std::function<void(const std::string&)>;
 
 // Reads the project's settings file, then lets the user's file override the keys it gives.
@@ -18,7 +22,8 @@ using SettingsWarn = std::function<void(const std::string&)>;
 // "privacyPolicyUrl", each an http or https address. A missing user file is normal and
 // silent. A file that cannot be read or holds anything else is reported through `warn`
 // (stderr when empty), naming the file and where in it, and contributes nothing: the
-// values stand as they were before that file.
+// values stand as they were before that file. Only a regular file of at most
+// kMaxSettingsBytes is read.
 AppSettings loadAppSettings(const std::string& projectFile, const std::string& userFile, const SettingsWarn& warn = {});
 
 }  // namespace valdora

@@ -13,9 +13,10 @@ public:
     const char* typeName() const override { return "EnterName"; }
     void describe(engine::Fields& f) override;
 
-    // Once, before the first frame.
+    // Normal time, the stored name remembered, the name field's end of editing bound here.
     void start() override;
-    // Every frame.
+    // The stored name shown as the field's hint; while it differs from the name the screen
+    // opened with, that one is kept as NameStay.
     void update() override;
 
     // The end of editing of the name field; level data may bind other field events here too.

@@ -8,7 +8,7 @@ class IceChalangeExit : public engine::Script {
 public:
     const char* typeName() const override { return "IceChalangeExit"; }
 
-    // Each time something enters the exit volume.
+    // The liner, known by its name, opens the menu.
     void onTriggerEnter(engine::GameObject& other) override;
 };
 

@@ -9,7 +9,7 @@ public:
     const char* typeName() const override { return "IceChallengePoints"; }
     void describe(engine::Fields& f) override;
 
-    // Each time something enters the field's volume.
+    // The liner, known by its name, counts the field once; the field then goes.
     void onTriggerEnter(engine::GameObject& other) override;
 
     float Countit = 0.0f;  // working copy of the stored count, refreshed on every entry

@@ -8,9 +8,9 @@ class IceChallengePointsAdd : public engine::Script {
 public:
     const char* typeName() const override { return "IceChallengePointsAdd"; }
 
-    // Once, when the challenge level starts.
+    // The stored count set to 0.
     void start() override;
-    // Every frame.
+    // The stored count shown in the object's text.
     void update() override;
 };
 

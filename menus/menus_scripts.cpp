@@ -18,19 +18,22 @@
 namespace valdora {
 
 void registerMenusScripts(engine::ComponentRegistry& registry) {
-    registry.add<MainMenu>("MainMenu", true);
-    registry.add<ExitGame>("ExitGame", true);
-    registry.add<Appdontsleep>("Appdontsleep", true);
-    registry.add<DeleteAllPrefs>("DeleteAllPrefs", true);
-    registry.add<BackCompEnable>("BackCompEnable", true);
-    registry.add<Preview>("Preview", true);
-    registry.add<EnterName>("EnterName", true);
-    registry.add<TOPSCORE>("TOPSCORE", true);
-    registry.add<TOPSCORE2>("TOPSCORE2", true);
-    registry.add<IceChallengePointsAdd>("IceChallengePointsAdd", true);
-    registry.add<IceChallengePoints>("IceChallengePoints", true);
-    registry.add<IceChalangeExit>("IceChalangeExit", true);
-    registry.add<IceChallenge>("IceChallenge", true);
+    registry.add<MainMenu>("MainMenu");
+    registry.add<ExitGame>("ExitGame");
+    registry.add<Appdontsleep>("Appdontsleep");
+    registry.add<DeleteAllPrefs>("DeleteAllPrefs");
+    registry.add<BackCompEnable>("BackCompEnable");
+    registry.add<Preview>("Preview");
+    registry.add<EnterName>("EnterName");
+    registry.add<TOPSCORE>("TOPSCORE");
+    registry.add<TOPSCORE2>("TOPSCORE2");
+    registry.add<IceChallengePointsAdd>("IceChallengePointsAdd");
+    registry.add<IceChallengePoints>("IceChallengePoints");
+    registry.add<IceChalangeExit>("IceChalangeExit");
+    registry.add<IceChallenge>("IceChallenge");
 }
+
+// No script here reads anything that level data could leave out.
+void declareMenusLevelRules(engine::LevelLibrary&) {}
 
 }  // namespace valdora

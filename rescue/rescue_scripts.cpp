@@ -1,5 +1,6 @@
 #include "rescue/rescue_scripts.h"
 
+#include "engine/level/level_library.h"
 #include "engine/world/component_registry.h"
 #include "rescue/Countdown.h"
 #include "rescue/EnableDissable.h"
@@ -11,12 +12,17 @@
 namespace valdora {
 
 void registerRescueScripts(engine::ComponentRegistry& registry) {
-    registry.add<EnableDissable>("EnableDissable", true);
-    registry.add<lifeboat>("lifeboat", true);
-    registry.add<Countdown>("Countdown", true);
-    registry.add<RESCUEmission>("RESCUEmission", true);
-    registry.add<ShipFeatures>("ShipFeatures", true);
-    registry.add<LevelScoreTotal>("LevelScoreTotal", true);
+    registry.add<EnableDissable>("EnableDissable");
+    registry.add<lifeboat>("lifeboat");
+    registry.add<Countdown>("Countdown");
+    registry.add<RESCUEmission>("RESCUEmission");
+    registry.add<ShipFeatures>("ShipFeatures");
+    registry.add<LevelScoreTotal>("LevelScoreTotal");
+}
+
+void declareRescueLevelRules(engine::LevelLibrary& library) {
+    library.requireNonEmpty("EnableDissable", "LifeBoats");
+    library.require("lifeboat", "lifeboataway", "lifeboatdeploy", "a lowered lifeboat becomes one of them");
 }
 
 }  // namespace valdora

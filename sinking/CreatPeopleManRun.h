@@ -16,7 +16,7 @@ public:
     void describe(engine::Fields& f) override;
 
     void start() override;
-    // After a physics step, enabled or not, for each volume entry.
+    // A blast lets one of People run out, the "AAA" gun one of RandomPeople, each if armed.
     void onTriggerEnter(engine::GameObject& other) override;
 
     bool building = false;                          // a gun contact spawns at this object's own position

@@ -11,7 +11,7 @@ public:
     const char* typeName() const override { return "EnableTimer"; }
     void describe(engine::Fields& f) override;
 
-    // When the object first becomes active, enabled or not.
+    // With OnAWAKE a run begins here, even on a disabled script.
     void awake() override;
 
     // Starts a run of Timer; for on-screen controls, animations and the sinking timeline.

@@ -13,7 +13,7 @@ public:
 
     void awake() override;
     void fixedUpdate() override;
-    // After a physics step, enabled or not, for each volume entry.
+    // The sea surface starts the fade.
     void onTriggerEnter(engine::GameObject& other) override;
 
     float cutOffValue = 0.0f;   // the material's transparency now; 1 or more ends the fade

@@ -13,7 +13,7 @@ public:
     const char* typeName() const override { return "Fanrotate"; }
     void describe(engine::Fields& f) override;
 
-    // Every physics step while enabled.
+    // The set flags' moves in this order: stern, tank, turbine, propeller, tumble.
     void fixedUpdate() override;
 
     // For on-screen controls: steer a `tank` copy left or right; nothing on other copies.

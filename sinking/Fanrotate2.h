@@ -6,7 +6,7 @@ namespace valdora {
 
 // The turning and sliding of the plunge: hull, stern and deck after the break. The flags are
 // independent; set together, their blocks share `turnspeed` and `SinkSpeed1` within the same
-// step, in the order of the flags below.
+// step, in the order fixedUpdate gives.
 class Fanrotate2 : public engine::Script {
 public:
     const char* typeName() const override { return "Fanrotate2"; }
@@ -14,7 +14,7 @@ public:
 
     // Once, the first time the script is enabled: arms the `SinkEnd` climb.
     void start() override;
-    // Every physics step while enabled.
+    // The set flags' moves in this order: stern, tank, turbine, SinkEnd, JustSink, tumble.
     void fixedUpdate() override;
 
     // For on-screen controls: steer a `tank` copy left or right; nothing on other copies.

@@ -11,7 +11,7 @@ public:
     const char* typeName() const override { return "IceBurgTrigger"; }
     void describe(engine::Fields& f) override;
 
-    // After a physics step, enabled or not, for each volume entry.
+    // The first time something tagged "Ship" enters, BrakeWater is shown.
     void onTriggerEnter(engine::GameObject& other) override;
 
     engine::ObjectRef BrakeWater;  // inactive in the level data

@@ -10,7 +10,6 @@ public:
     const char* typeName() const override { return "OnTriggerEnable"; }
     void describe(engine::Fields& f) override;
 
-    // After a physics step, enabled or not, for each volume the object enters.
     void onTriggerEnter(engine::GameObject& other) override;
 
     engine::ObjectRef EnableObj1;

@@ -13,7 +13,7 @@ public:
     const char* typeName() const override { return "PlaySoundAwake"; }
     void describe(engine::Fields& f) override;
 
-    // Once, the first time the script is enabled.
+    // The first sound, and with SecondSound the second, played here.
     void start() override;
 
     float Volume = 1.0f;                          // of both sounds

@@ -12,7 +12,7 @@ public:
     const char* typeName() const override { return "PlaySoundAwake2"; }
     void describe(engine::Fields& f) override;
 
-    // Every frame while enabled.
+    // Counts Timers down; the sound plays once it passes zero.
     void update() override;
 
     float Volume = 1.0f;

@@ -10,7 +10,7 @@ public:
     const char* typeName() const override { return "SinkSpeed"; }
     void describe(engine::Fields& f) override;
 
-    // Every physics step while enabled.
+    // The speed grows by its fixed amount, then the object sinks by it.
     void fixedUpdate() override;
 
     float SinkSpeed1 = 0.0001f;  // units per game second; grows by a fixed amount each step

@@ -14,7 +14,7 @@ public:
 
     // Once, the first time the script is enabled: picks up the mode.
     void start() override;
-    // Every physics step while enabled.
+    // A step of the ramp, or of the bobbing schedule's current speeds.
     void fixedUpdate() override;
 
     float Sinkspeed = 0.0f;       // descent, units per game second

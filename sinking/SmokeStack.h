@@ -14,7 +14,7 @@ public:
 
     // Once, the first time the script is enabled: the break begins.
     void start() override;
-    // After a physics step, enabled or not, for each volume the funnel enters.
+    // The first sea-surface contact sets the funnel's removal 35 game seconds ahead.
     void onTriggerEnter(engine::GameObject& other) override;
 
     // Cuts the smoke loose: it leaves the funnel, stops making particles and removes its

@@ -13,7 +13,7 @@ public:
     const char* typeName() const override { return "Splash"; }
     void describe(engine::Fields& f) override;
 
-    // After a physics step, enabled or not, for each volume entry.
+    // The first sea-surface contact makes the splash and sets the removal.
     void onTriggerEnter(engine::GameObject& other) override;
 
     std::vector<engine::TemplateRef> Water1;  // splash effects to pick from

@@ -9,7 +9,7 @@ public:
     const char* typeName() const override { return "hitseadel"; }
     void describe(engine::Fields& f) override;
 
-    // After a physics step, enabled or not, for each volume entry.
+    // Every sea-surface contact asks for the removal; the earliest request stands.
     void onTriggerEnter(engine::GameObject& other) override;
 };
 

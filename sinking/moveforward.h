@@ -11,7 +11,7 @@ public:
     void describe(engine::Fields& f) override;
 
     void fixedUpdate() override;
-    // After a physics step, enabled or not, for each volume entry.
+    // The sea surface: the person goes a second later.
     void onTriggerEnter(engine::GameObject& other) override;
 
     float Speed = 0.0f;  // walking speed bounds, units per game second (either order)

@@ -1,5 +1,6 @@
 #include "sinking/sinking_scripts.h"
 
+#include "engine/level/level_library.h"
 #include "engine/world/component_registry.h"
 #include "sinking/CreatPeopleManRun.h"
 #include "sinking/DeleteObjecttimer.h"
@@ -23,24 +24,38 @@
 namespace valdora {
 
 void registerSinkingScripts(engine::ComponentRegistry& registry) {
-    registry.add<SinkSpeed>("SinkSpeed", true);
-    registry.add<SinkSpeed2>("SinkSpeed2", true);
-    registry.add<Fanrotate>("Fanrotate", true);
-    registry.add<Fanrotate2>("Fanrotate2", true);
-    registry.add<SmokeStack>("SmokeStack", true);
-    registry.add<EnableTimer>("EnableTimer", true);
-    registry.add<OnTriggerEnable>("OnTriggerEnable", true);
-    registry.add<DeleteObjecttimer>("DeleteObjecttimer", true);
-    registry.add<PlaySoundAwake>("PlaySoundAwake", true);
-    registry.add<PlaySoundAwake2>("PlaySoundAwake2", true);
-    registry.add<CreatPeopleManRun>("CreatPeopleManRun", true);
-    registry.add<moveforward>("moveforward", true);
-    registry.add<peopleinwater>("peopleinwater", true);
-    registry.add<IceBurgTrigger>("IceBurgTrigger", true);
-    registry.add<warningbell>("warningbell", true);
-    registry.add<Splash>("Splash", true);
-    registry.add<hitseadel>("hitseadel", true);
-    registry.add<FadeOut>("FadeOut", true);
+    registry.add<SinkSpeed>("SinkSpeed");
+    registry.add<SinkSpeed2>("SinkSpeed2");
+    registry.add<Fanrotate>("Fanrotate");
+    registry.add<Fanrotate2>("Fanrotate2");
+    registry.add<SmokeStack>("SmokeStack");
+    registry.add<EnableTimer>("EnableTimer");
+    registry.add<OnTriggerEnable>("OnTriggerEnable");
+    registry.add<DeleteObjecttimer>("DeleteObjecttimer");
+    registry.add<PlaySoundAwake>("PlaySoundAwake");
+    registry.add<PlaySoundAwake2>("PlaySoundAwake2");
+    registry.add<CreatPeopleManRun>("CreatPeopleManRun");
+    registry.add<moveforward>("moveforward");
+    registry.add<peopleinwater>("peopleinwater");
+    registry.add<IceBurgTrigger>("IceBurgTrigger");
+    registry.add<warningbell>("warningbell");
+    registry.add<Splash>("Splash");
+    registry.add<hitseadel>("hitseadel");
+    registry.add<FadeOut>("FadeOut");
+}
+
+void declareSinkingLevelRules(engine::LevelLibrary& library) {
+    library.requireNonEmpty("PlaySoundAwake", "playsoundclip");
+    library.requireNonEmpty("PlaySoundAwake2", "playsoundclip");
+    library.require("PlaySoundAwake", "playsoundclip2", "SecondSound", "it picks the second sound from it");
+    // Any blast can reach a spawner; only a building or a truck answers the gun.
+    library.requireNonEmpty("CreatPeopleManRun", "People");
+    library.require("CreatPeopleManRun", "RandomPeople", "building", "the gun's contact picks a person from it");
+    library.require("CreatPeopleManRun", "RandomPeople", "truck", "the gun's contact picks a person from it");
+    library.require("CreatPeopleManRun", "SPAW", "truck", "a truck's people leave from it");
+    library.requireNonEmpty("Splash", "Water1");
+    library.require("IceBurgTrigger", "BrakeWater", "", "the ship's arrival shows it");
+    library.require("warningbell", "warningbells", "onoff", "an armed bell rings it");
 }
 
 }  // namespace valdora

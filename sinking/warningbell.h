@@ -11,7 +11,7 @@ public:
     const char* typeName() const override { return "warningbell"; }
     void describe(engine::Fields& f) override;
 
-    // After a physics step, enabled or not, for each volume entry.
+    // The first thing tagged "IceBurg" to enter rings an armed copy.
     void onTriggerEnter(engine::GameObject& other) override;
 
     engine::ClipRef warningbells;

@@ -14,6 +14,8 @@ public:
     int index(int n);
     // Uniform over the closed range [a, b] (either order).
     float range(float a, float b);
+    // Where the draws have got to: equal for two generators that will draw the same from here.
+    uint64_t position() const { return state_ ^ (inc_ << 32 | inc_ >> 32); }
 
 private:
     uint64_t state_ = 0;

@@ -1,14 +1,12 @@
 #include "engine/level/json_source.h"
 
 #include <algorithm>
-#include <cerrno>
 #include <charconv>
 #include <cstdio>
-#include <cstring>
-#include <filesystem>
 #include <optional>
 #include <system_error>
 
+#include "engine/base/bounded_file.h"
 #include "engine/base/utf8.h"
 
 namespace engine {
@@ -562,25 +560,10 @@ JsonSource JsonSource::parse(std::string fileName, std::string_view text) {
 }
 
 JsonSource JsonSource::load(const std::string& path) {
-    std::error_code ec;
-    if (std::filesystem::is_directory(path, ec)) {
-        throw LevelDataError(path, SourcePos{}, "", "cannot read level data: it is a directory");
-    }
-    std::FILE* file = std::fopen(path.c_str(), "rb");
-    if (!file) {
-        throw LevelDataError(path, SourcePos{}, "", std::string("cannot read level data: ") + std::strerror(errno));
-    }
-    std::string text;
-    char buffer[1 << 16];
-    std::size_t got = 0;
-    while ((got = std::fread(buffer, 1, sizeof buffer, file)) > 0) text.append(buffer, got);
-    const bool failed = std::ferror(file) != 0;
-    const int readErrno = errno;
-    std::fclose(file);
-    if (failed) {
-        throw LevelDataError(path, SourcePos{}, "", std::string("cannot read level data: ") + std::strerror(readErrno));
-    }
-    return parse(path, text);
+    const BoundedRead file = readBoundedFile(path, kMaxFileBytes);
+    if (file.outcome != BoundedRead::Outcome::Read)
+        throw LevelDataError(path, SourcePos{}, "", "cannot read level data: " + file.problem);
+    return parse(path, file.text);
 }
 
 SourcePos JsonSource::positionOf(const JsonPointer& p) const {

@@ -26,11 +26,15 @@ public:
     // Arrays and objects nested deeper than this are refused: level data needs far less, and
     // every later pass over a document may recurse once per level.
     static constexpr std::size_t kMaxDepth = 1024;
+    // A level-data file larger than this is refused unread: the shipped folder is a few
+    // hundred KiB in all, and every value of a document keeps its position in memory.
+    static constexpr std::size_t kMaxFileBytes = std::size_t{64} << 20;
 
     // Throws LevelDataError for syntax errors (at the offending character) and for
     // duplicate keys (at the second occurrence).
     static JsonSource parse(std::string fileName, std::string_view text);
-    // As parse(); a file that cannot be read is a LevelDataError without a position.
+    // As parse(); a file that cannot be read (missing, a folder, not a regular file, or
+    // larger than kMaxFileBytes) is a LevelDataError without a position.
     static JsonSource load(const std::string& path);
 
     const nlohmann::json& root() const { return root_; }

@@ -61,12 +61,6 @@ std::vector<std::string> TemplateTable::names() const {
     return out;
 }
 
-std::vector<std::string> TemplateTable::ownNames() const {
-    std::vector<std::string> out;
-    for (const auto& [name, root] : byName_) out.push_back(name);
-    return out;
-}
-
 // ---------------------------------------------------------------------------------------
 // The expanded tree
 

@@ -20,7 +20,6 @@ public:
     void add(const RawObject& root);
     const RawObject* find(std::string_view name) const;
     std::vector<std::string> names() const;
-    std::vector<std::string> ownNames() const;
 
 private:
     const TemplateTable* shared_;

@@ -1,9 +1,10 @@
 #pragma once
-// Shared by rigid_body.cpp, collider.cpp and physics_world.cpp only: the Bullet side of the
-// physics components. Nothing outside those files includes Bullet.
+// Shared by the physics room's own sources only: the Bullet side of the physics components.
+// Nothing outside engine/physics/ includes Bullet.
 #include <btBulletDynamicsCommon.h>
 
 #include <bit>
+#include <cmath>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -21,6 +22,8 @@ inline btQuaternion toBt(const Quat& q) { return btQuaternion(q.x, q.y, q.z, q.w
 inline Vec3 fromBt(const btVector3& v) { return Vec3(v.x(), v.y(), v.z()); }
 inline Quat fromBt(const btQuaternion& q) { return Quat(q.w(), q.x(), q.y(), q.z()); }
 inline btTransform toBt(const Vec3& p, const Quat& q) { return btTransform(toBt(q), toBt(p)); }
+
+inline bool finite(const Vec3& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
 
 // A world-placement version that no object has: "never compared", so the next sync looks.
 constexpr uint64_t kNoVersion = UINT64_MAX;
@@ -162,6 +165,15 @@ template <class ComponentImpl>  // Collider::Impl or RigidBody::Impl
 inline void markParamsDirty(ComponentImpl& c) {
     c.paramsDirty = true;
     if (c.world) c.world->componentEdited();
+}
+
+inline const PhysicsProxy* proxyOf(const btCollisionObject* o) {
+    return static_cast<const PhysicsProxy*>(o->getUserPointer());
+}
+
+inline RigidBody::Impl* bodyImplOf(const btCollisionObject* o) {
+    const PhysicsProxy* p = proxyOf(o);
+    return p ? p->body : nullptr;
 }
 
 // Brings a kinematic body's angular velocity up to date before it is read or replaced.

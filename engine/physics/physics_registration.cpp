@@ -5,10 +5,10 @@
 namespace engine {
 
 void registerPhysicsComponents(ComponentRegistry& registry) {
-    registry.add<RigidBody>("RigidBody", false);
-    registry.add<BoxCollider>("BoxCollider", false);
-    registry.add<SphereCollider>("SphereCollider", false);
-    registry.add<CapsuleCollider>("CapsuleCollider", false);
+    registry.add<RigidBody>("RigidBody");
+    registry.add<BoxCollider>("BoxCollider");
+    registry.add<SphereCollider>("SphereCollider");
+    registry.add<CapsuleCollider>("CapsuleCollider");
 }
 
 }  // namespace engine

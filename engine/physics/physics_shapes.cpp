@@ -25,8 +25,6 @@ std::string text(float v) {
     return out.str();
 }
 
-bool finite(const Vec3& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
-
 float usableLength(float value, float fallback, const char* name, std::vector<std::string>& problems) {
     if (!std::isfinite(value)) {
         problems.push_back(std::string(name) + " is not a finite number; using " + text(fallback));

@@ -82,9 +82,9 @@ public:
     // The placement of an object carrying a collider of its own may have changed.
     void placementMarked(const GameObject& object);
 
-    // Raw Bullet stepping of the same world, for the engine-overhead benchmark: gravity,
-    // forces and drag, then Bullet's step; no sync, no write-back, no events. Bodies must
-    // have gone into Bullet through step() or a query first.
+    // Raw Bullet stepping of the same world, for the engine-overhead benchmark only (the game
+    // never calls it): gravity, forces and drag, then Bullet's step; no sync, no write-back,
+    // no events. Bodies must have gone into Bullet through step() or a query first.
     void stepBulletOnly(float dt);
 
 private:

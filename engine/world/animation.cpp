@@ -7,6 +7,7 @@
 #include "engine/world/application.h"
 #include "engine/world/fields.h"
 #include "engine/world/game_object.h"
+#include "engine/world/scene.h"
 
 namespace engine {
 

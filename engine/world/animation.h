@@ -3,7 +3,7 @@
 
 #include "engine/base/math.h"
 #include "engine/world/component.h"
-#include "engine/world/scene.h"
+#include "engine/world/ticking.h"
 
 namespace engine {
 

@@ -21,7 +21,6 @@ void Component::setEnabled(bool value) {
         .obj("obj", *object_)
         .str("comp", typeName())
         .boolean("value", value);
-    onEnabledChanged();
     object_->scene().onComponentLiveChanged(*this, isLive());
 }
 

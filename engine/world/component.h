@@ -39,9 +39,8 @@ public:
 
 protected:
     Component() = default;
-    // Hooks for engine components that must react to their own state; scripts use the
+    // For engine components that must react to coming live or leaving; scripts use the
     // script hooks instead.
-    virtual void onEnabledChanged() {}
     virtual void onLiveChanged(bool /*live*/) {}
 
 private:

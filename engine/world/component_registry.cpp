@@ -6,7 +6,7 @@
 
 namespace engine {
 
-void ComponentRegistry::add(std::string name, bool isScript, Factory factory) {
+void ComponentRegistry::addEntry(std::string name, bool isScript, Factory factory) {
     if (entries_.count(name)) throw std::logic_error("component type registered twice: " + name);
     entries_.emplace(std::move(name), Entry{isScript, std::move(factory)});
 }

@@ -4,11 +4,13 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <vector>
 
 namespace engine {
 
 class Component;
+class Script;
 
 // Every component type level data may name, engine components and game scripts alike.
 // Filled explicitly: the engine registers its own types and each game folder has one list.
@@ -16,11 +18,12 @@ class ComponentRegistry {
 public:
     using Factory = std::function<std::unique_ptr<Component>()>;
 
+    // A type deriving from Script is listed in level data as a script, any other as a
+    // component. A script's header has Script complete, so the test below sees it.
     template <class T>
-    void add(std::string name, bool isScript) {
-        add(std::move(name), isScript, [] { return std::unique_ptr<Component>(new T()); });
+    void add(std::string name) {
+        addEntry(std::move(name), std::is_base_of_v<Script, T>, [] { return std::unique_ptr<Component>(new T()); });
     }
-    void add(std::string name, bool isScript, Factory factory);
 
     std::unique_ptr<Component> create(std::string_view name) const;
     bool has(std::string_view name) const { return entries_.find(name) != entries_.end(); }
@@ -28,6 +31,8 @@ public:
     std::vector<std::string> names() const;
 
 private:
+    void addEntry(std::string name, bool isScript, Factory factory);
+
     struct Entry {
         bool isScript;
         Factory factory;

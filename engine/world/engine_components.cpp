@@ -8,16 +8,16 @@
 namespace engine {
 
 void registerEngineComponents(ComponentRegistry& registry) {
-    registry.add<Camera>("Camera", false);
-    registry.add<MeshRenderer>("MeshRenderer", false);
-    registry.add<AudioSource>("AudioSource", false);
-    registry.add<RectTransform>("RectTransform", false);
-    registry.add<Text>("Text", false);
-    registry.add<Image>("Image", false);
-    registry.add<Button>("Button", false);
-    registry.add<TextField>("TextField", false);
-    registry.add<Animation>("Animation", false);
-    registry.add<ParticleEmitter>("ParticleEmitter", false);
+    registry.add<Camera>("Camera");
+    registry.add<MeshRenderer>("MeshRenderer");
+    registry.add<AudioSource>("AudioSource");
+    registry.add<RectTransform>("RectTransform");
+    registry.add<Text>("Text");
+    registry.add<Image>("Image");
+    registry.add<Button>("Button");
+    registry.add<TextField>("TextField");
+    registry.add<Animation>("Animation");
+    registry.add<ParticleEmitter>("ParticleEmitter");
     registerPhysicsComponents(registry);
 }
 

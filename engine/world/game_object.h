@@ -26,14 +26,14 @@ public:
     HandleTable::Id id() const { return id_; }
 
     const std::string& name() const { return name_; }
-    void setName(std::string name) { name_ = std::move(name); }
     const std::string& tag() const { return tag_; }
     void setTag(std::string tag) { tag_ = std::move(tag); }
     int layer() const { return layer_; }
     void setLayer(int layer) { layer_ = layer; }
 
     // The object's own flag; traced when it changes. Deactivation ends the sequences of the
-    // scripts below it and takes its colliders out of the physics world.
+    // scripts below it and takes its colliders out of the physics world. The game itself
+    // asks activeInHierarchy(); the own flag is there for tests, to see what a script set.
     bool activeSelf() const { return activeSelf_; }
     bool activeInHierarchy() const { return activeInHierarchy_; }
     void setActive(bool value);
@@ -83,6 +83,8 @@ public:
     void rotateOwn(const Vec3& axis, float degrees);
     // The same turn, already a quaternion (see TurnMemo).
     void rotateOwn(const Quat& turn);
+    // A point of the object's own frame (scale included) in world space. The game has no use
+    // for it; tests use it to find where an object's parts are.
     Vec3 transformPoint(const Vec3& local) const;
 
     // Components, in the order they were added.

@@ -4,6 +4,7 @@
 
 #include "engine/world/fields.h"
 #include "engine/world/game_object.h"
+#include "engine/world/scene.h"
 
 namespace engine {
 

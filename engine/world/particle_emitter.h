@@ -2,7 +2,7 @@
 #include <deque>
 
 #include "engine/world/component.h"
-#include "engine/world/scene.h"
+#include "engine/world/ticking.h"
 
 namespace engine {
 

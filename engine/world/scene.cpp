@@ -6,6 +6,7 @@
 #include "engine/world/application.h"
 #include "engine/world/instantiate.h"
 #include "engine/world/script.h"
+#include "engine/world/ticking.h"
 
 namespace engine {
 

@@ -6,7 +6,6 @@
 #include <vector>
 
 #include "engine/world/game_object.h"
-#include "engine/world/object_spec.h"
 #include "engine/world/sequence_runner.h"
 
 namespace engine {
@@ -16,6 +15,7 @@ class PhysicsWorld;
 class Script;
 class Ticking;
 class Camera;
+struct SceneSpec;
 
 // One loaded scene: its objects in creation order, its scripts, sequences, physics world
 // and the queue of pending destroys. Lists never change while they are iterated: spawned
@@ -131,13 +131,6 @@ private:
     uint64_t structureVersion_ = 0;
     SequenceRunner sequences_;
     std::unique_ptr<PhysicsWorld> physics_;
-};
-
-// Engine components that advance with the frame (animation, particles).
-class Ticking {
-public:
-    virtual ~Ticking() = default;
-    virtual void tick(float dt) = 0;
 };
 
 }  // namespace engine

@@ -42,6 +42,7 @@ public:
     };
 
     void setSink(std::ostream* sink) { sink_ = sink; }
+    std::ostream* sink() const { return sink_; }
     bool enabled() const { return sink_ != nullptr; }
     void setClock(uint64_t frame, double gameSeconds) {
         frame_ = frame;

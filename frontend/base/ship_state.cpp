@@ -1,10 +1,12 @@
 #include "frontend/base/ship_state.h"
 
+#include <string>
 #include <string_view>
 
 #include "engine/physics/rigid_body.h"
 #include "engine/world/fields.h"
 #include "engine/world/game_object.h"
+#include "engine/world/renderer.h"
 #include "engine/world/scene.h"
 #include "engine/world/script.h"
 
@@ -22,6 +24,12 @@ public:
         else if (name == "Cruise")
             state.cruise = value;
     }
+    void field(std::string_view name, engine::ObjectRef& value) override {
+        if (name == "hull2") hull = value.get();
+    }
+    void field(std::string_view name, engine::MaterialRef& value) override {
+        if (name == "ShipHulllights5") darkHull = value.name;
+    }
     void field(std::string_view name, bool& value) override {
         if (name == "Valdora")
             liner = value;
@@ -31,6 +39,8 @@ public:
     ShipState state;
     bool liner = false;
     bool rescueBoat = false;
+    const engine::GameObject* hull = nullptr;  // whose windows the timeline lights
+    std::string darkHull;                      // the light material of a dead ship
 };
 
 }  // namespace
@@ -49,6 +59,9 @@ std::optional<ShipState> readShipState(const engine::Scene& scene) {
             state.forward = object->forward();
             state.object = object.get();
             if (const auto* body = object->getComponent<engine::RigidBody>()) state.velocity = body->velocity();
+            if (fields.hull && !fields.darkHull.empty())
+                if (const auto* look = fields.hull->getComponent<engine::MeshRenderer>())
+                    state.lightsOut = look->material().name == fields.darkHull;
             return state;
         }
     }

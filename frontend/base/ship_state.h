@@ -22,6 +22,7 @@ struct ShipState {
     engine::Vec3 position{};                     // world position of the ship's root
     engine::Vec3 forward{};                      // world direction of its bow
     engine::Vec3 velocity{};                     // of its rigid body, when it has one
+    bool lightsOut = false;                      // its hull shows the dark light material
     const engine::GameObject* object = nullptr;  // the ship's root, valid until the frame's end
 };
 

@@ -10,7 +10,6 @@ namespace frontend {
 
 GpuMesh::GpuMesh(const GlFunctions& gl, const MeshData& mesh)
     : gl_(gl),
-      indexCount_(static_cast<GLsizei>(mesh.indices.size())),
       parts_(mesh.parts),
       centre_((mesh.boundsMin() + mesh.boundsMax()) * 0.5f),
       size_(mesh.boundsMax() - mesh.boundsMin()) {
@@ -77,11 +76,6 @@ void GpuMesh::draw(const MeshPart& part) const {
     gl_.BindVertexArray(vao_);
     gl_.DrawElements(GL_TRIANGLES, static_cast<GLsizei>(part.indexCount), GL_UNSIGNED_INT,
                      reinterpret_cast<const void*>(static_cast<std::size_t>(part.firstIndex) * sizeof(uint32_t)));
-}
-
-void GpuMesh::drawAll() const {
-    gl_.BindVertexArray(vao_);
-    gl_.DrawElements(GL_TRIANGLES, indexCount_, GL_UNSIGNED_INT, nullptr);
 }
 
 }  // namespace frontend

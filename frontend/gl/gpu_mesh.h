@@ -29,7 +29,6 @@ public:
     GpuMesh& operator=(const GpuMesh&) = delete;
 
     void draw(const MeshPart& part) const;
-    void drawAll() const;
     const std::vector<MeshPart>& parts() const { return parts_; }
     const PartGeometry& geometry(std::size_t part) const { return geometry_[part]; }
     // The mesh's centre in its own space, for ordering see-through objects by distance.
@@ -41,7 +40,6 @@ private:
     const GlFunctions& gl_;
     GLuint vao_ = 0;
     GLuint buffers_[2] = {0, 0};
-    GLsizei indexCount_ = 0;
     std::vector<MeshPart> parts_;
     std::vector<PartGeometry> geometry_;  // one for each part
     glm::vec3 centre_{0.0f};

@@ -161,6 +161,11 @@ glm::vec3 lossyScale(const engine::GameObject& o) {
     return s;
 }
 
+// Short-lived particles whose material glows at least this much are drawn kGlowSize times
+// their emitter's size, shrinking as they die.
+constexpr float kGlowingEmission = 0.3f;
+constexpr float kGlowSize = 2.2f;
+
 // The same value on every machine for the same particle, so a screenshot repeats.
 float jitter(double birth, uint32_t salt) {
     uint64_t bits = static_cast<uint64_t>(birth * 1000003.0) * 0x9E3779B97F4A7C15ull + salt * 0xBF58476D1CE4E5B9ull;
@@ -198,12 +203,11 @@ void SceneRenderer::applyLevelColours() {
     if (!looks_) return;
     glm::vec4 c;
     if (const nlohmann::json* sky = looks_(engine::AssetKind::Material, "Sky"); sky && sky->is_object()) {
-        if (auto it = sky->find("color"); it != sky->end() && readColor(*it, c)) environment_.skyHorizon = glm::vec3(c);
-        if (auto it = sky->find("emission"); it != sky->end() && readColor(*it, c))
-            environment_.skyZenith = glm::vec3(c);
+        if (auto it = sky->find("color"); it != sky->end() && readColor(*it, c)) day_.skyHorizon = glm::vec3(c);
+        if (auto it = sky->find("emission"); it != sky->end() && readColor(*it, c)) day_.skyZenith = glm::vec3(c);
     }
     if (const nlohmann::json* sea = looks_(engine::AssetKind::Material, "Sea"); sea && sea->is_object()) {
-        if (auto it = sea->find("color"); it != sea->end() && readColor(*it, c)) environment_.sea = glm::vec3(c);
+        if (auto it = sea->find("color"); it != sea->end() && readColor(*it, c)) day_.sea = glm::vec3(c);
     }
 }
 
@@ -346,6 +350,9 @@ void SceneRenderer::collectParticles(const engine::GameObject& o, const engine::
     const float baseSize = diameter * std::max({scale.x, scale.y, scale.z});
     // Sparks and spray live a moment; smoke and steam linger.
     const bool flying = lifetime < 2.0f;
+    // Glowing sparks and fireworks are drawn larger than their emitter's look, as the eye
+    // sees a bright point in the dark: a halo round a speck.
+    const bool glowing = flying && std::max({m.emission.r, m.emission.g, m.emission.b}) > kGlowingEmission;
     Batch batch;
     batch.emission = m.emission;
     glm::vec3 sum(0.0f);
@@ -358,7 +365,7 @@ void SceneRenderer::collectParticles(const engine::GameObject& o, const engine::
         if (flying) {
             const glm::vec3 out{jitter(birth, 1) * 3.0f, 3.0f + jitter(birth, 2) * 1.5f, jitter(birth, 3) * 3.0f};
             at = origin + (out * age + glm::vec3(0.0f, -4.9f, 0.0f) * age * age) * scale.y;
-            size = 1.0f;
+            size = glowing ? kGlowSize * (1.0f - 0.5f * t) : 1.0f;
             alpha = m.color.a * std::min(1.0f, (1.0f - t) * 3.0f);
         } else {
             const glm::vec3 drift{jitter(birth, 1) * 0.8f, 1.6f + jitter(birth, 2) * 0.4f, jitter(birth, 3) * 0.8f};
@@ -454,6 +461,7 @@ HullFoam SceneRenderer::followShip(const std::optional<ShipState>& ship, double 
 void SceneRenderer::prepare(const engine::Scene* scene, const std::optional<ShipState>& ship, const ScreenBox& box,
                             float aspect, double gameTime) {
     if (!levelColoursRead_) applyLevelColours();
+    environment_ = sky_.light(day_);
     Prepared& p = prepared_;
     p.ready = true;
     p.box = box;

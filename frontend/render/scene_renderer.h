@@ -16,8 +16,10 @@
 #include "frontend/base/ship_state.h"
 #include "frontend/gl/gl_functions.h"
 #include "frontend/mesh/material_look.h"
+#include "frontend/render/environment.h"
 #include "frontend/render/particle_batch.h"
 #include "frontend/render/sea_surface.h"
+#include "frontend/render/sky_clock.h"
 #include "frontend/render/wake_trail.h"
 
 namespace engine {
@@ -33,22 +35,6 @@ class GpuMesh;
 class ParticleBatch;
 class SolidBatch;
 class ShaderProgram;
-
-// The world around the scene: an evening sky, the open sea and the haze between them.
-// Level data may recolour the sky and the sea through materials named "Sky" and "Sea" in
-// assets.json (their "color"; the sky's "emission" colours its zenith).
-struct Environment {
-    glm::vec3 skyZenith{0.16f, 0.27f, 0.48f};
-    glm::vec3 skyHorizon{0.62f, 0.70f, 0.78f};  // also the colour of the haze
-    glm::vec3 sea{0.05f, 0.17f, 0.26f};
-    glm::vec3 towardsSun = glm::normalize(glm::vec3(-0.35f, 0.55f, 0.75f));
-    glm::vec3 sunColor{1.0f, 0.94f, 0.84f};
-    glm::vec3 ambient{0.42f, 0.45f, 0.52f};
-    float seaLevel = 0.0f;
-    // Distance at which the haze has swallowed two thirds of a colour, as a share of the
-    // camera's far plane.
-    float hazeShare = 0.45f;
-};
 
 struct RendererOptions {
     // The material float the game fades objects with (0 opaque, 1 gone).
@@ -87,7 +73,10 @@ public:
                  double gameTime);
     void submit();
 
-    Environment& environment() { return environment_; }
+    // After every frame, drawn or not: the sky follows the story (see SkyClock).
+    void follow(const engine::Scene* scene, const std::optional<ShipState>& ship, double gameTime) {
+        sky_.follow(scene, ship, gameTime);
+    }
     // What the last draw asked of the GPU.
     const DrawTally& tally() const { return tally_; }
 
@@ -142,7 +131,9 @@ private:
     LookData looks_;
     RendererOptions options_;
     std::function<void(const std::string&)> warn_;
-    Environment environment_;
+    Environment day_;          // the level's own colours
+    Environment environment_;  // this frame's light
+    SkyClock sky_;
     bool levelColoursRead_ = false;
 
     std::unique_ptr<ShaderProgram> skyShader_;

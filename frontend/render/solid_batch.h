@@ -43,7 +43,6 @@ public:
     };
     const std::vector<Vertex>& vertices() const { return vertices_; }
     const std::vector<uint32_t>& closedIndices() const { return closed_; }
-    const std::vector<uint32_t>& openIndices() const { return open_; }
 
 private:
     const GlFunctions& gl_;

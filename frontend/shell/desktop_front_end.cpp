@@ -278,7 +278,7 @@ void DesktopFrontEnd::capture() {
 }
 
 bool DesktopFrontEnd::pictureWanted() const {
-    return captureDriven_ || captureEveryFrame_ || lastFrameOfRun_ || (captureLast_ && app_.quitRequested());
+    return plan_ == FramePlan::DrawKeep || (plan_ == FramePlan::DrawKeepOnQuit && app_.quitRequested());
 }
 
 void DesktopFrontEnd::drawFrame() {
@@ -287,11 +287,12 @@ void DesktopFrontEnd::drawFrame() {
     // One look at the steered ship a frame serves the hum, the wake and the telegraph.
     const std::optional<ShipState> ship = app_.scene() ? readShipState(*app_.scene()) : std::nullopt;
     m.sound->update(app_.scene(), ship);
+    m.renderer->follow(app_.scene(), ship, app_.time().now);
     if (app_.screenKeptOn() && !m.screenSaverOff) {
         SDL_DisableScreenSaver();
         m.screenSaverOff = true;
     }
-    if (!drawThisFrame_) {
+    if (plan_ == FramePlan::Skip) {
         showDrawnFrame();
         return;
     }
@@ -396,8 +397,7 @@ uint64_t DesktopFrontEnd::run(const RunLimits& limits) {
     auto nextDraw = last;
     bool everyFrameSince = false;
     // Without a frame limit the last frame is not known ahead, so each is kept.
-    captureLast_ = limits.captureLast;
-    captureEveryFrame_ = limits.captureLast && limits.frames == 0;
+    const bool keepEveryFrame = limits.captureLast && limits.frames == 0;
     stats_ = limits.stats;
     if (limits.stats) limits.stats->start(FrameStats::wallClockSeconds(), FrameStats::processCpuSeconds());
     while (!app_.quitRequested() && (limits.frames == 0 || played < limits.frames) &&
@@ -415,20 +415,21 @@ uint64_t DesktopFrontEnd::run(const RunLimits& limits) {
         if (!open) break;
 
         double dt = 0.0;
+        bool draw = true;
+        bool keep = keepEveryFrame;
         if (driver) {
             m.overlay->discard();
             const std::optional<double> next = driver->beginFrame();
             if (!next) break;
             dt = *next;
-            captureDriven_ = driver->wantsPicture();
+            keep = keep || driver->wantsPicture();
             const bool everyFrame = driver->drawsEveryFrame();
             if (everyFrame && !everyFrameSince && limits.stats)
                 limits.stats->start(FrameStats::wallClockSeconds(), FrameStats::processCpuSeconds());
             everyFrameSince = everyFrameSince || everyFrame;
             // Drawing only reads the game, so a fast run leaves out the frames nobody will
             // look at; a software-drawn window would otherwise take minutes per game minute.
-            drawThisFrame_ =
-                driver->paced() || everyFrame || captureDriven_ || captureEveryFrame_ || Clock::now() >= nextDraw;
+            draw = driver->paced() || everyFrame || keep || Clock::now() >= nextDraw;
             if (driver->paced()) {
                 const double spent = std::chrono::duration<double>(Clock::now() - last).count();
                 if (spent < dt) SDL_Delay(static_cast<Uint32>((dt - spent) * 1000.0));
@@ -445,18 +446,22 @@ uint64_t DesktopFrontEnd::run(const RunLimits& limits) {
             }
         }
         last = Clock::now();
-        lastFrameOfRun_ = limits.captureLast && limits.frames > 0 && played + 1 == limits.frames;
+        keep = keep || (limits.captureLast && limits.frames > 0 && played + 1 == limits.frames);
+        plan_ = !draw                ? FramePlan::Skip
+                : keep               ? FramePlan::DrawKeep
+                : limits.captureLast ? FramePlan::DrawKeepOnQuit
+                                     : FramePlan::Draw;
         app_.frame(dt);
         // A frame left undrawn tells nothing about what drawing costs, nor does saving a
         // driven run's pictures.
         if (limits.stats) {
-            if (drawThisFrame_)
+            if (draw)
                 limits.stats->frame(FrameStats::wallClockSeconds(), FrameStats::processCpuSeconds(), drawn_);
             else
                 limits.stats->skipped(FrameStats::wallClockSeconds(), FrameStats::processCpuSeconds());
         }
         if (driver) {
-            if (drawThisFrame_) {
+            if (draw) {
                 const auto drawn = Clock::now();
                 const double cost = std::chrono::duration<double>(drawn - last).count();
                 nextDraw = drawn + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(
@@ -470,8 +475,7 @@ uint64_t DesktopFrontEnd::run(const RunLimits& limits) {
     }
     showDrawnFrame();
     stats_ = nullptr;
-    captureLast_ = captureEveryFrame_ = lastFrameOfRun_ = captureDriven_ = false;
-    drawThisFrame_ = true;
+    plan_ = FramePlan::Draw;
     return played;
 }
 

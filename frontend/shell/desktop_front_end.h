@@ -98,6 +98,14 @@ public:
 
 private:
     struct Impl;
+    // What becomes of the frame being played: decided by run() before the game plays it,
+    // carried out by drawFrame() after. Outside a run every frame is drawn and none is kept.
+    enum class FramePlan {
+        Skip,            // not drawn; the frame drawn before stays on show
+        Draw,            // drawn and put on show
+        DrawKeepOnQuit,  // drawn, and its pixels kept should the game quit in it
+        DrawKeep,        // drawn and its pixels kept
+    };
     void drawFrame();
     // Puts the frame drawn last on show, if it is not yet.
     void showDrawnFrame();
@@ -107,12 +115,11 @@ private:
 
     engine::Application& app_;
     std::unique_ptr<Impl> impl_;
-    bool captureLast_ = false;
-    bool captureEveryFrame_ = false;
-    bool lastFrameOfRun_ = false;
-    bool captureDriven_ = false;  // the driver wants this frame as a picture
-    bool drawThisFrame_ = true;
-    bool drawnNotShown_ = false;  // drawn and flushed, shown at the next frame's first drawing
+    FramePlan plan_ = FramePlan::Draw;
+    // The frame drawn last is flushed but not yet on show: the swap waits for the next
+    // frame's drawing, so the driver finishes its pixels meanwhile. Not part of the plan, as
+    // it outlives the frame that was planned.
+    bool drawnNotShown_ = false;
     Pixels captured_;
     DrawTally drawn_;              // by the last frame
     FrameStats* stats_ = nullptr;  // the running run's, told when a frame goes on show

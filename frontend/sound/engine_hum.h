@@ -15,7 +15,6 @@ public:
     float pitch() const;  // playback rate of the hum clip: below 1 at idle, above at full
     float gain() const;   // 0 to 1, on top of the source's own volume
     bool silent() const { return life_ <= 0.01f; }
-    float revolutions() const { return revs_; }
 
 private:
     float revs_ = 0.0f;  // 0 idle to 1 full

@@ -57,9 +57,7 @@ public:
 
     static constexpr float kLateOneShot = 0.5f;  // seconds
 
-    // Clips asked for so far (no device: none), and how many of them were synthesised and
-    // are ready to play.
-    std::size_t clipCount() const { return clips_.size(); }
+    // How many of the clips made ready so far were synthesised (no device: none).
     std::size_t synthesisedCount() const { return synthesised_; }
     // Waits until every clip asked for is made, and takes them in.
     void finishClips();

@@ -46,13 +46,18 @@ void Telegraph::draw(const ShipState& ship, const ScreenBox& box, engine::Vec2 r
     const ImVec2 topLeft{at.x, at.y}, bottomRight{at.x + kTelegraphSize.x * s, at.y + kTelegraphSize.y * s};
     ImDrawList* draw = ImGui::GetForegroundDrawList();
     draw->AddRectFilled(topLeft, bottomRight, kFace, 10.0f * s);
-    draw->AddRect(topLeft, bottomRight, kBrass, 10.0f * s, 0, 2.0f * s);
+    draw->AddRect(topLeft, bottomRight, r.dark ? kDim : kBrass, 10.0f * s, 0, 2.0f * s);
 
     const ImVec2 centre{topLeft.x + kTelegraphSize.x * 0.5f * s, topLeft.y + 56.0f * s};
     const float radius = 42.0f * s;
     // The rim, a tick at each order, and the two ends named under it.
     draw->PathArcTo(centre, radius, dialAngle(0.0f), dialAngle(1.0f), 32);
-    draw->PathStroke(kBrass, 0, 3.0f * s);
+    draw->PathStroke(r.dark ? kDim : kBrass, 0, 3.0f * s);
+    // A dead ship's telegraph is unlit: the rim and the resting handle, nothing to read.
+    if (r.dark) {
+        draw->AddLine(centre, onDial(centre, radius - 4.0f * s, dialAngle(0.0f)), kDim, 4.0f * s);
+        return;
+    }
     for (int i = 0; i <= 3; ++i) {
         const float a = dialAngle(static_cast<float>(i) / 3.0f);
         draw->AddLine(onDial(centre, radius - 7.0f * s, a), onDial(centre, radius + 1.0f * s, a), kBrass, 2.0f * s);

@@ -16,8 +16,12 @@ struct TelegraphReading {
     const char* label = "STOP";  // the order the handle points at
     float speed = 0.0f;          // over the water, in units a second
     float speedShare = 0.0f;     // of the speed the ship is held to, 0 .. 1
+    bool dark = false;           // the ship's power is gone: the dial shows nothing lit
 };
 
+// The order follows what the engines do, not only the throttle: the cruise alone turns them
+// slow ahead, and once the liner has struck (its cruise cut) the telegraph rings STOP however
+// far the throttle still has to run down, and goes dark with the ship's lights.
 TelegraphReading readTelegraph(const ShipState& ship);
 
 }  // namespace frontend

@@ -107,5 +107,29 @@ TEST(DemoTest, WhatKeepsTheDemoFromStartingIsNamed) {
     EXPECT_TRUE(out.str().empty()) << out.str();
 }
 
+// The demo reads the level data under the same rules as `run` and `check`: a story through a
+// scene they refuse must not pass for a whole one.
+TEST(DemoTest, ASceneTheLevelRulesRefuseEndsTheStory) {
+    const fs::path dir = fs::temp_directory_path() / ("valdora_demo_scenes_" + std::to_string(::getpid()));
+    fs::remove_all(dir);
+    fs::copy(VALDORA_SOURCE_DIR "/scenes", dir, fs::copy_options::recursive);
+    const fs::path level = dir / (std::string(scenes::Iceberg) + ".json");
+    std::ostringstream read;
+    read << std::ifstream(level).rdbuf();
+    std::string text = read.str();
+    const std::string boats = "\"LifeBoats\": [\"LifeBoatsA\", \"LifeBoatsB\"]";
+    ASSERT_NE(text.find(boats), std::string::npos);
+    text.replace(text.find(boats), boats.size(), "\"LifeBoats\": []");
+    std::ofstream(level, std::ios::trunc) << text;
+
+    std::ostringstream out, err;
+    DemoOptions options = quietOptions(out, err);
+    options.scenesDir = dir.string();
+    EXPECT_EQ(runDemo(options), kDemoStoryIncomplete);
+    EXPECT_NE(err.str().find("EnableDissable.LifeBoats must not be empty"), std::string::npos) << err.str();
+    EXPECT_NE(err.str().find("it ended in \"Menu\""), std::string::npos) << err.str();
+    fs::remove_all(dir);
+}
+
 }  // namespace
 }  // namespace valdora

@@ -38,7 +38,8 @@ const std::vector<RoomRule>& roomRules() {
         {"frontend/gl", {"engine", "frontend/base", "frontend/mesh"}},
         {"frontend/render", {"engine", "frontend/base", "frontend/mesh", "frontend/gl"}},
         {"frontend/sound", {"engine", "frontend/base"}},
-        {"frontend/ui", {"engine", "frontend/base"}},
+        {"frontend/controls", {"engine"}},
+        {"frontend/ui", {"engine", "frontend/base", "frontend/controls"}},
         {"frontend/shell", {"engine", "frontend"}},
         {"app", {"engine", "menus", "liner", "sinking", "rescue", "combat", "frontend"}},
     };

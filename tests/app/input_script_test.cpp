@@ -39,9 +39,8 @@ TEST(InputScriptTest, ReadsEveryActionKindInTimeOrder) {
     };
     // Sorted by time; equal times keep the order of the file.
     const Expected expected[] = {
-        {Kind::Hold, 0.5, 3}, {Kind::Edit, 0.5, 11}, {Kind::Tap, 1.5, 5},  {Kind::Tap, 2, 6},
-        {Kind::Tap, 3, 4},    {Kind::Click, 3, 12},  {Kind::Click, 10, 7}, {Kind::KeyEscape, 10, 8},
-        {Kind::Edit, 12, 9},  {Kind::Edit, 12, 10},
+        {Kind::Hold, 0.5, 3}, {Kind::Edit, 0.5, 11}, {Kind::Tap, 1.5, 5}, {Kind::Tap, 2, 6},   {Kind::Tap, 3, 4},
+        {Kind::Click, 3, 12}, {Kind::Click, 10, 7},  {Kind::Key, 10, 8},  {Kind::Edit, 12, 9}, {Kind::Edit, 12, 10},
     };
     for (std::size_t i = 0; i < std::size(expected); ++i) {
         EXPECT_EQ(actions[i].kind, expected[i].kind) << i;
@@ -75,6 +74,28 @@ TEST(InputScriptTest, ReadsEveryActionKindInTimeOrder) {
     EXPECT_EQ(actions[8].name, "NameField");
     EXPECT_EQ(actions[8].text, "Ann  #1 ");
     EXPECT_EQ(actions[9].text, "");
+}
+
+TEST(InputScriptTest, ReadsKeysGamepadButtonsAndTheStick) {
+    const std::vector<InputAction> a = parseInputScript(
+        "0 keyhold up 30\n1 key f11\n2 key left_shift # a name with a space\n3 pad start\n"
+        "4 padhold dpleft 0.5\n5 stick -1,0.25 2\n",
+        "keys.input");
+    ASSERT_EQ(a.size(), 6u);
+    EXPECT_EQ(a[0].kind, Kind::KeyHold);
+    EXPECT_EQ(a[0].name, "up");
+    EXPECT_DOUBLE_EQ(a[0].seconds, 30.0);
+    EXPECT_EQ(a[1].kind, Kind::Key);
+    EXPECT_EQ(a[1].name, "f11");
+    EXPECT_EQ(a[2].name, "left shift");
+    EXPECT_EQ(a[3].kind, Kind::Pad);
+    EXPECT_EQ(a[3].name, "start");
+    EXPECT_EQ(a[4].kind, Kind::PadHold);
+    EXPECT_DOUBLE_EQ(a[4].seconds, 0.5);
+    EXPECT_EQ(a[5].kind, Kind::Stick);
+    EXPECT_FLOAT_EQ(a[5].x, -1.0f);
+    EXPECT_FLOAT_EQ(a[5].y, 0.25f);
+    EXPECT_DOUBLE_EQ(a[5].seconds, 2.0);
 }
 
 TEST(InputScriptTest, ActionsAtEqualTimesKeepTheirFileOrder) {
@@ -137,7 +158,7 @@ TEST(InputScriptTest, BadLinesAreReportedWithFileAndLine) {
         {std::string(400, '9') + " tap Ship", "time must be a finite number"},
         {"2", "missing action after time 2"},
         {"2   # only a time", "missing action after time 2"},
-        {"1 hld Ship", "unknown action \"hld\" (expected hold, tap, click, key or edit)"},
+        {"1 hld Ship", "unknown action \"hld\" (expected hold, tap, click, key, keyhold, pad, padhold, stick or edit)"},
         {"1 Tap Ship", "unknown action \"Tap\""},
         {"1 hold", "missing TARGET (usage: TIME hold TARGET SECONDS)"},
         {"1 hold Ship", "missing SECONDS (usage: TIME hold TARGET SECONDS)"},
@@ -159,10 +180,19 @@ TEST(InputScriptTest, BadLinesAreReportedWithFileAndLine) {
         {"1 hold tga:Iceberg 2", "unknown target kind \"tga\" in \"tga:Iceberg\""},
         {"1 click", "missing BUTTON (usage: TIME click BUTTON)"},
         {"1 click Play Again", "unexpected extra argument \"Again\""},
-        {"1 key", "missing key name (usage: TIME key escape)"},
-        {"1 key enter", "unknown key \"enter\" (only \"key escape\" is supported)"},
+        {"1 key", "missing NAME (usage: TIME key NAME)"},
+        {"1 key enter", "unknown key \"enter\" (expected a key name in lower case"},
         {"1 key Escape", "unknown key \"Escape\""},
+        {"1 key f13", "unknown key \"f13\""},
         {"1 key escape now", "unexpected extra argument \"now\""},
+        {"1 keyhold up", "missing SECONDS (usage: TIME keyhold NAME SECONDS)"},
+        {"1 keyhold up 0", "SECONDS must be greater than 0"},
+        {"1 pad z", "unknown gamepad button \"z\" (expected one of a, b,"},
+        {"1 padhold start", "missing SECONDS (usage: TIME padhold BUTTON SECONDS)"},
+        {"1 stick 0,1", "missing SECONDS (usage: TIME stick X,Y SECONDS)"},
+        {"1 stick 1.5,0 2", "bad stick position \"1.5,0\""},
+        {"1 stick 0 2", "bad stick position \"0\""},
+        {"1 stick --1,0 2", "bad stick position"},
         {"1 edit", "missing FIELD (usage: TIME edit FIELD TEXT)"},
         {"1 edit #Name Bob", "missing FIELD"},
         {"1 edit PlayerName Bo\xFF", "not valid UTF-8: byte 0xFF at byte 21 of the line"},

@@ -94,8 +94,10 @@ protected:
         ScriptedInput input(app, engine::parseInputScript("0.3 edit PlayerName Zoë #1\n"
                                                           "0.4 click StorePageButton\n"
                                                           "0.6 click ICE1Button\n"
-                                                          "1.0 hold FORWARD 2.5\n"
-                                                          "4.0 tap RIGHT\n",
+                                                          "1.0 hold tag:FORWARD 2.5\n"
+                                                          "4.0 tap RIGHT\n"
+                                                          "4.5 keyhold left 0.5\n"
+                                                          "5.1 stick 0.9,-0.2 0.5\n",
                                                           "test input"));
         double clock = 0.0;
         for (int i = 0; clock < 6.0; ++i) {
@@ -132,6 +134,10 @@ TEST_F(ReplayTest, ARecordedGameReplaysByteForByte) {
         EXPECT_NE(recorded.find(seen), std::string::npos) << seen;
     // The store was read, not written: the replay's own store is a throwaway copy.
     EXPECT_EQ(replay.header.prefs.size(), 3u);
+    // Keys and the stick are recorded as what they held, and replayed through that pad.
+    const std::string text = read(file);
+    for (const char* seen : {R"("by":"left")", R"("pad":"LEFT")", R"("by":"stick")", R"("pad":"RIGHT")"})
+        EXPECT_NE(text.find(seen), std::string::npos) << seen;
 }
 
 // `valdora run --replay FILE`: the exit code and what it says.
@@ -141,9 +147,11 @@ Outcome runReplay(const std::string& file, const std::string& extra = "") {
                                      "' " + extra);
 }
 
-// The file with `change` applied to its lines and sealed again, as a tool would write it.
+// The file with `change` applied to its lines and sealed again, as a tool would write it; the
+// seal keeps the digest the recorded game ended with.
 std::string resealed(const std::string& text, const std::function<void(std::vector<std::string>&)>& change) {
     std::vector<std::string> l = lines(text);
+    const std::string seal = l.back();
     l.pop_back();
     change(l);
     uint64_t check = kReplayCheckStart;
@@ -152,7 +160,16 @@ std::string resealed(const std::string& text, const std::function<void(std::vect
         check = replayCheck(check, line + "\n");
         out += line + "\n";
     }
-    return out + replaySealLine(l.size() - 1, check);
+    const std::size_t sum = seal.find("\"sum\":\"");
+    EXPECT_NE(sum, std::string::npos) << seal;
+    return out + replaySealLine(l.size() - 1, check, std::stoull(seal.substr(sum + 7, 16), nullptr, 16));
+}
+
+// Every line holding `from` with it replaced by `to`.
+void replaceAll(std::vector<std::string>& v, const std::string& from, const std::string& to) {
+    for (std::string& line : v)
+        for (std::size_t at = line.find(from); at != std::string::npos; at = line.find(from, at + to.size()))
+            line.replace(at, from.size(), to);
 }
 
 void replaceIn(std::string& s, const std::string& from, const std::string& to) {
@@ -188,7 +205,9 @@ TEST_F(ReplayTest, ReplaysThatWouldNotPlayTheSameGameAreRefused) {
          "another version of valdora (0123abcd gcc-1.0)"},
         {"other level data", resealed(text, [](auto& v) { replaceIn(v[0], "\"levels\":\"", "\"levels\":\"0"); }),
          "other level data"},
-        {"another format", resealed(text, [](auto& v) { replaceIn(v[0], "\"format\":1", "\"format\":2"); }),
+        {"another format", resealed(text, [](auto& v) { replaceIn(v[0], "\"format\":3", "\"format\":4"); }),
+         "another format"},
+        {"a format without digests", resealed(text, [](auto& v) { replaceIn(v[0], "\"format\":3", "\"format\":1"); }),
          "another format"},
         {"not a replay", "{\"end\":0}\n", "not a valdora replay"},
         {"not JSON", "0.5 tap FORWARD\n", "not a JSON object"},
@@ -202,6 +221,33 @@ TEST_F(ReplayTest, ReplaysThatWouldNotPlayTheSameGameAreRefused) {
                   }),
          "went another way"},
         {"empty", "", "empty"},
+        // Re-sealed changes that play another game are caught by the digest of the game's trace.
+        {"another seed", resealed(text, [](auto& v) { replaceIn(v[0], "\"seed\":7", "\"seed\":8"); }),
+         "went another way than the recorded one: by the end of frame"},
+        {"another stored name", resealed(text, [](auto& v) { replaceIn(v[0], "\"Old captain\"", "\"New captain\""); }),
+         "went another way than the recorded one: by the end of frame"},
+        {"longer frame times", resealed(text, [](auto& v) { replaceAll(v, "{\"dt\":0.01", "{\"dt\":0.03"); }),
+         "went another way than the recorded one: by the end of frame"},
+        {"a moved pointer", resealed(text, [](auto& v) { replaceAll(v, "\"x\":", "\"x\":1"); }),
+         "went another way than the recorded one: by the end of frame"},
+        {"a digest dropped", resealed(text, [](auto& v) { replaceIn(v[61], ",\"sum\":\"", ",\"was\":\""); }),
+         ":62: the replay is damaged: this frame lacks the digest"},
+        // Values no recording holds are refused as they are read, never rounded or wrapped.
+        {"a seed past 64 bits", resealed(text, [](auto& v) { replaceIn(v[0], "\"seed\":7", "\"seed\":1e30"); }),
+         ":1: \"seed\" must be a whole number from 0 to 18446744073709551615, not 1e+30"},
+        {"an int past 32 bits", resealed(text, [](auto& v) { replaceIn(v[0], "\"int\",10]", "\"int\",4294967306]"); }),
+         "is not an int (32 bits), float or string as it says: 4294967306"},
+        {"a float past a float's range",
+         resealed(text, [](auto& v) { replaceIn(v[0], "\"float\",81.25]", "\"float\",1e300]"); }),
+         "is not an int (32 bits), float or string as it says: 1e+300"},
+        {"a negative frame time", resealed(text, [](auto& v) { replaceIn(v[3], "{\"dt\":", "{\"dt\":-"); }),
+         ":4: \"dt\" must be from 0.0 to 3600.0"},
+        {"a frame time of a day", resealed(text, [](auto& v) { replaceIn(v[3], "{\"dt\":", "{\"dt\":8640"); }),
+         ":4: \"dt\" must be from 0.0 to 3600.0"},
+        {"held wrapping to 1", resealed(text, [](auto& v) { replaceIn(v[3], "\"held\":0", "\"held\":4294967297"); }),
+         ":4: \"held\" must be a whole number from 0 to 1, not 4294967297"},
+        {"a pointer far off", resealed(text, [](auto& v) { replaceIn(v[3], "\"y\":", "\"y\":1e300,\"z\":"); }),
+         ":4: \"y\" must be from -1000000.0 to 1000000.0"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -219,6 +265,26 @@ TEST_F(ReplayTest, ReplaysThatWouldNotPlayTheSameGameAreRefused) {
     EXPECT_EQ(runReplay(good.string(), "--scene ICEBERG").code, 2);
     const Outcome ok = runReplay(good.string(), "--trace " + (dir_ / "good.trace").string());
     EXPECT_EQ(ok.code, 0) << ok.output;
+}
+
+TEST_F(ReplayTest, AReplayFromBeforeKeysStillPlays) {
+    const fs::path file = dir_ / "game.replay";
+    const std::string recorded = record(file);
+    // The same game as format 2 wrote it: no pad, the pointer where the key put it.
+    const std::string old = resealed(read(file), [](std::vector<std::string>& v) {
+        replaceIn(v[0], "\"format\":3", "\"format\":2");
+        for (std::string& line : v)
+            for (const char* field : {"\"by\":", "\"pad\":"}) {
+                const std::size_t at = line.find(field);
+                if (at == std::string::npos) continue;
+                line.erase(at, line.find(',', at) + 1 - at);
+            }
+    });
+    ASSERT_EQ(old.find("\"pad\""), std::string::npos);
+    const fs::path oldFile = dir_ / "old.replay";
+    std::ofstream(oldFile, std::ios::binary) << old;
+    const Replay replay = loadReplay(oldFile.string(), buildIdentity(), levelDataFingerprint(kScenes));
+    EXPECT_EQ(replayHeadless(replay, oldFile.string()), recorded);
 }
 
 }  // namespace

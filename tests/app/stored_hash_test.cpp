@@ -22,11 +22,12 @@ TEST(StoredHashTest, TheReplaySealKeepsItsValue) {
         const char* seal;
     };
     const Case cases[] = {
-        {"", "{\"check\":\"14650fb0739d0383\",\"end\":0}\n"},
-        {"a", "{\"check\":\"44bd8ad473cd9906\",\"end\":0}\n"},
-        {"{\"replay\":\"valdora\"}\n", "{\"check\":\"610be3f838395199\",\"end\":0}\n"},
+        {"", "{\"check\":\"14650fb0739d0383\",\"end\":0,\"sum\":\"14650fb0739d0383\"}\n"},
+        {"a", "{\"check\":\"44bd8ad473cd9906\",\"end\":0,\"sum\":\"14650fb0739d0383\"}\n"},
+        {"{\"replay\":\"valdora\"}\n", "{\"check\":\"610be3f838395199\",\"end\":0,\"sum\":\"14650fb0739d0383\"}\n"},
     };
-    for (const Case& c : cases) EXPECT_EQ(replaySealLine(0, replayCheck(kReplayCheckStart, c.text)), c.seal) << c.text;
+    for (const Case& c : cases)
+        EXPECT_EQ(replaySealLine(0, replayCheck(kReplayCheckStart, c.text), kReplayCheckStart), c.seal) << c.text;
     // Fed in pieces, the check is the same as fed at once.
     EXPECT_EQ(replayCheck(replayCheck(kReplayCheckStart, "foo"), "bar"), 0x88fad7c0a8ff07f2ull);
 }

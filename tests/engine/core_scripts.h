@@ -102,7 +102,7 @@ private:
     }
 };
 
-inline void registerCoreScripts(engine::ComponentRegistry& registry) { registry.add<Recorder>("Recorder", true); }
+inline void registerCoreScripts(engine::ComponentRegistry& registry) { registry.add<Recorder>("Recorder"); }
 
 inline engine::ComponentSpec levelComponent(std::string type, nlohmann::json fields = nlohmann::json::object()) {
     engine::ComponentSpec c;

@@ -3,7 +3,9 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <utility>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
@@ -287,6 +289,26 @@ TEST_F(JsonSourceFileTest, UnreadableFilesHaveNoPosition) {
     } catch (const LevelDataError& e) {
         EXPECT_EQ(e.pos(), SourcePos{});
         EXPECT_NE(e.message().find("directory"), std::string::npos) << e.what();
+    }
+    // A pipe nobody writes to would hang the loader, and a huge file would be read whole
+    // before the scanner saw a byte; both are refused at once. The large file is sparse.
+    const std::string pipe = (dir_ / "pipe.json").string();
+    ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+    const std::string huge = write("huge.json", "{}");
+    std::filesystem::resize_file(huge, JsonSource::kMaxFileBytes + 1);
+    const std::pair<std::string, std::string> refused[] = {
+        {pipe, "cannot read level data: it is a pipe, not a regular file"},
+        {huge, "cannot read level data: it is larger than 64 MiB, the most this reads"},
+    };
+    for (const auto& [path, message] : refused) {
+        SCOPED_TRACE(path);
+        try {
+            JsonSource::load(path);
+            FAIL() << "loaded it";
+        } catch (const LevelDataError& e) {
+            EXPECT_EQ(e.pos(), SourcePos{});
+            EXPECT_EQ(std::string(e.what()), path + ": " + message);
+        }
     }
 }
 

@@ -94,8 +94,8 @@ const fs::path kFixtures = fs::path(VALDORA_SOURCE_DIR) / "tests/fixtures/levels
 ComponentRegistry testRegistry() {
     ComponentRegistry r;
     registerEngineComponents(r);
-    r.add<Probe>("Probe", true);
-    r.add<Splash>("Splash", true);
+    r.add<Probe>("Probe");
+    r.add<Splash>("Splash");
     return r;
 }
 

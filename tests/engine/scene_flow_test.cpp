@@ -65,7 +65,7 @@ public:
 class SceneFlow : public testing::Test {
 protected:
     SceneFlow() {
-        world.registry.add<Loader>("Loader", true);
+        world.registry.add<Loader>("Loader");
         engine::SceneSpec harbour;
         harbour.name = "Harbour";
         engine::ObjectSpec caller = levelObject("Caller");

@@ -139,7 +139,7 @@ public:
 std::string playScenario(uint64_t seed) {
     SceneWorld world;
     engine::registerEngineComponents(world.registry);
-    world.registry.add<Chatter>("Chatter", true);
+    world.registry.add<Chatter>("Chatter");
     engine::SceneSpec harbour;
     harbour.name = "Harbour";
     engine::ObjectSpec hud = levelObject("Hud", {}, {levelObject("Lamp")});

@@ -46,6 +46,9 @@ bool isSea(Rgb c) { return c.b > c.r + 12 && c.luma() < 150; }
 bool isHull(Rgb c) { return std::max({c.r, c.g, c.b}) < 50; }
 bool isPaint(Rgb c) { return c.r > 185 && c.g > 180 && c.b > 165 && c.r + 8 >= c.b; }  // white, warm
 bool isIce(Rgb c) { return c.luma() > 175 && c.b >= c.r; }
+// After the strike the sinking is seen by night: the ice is pale blue under the moon, far
+// brighter than the black sea.
+bool isMoonlitIce(Rgb c) { return c.luma() > 90 && c.b > c.r + 10; }
 bool isGreenPad(Rgb c) { return c.g > 170 && c.g > c.r + 60 && c.g > c.b + 20; }
 bool isBrass(Rgb c) { return c.r > 170 && c.g > 130 && c.b < 120 && c.r > c.b + 80; }
 bool isRescueRed(Rgb c) { return c.r > 110 && c.r > c.g * 2 && c.r > c.b * 2; }
@@ -178,7 +181,7 @@ protected:
     }
 
     // Some iceberg ahead of the bow is on screen and looks like ice where it shows.
-    void expectIceAhead(const Picture& pic) {
+    void expectIceAhead(const Picture& pic, bool (*ice)(Rgb) = isIce) {
         engine::GameObject* liner = object(names::Valdora);
         ASSERT_NE(liner, nullptr);
         const Vec3 bow = liner->position() + liner->forward() * 22.0f;
@@ -189,7 +192,7 @@ protected:
             auto p = onScreen(top);
             if (!p) continue;
             ++ahead;
-            if (pic.count(*p, 10.0f, isIce) > 3) ++seen;
+            if (pic.count(*p, 10.0f, ice) > 3) ++seen;
         }
         EXPECT_GT(ahead, 0) << "no iceberg ahead is in view";
         EXPECT_GT(seen, 0) << "bergs ahead are in view but nothing there looks like ice";
@@ -238,7 +241,7 @@ TEST_P(SinkingPicture, DuringTheSinkingAndInTheRescue) {
         const Picture pic = picture("sinking");
         expectSea(pic);
         expectShipAt(pic, object(names::Valdora)->position() + Vec3(0.0f, 5.0f, 0.0f), 50.0f);
-        expectIceAhead(pic);
+        expectIceAhead(pic, isMoonlitIce);
         EXPECT_TRUE(skip->activeInHierarchy());
     }
     window_.reset();

@@ -6,8 +6,10 @@
 #include <limits>
 #include <string>
 
+#include "engine/world/renderer.h"
 #include "frontend/base/ship_state.h"
 #include "frontend/ui/telegraph_face.h"
+#include "frontend_fixtures.h"
 
 namespace {
 
@@ -43,6 +45,78 @@ TEST(Telegraph, ReadsTheOrderAndTheSpeedOverTheWater) {
         EXPECT_NEAR(r.speed, c.speed, 1e-4f);
         EXPECT_NEAR(r.speedShare, c.share, 1e-5f);
     }
+}
+
+// The order shows what the engines do: the cruise turns them slow ahead with the throttle
+// at rest, the strike (the liner's cruise cut) rings STOP while the throttle still runs down,
+// and the dial goes dark with the hull's lights.
+TEST(Telegraph, OrderFollowsTheEnginesNotOnlyTheThrottle) {
+    struct Case {
+        const char* what;
+        bool liner;
+        float cruise;
+        float throttle;
+        bool lightsOut;
+        const char* label;
+        bool dark;
+    };
+    const Case cases[] = {
+        {"cruising, throttle at rest", true, 1.0f, 0.0f, false, "SLOW AHEAD", false},
+        {"cruising at full", true, 1.0f, -1100.0f, false, "FULL AHEAD", false},
+        {"struck at full, throttle running down", true, 0.0f, -900.0f, false, "STOP", false},
+        {"struck, lights out", true, 0.0f, -400.0f, true, "STOP", true},
+        {"lights flicker out before the strike", true, 1.0f, 0.0f, true, "SLOW AHEAD", false},
+        {"rescue ship without cruise keeps its throttle", false, 0.0f, -550.0f, false, "HALF AHEAD", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        frontend::ShipState ship;
+        ship.liner = c.liner;
+        ship.cruise = c.cruise;
+        ship.throttle = c.throttle;
+        ship.lightsOut = c.lightsOut;
+        const frontend::TelegraphReading r = frontend::readTelegraph(ship);
+        EXPECT_EQ(std::string(r.label), c.label);
+        EXPECT_EQ(r.dark, c.dark);
+    }
+}
+
+// The front end knows the ship controller only by its type and field names; this stands in
+// for it with the fields the telegraph reads.
+class FakeController : public engine::Script {
+public:
+    const char* typeName() const override { return "UserControl"; }
+    void describe(engine::Fields& f) override {
+        f.field("Valdora", liner);
+        f.field("Cruise", cruise);
+        f.field("hull2", hull);
+        f.field("ShipHulllights5", dark);
+    }
+    bool liner = true;
+    float cruise = 0.0f;
+    engine::ObjectRef hull;
+    engine::MaterialRef dark{"ShipHulllights5"};
+};
+
+TEST(Telegraph, ReadsTheLightsOutFromTheHullsMaterial) {
+    frontend_testing::SceneApp app;
+    engine::GameObject& hull = app.object("hull2");
+    auto& look = hull.addComponent<engine::MeshRenderer>();
+    look.setMaterial({"ShipHulllights1"});
+    engine::GameObject& ship = app.object("Valdora");
+    auto& controller = ship.addComponent<FakeController>();
+    controller.hull = engine::ObjectRef(&hull);
+    app.wake(hull);
+    app.wake(ship);
+
+    std::optional<frontend::ShipState> state = frontend::readShipState(app.scene());
+    ASSERT_TRUE(state.has_value());
+    EXPECT_FALSE(state->lightsOut);
+    look.setMaterial({"ShipHulllights5"});
+    state = frontend::readShipState(app.scene());
+    ASSERT_TRUE(state.has_value());
+    EXPECT_TRUE(state->lightsOut);
+    EXPECT_TRUE(frontend::readTelegraph(*state).dark);
 }
 
 }  // namespace

@@ -413,9 +413,11 @@ public:
     void describe(engine::Fields& f) override {
         f.field("Valdora", liner);
         f.field("MaxSpeed", maxSpeed);
+        f.field("Cruise", cruise);
     }
     bool liner = true;
     float maxSpeed = 10.0f;
+    float cruise = 1.0f;  // sailing, not struck: the sea is seen at dusk
 };
 
 TEST_F(WindowTest, AShipUnderWayLeavesAWakeAndFoamsAtTheBowAndOneAtRestDoesNot) {

@@ -1,5 +1,6 @@
 #include "menus/AppSettings.h"
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -151,12 +152,27 @@ TEST_F(AppSettingsTest, UserFileOverridesOnlyWhatItGivesAndABadFileCountsForNoth
     }
 }
 
-TEST_F(AppSettingsTest, ADirectoryInPlaceOfTheUserFileIsReportedNotRead) {
-    fs::create_directories(dir_ / "user.json");
-    const AppSettings s = load(file("project.json", kProject), (dir_ / "user.json").string());
-    EXPECT_EQ(s.storePageUrl, "https://valdora.example/games");
-    ASSERT_EQ(messages.size(), 1u);
-    EXPECT_NE(messages[0].find("directory"), std::string::npos) << messages[0];
+// A user file that is no regular file, or too large to be settings, is reported without being
+// read: a pipe nobody writes to would hang the game's start, a device never ends.
+TEST_F(AppSettingsTest, AUserFileThatIsNoSettingsFileIsReportedNotRead) {
+    fs::create_directories(dir_ / "folder.json");
+    ASSERT_EQ(::mkfifo((dir_ / "pipe.json").c_str(), 0600), 0);
+    std::ofstream(dir_ / "huge.json") << "{\"storePageUrl\": \"https://a.example/"
+                                      << std::string(kMaxSettingsBytes, 'x') << "\"}";
+    const std::pair<std::string, const char*> cases[] = {
+        {(dir_ / "folder.json").string(), "it is a directory"},
+        {(dir_ / "pipe.json").string(), "it is a pipe, not a regular file"},
+        {"/dev/zero", "it is a device, not a regular file"},
+        {(dir_ / "huge.json").string(), "it is larger than 64 KiB"},
+    };
+    for (const auto& [user, problem] : cases) {
+        SCOPED_TRACE(user);
+        messages.clear();
+        const AppSettings s = load(file("project.json", kProject), user);
+        EXPECT_EQ(s.storePageUrl, "https://valdora.example/games");
+        ASSERT_EQ(messages.size(), 1u);
+        EXPECT_NE(messages[0].find(user + ": cannot read settings file: " + problem), std::string::npos) << messages[0];
+    }
 }
 
 TEST_F(AppSettingsTest, ShippedSettingsLoadCleanly) {

@@ -1,0 +1,97 @@
+#include "app/run_command.h"
+
+#include <CLI/CLI.hpp>
+
+#include <iostream>
+
+#include "app/exit_codes.h"
+#include "app/game_start.h"
+#include "app/input_script.h"
+#include "app/option_checks.h"
+#include "app/pose_watch.h"
+#include "app/replay_frames.h"
+#include "engine/world/application.h"
+
+namespace valdora {
+
+RunCommand::RunCommand(CLI::App& cli) {
+    command_ = cli.add_subcommand("run", "Play a scene headless and write its trace");
+    CLI::App& cmd = *command_;
+    auto* scene = cmd.add_option("--scene", options_.scene, "Scene to start in");
+    // Only existence is checked here: the loaders name a folder given for a file, with the
+    // exit code of what they read.
+    auto* input = cmd.add_option("--input", inputPath_, "Input script")->check(CLI::ExistingPath);
+    auto* seconds = cmd.add_option("--seconds", options_.seconds, "Seconds of the runner's clock to play")
+                        ->check(finiteNumber(0.0, kMaxRunSeconds, true));
+    auto* until = cmd.add_option("--until-scene", untilScene_, "Stop after the first frame played in this scene");
+    auto* fps = cmd.add_option("--fps", options_.fps, "Frames per second of the runner's clock")
+                    ->check(finiteNumber(1.0, kMaxFps));
+    auto* seed = cmd.add_option("--seed", options_.seed, "Seed of the game's random draws");
+    auto* prefs = cmd.add_option("--prefs", prefsPath_, "Preference store file (default: the user's data folder)");
+    cmd.add_option("--trace", tracePath_, "Trace file, or - for standard output");
+    cmd.add_option("--watch", watch_, "Trace the pose of these objects every frame")
+        ->type_name("PATH[,PATH...]")
+        ->check(CLI::Validator(PoseWatch::problemWithPaths, "PATH[,PATH...]"));
+    // A replay is the whole game: its scene, seed, frame times, input and store.
+    cmd.add_option("--replay", replayPath_, "Replay a game recorded with `play --record` instead")
+        ->excludes(scene)
+        ->excludes(input)
+        ->excludes(seconds)
+        ->excludes(until)
+        ->excludes(fps)
+        ->excludes(seed)
+        ->excludes(prefs);
+}
+
+bool RunCommand::chosen() const { return static_cast<bool>(*command_); }
+
+int RunCommand::run(const std::string& scenesDir) {
+    if (replayPath_.empty() && options_.scene.empty()) {
+        std::cerr << "valdora run: --scene NAME is required (or --replay FILE)\n";
+        return kBadCommandLine;
+    }
+    if (!inputPath_.empty()) {
+        try {
+            options_.input = engine::loadInputScript(inputPath_);
+        } catch (const engine::InputScriptError& e) {
+            std::cerr << e.what() << "\n";
+            return kBadInputScript;
+        }
+    }
+    if (!untilScene_.empty()) options_.untilScene = untilScene_;
+    options_.watch = PoseWatch::splitPaths(watch_);
+    return play(scenesDir);
+}
+
+int RunCommand::play(const std::string& scenesDir) {
+    GameStart start("valdora run", scenesDir, std::cerr);
+    if (!start.loadReplay(replayPath_)) return kBadInputScript;
+    const Replay* replay = start.replay();
+    if (!start.openTrace(tracePath_)) {
+        std::cerr << "valdora: cannot write the trace to " << tracePath_ << "\n";
+        return kBadCommandLine;
+    }
+    engine::Application& app = start.makeApplication(prefsPath_, options_.seed);
+    if (!start.loadScene(replay ? replay->header.scene : options_.scene)) return kBadLevelData;
+    RunSummary s;
+    if (replay) {
+        ReplayFrames frames(app, *replay, replayPath_);
+        try {
+            const uint64_t played = playAll(app, frames);
+            s = summarise(app, played, frames.clock());
+        } catch (const ReplayError& e) {
+            start.refuse(e);
+            return kBadInputScript;
+        }
+    } else {
+        HeadlessRunner runner(app, options_);
+        s = runner.run();
+    }
+    if (!start.traceToStandardOutput()) {
+        std::cerr << "valdora: played " << s.frames << " frames (" << s.runnerSeconds << " s of the runner's clock, "
+                  << s.gameSeconds << " game seconds); last scene \"" << s.finalScene << "\"\n";
+    }
+    return kDone;
+}
+
+}  // namespace valdora

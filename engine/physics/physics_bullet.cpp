@@ -1,0 +1,225 @@
+#include "engine/physics/physics_bullet.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/physics/physics_contacts.h"
+
+namespace engine {
+
+namespace {
+
+// A body without solid colliders meets nothing (see pairMatters), so its bounds in the
+// broadphase never matter and are left as they are.
+bool shapeless(const btCollisionObject* o) {
+    const RigidBody::Impl* b = bodyImplOf(o);
+    return b && b->children.empty();
+}
+
+bool finiteBt(const btVector3& v) { return std::isfinite(v.x()) && std::isfinite(v.y()) && std::isfinite(v.z()); }
+
+bool still(const btRigidBody& body) {
+    if (!body.getAngularVelocity().isZero()) return false;
+    const btMatrix3x3& basis = body.getWorldTransform().getBasis();
+    for (int r = 0; r < 3; ++r)
+        if (!finiteBt(basis[r])) return false;
+    return finiteBt(body.getLocalInertia());
+}
+
+// The solver adds each body's implicit gyroscopic impulse to an external torque impulse
+// that starts as +0 (no torque reaches Bullet: ours goes into the velocity). For a body
+// that does not turn at all, with a finite placement and inertia, that impulse works out
+// to a signed zero, and +0 plus either zero is +0: the term changes no bit, so it is
+// left out (a lifeboat on the water, a crate at rest). A body that turns keeps it.
+void spareGyroscopicTerm(btRigidBody& body) {
+    constexpr int kGyro = BT_ENABLE_GYROSCOPIC_FORCE_IMPLICIT_BODY;
+    if (body.isStaticOrKinematicObject()) return;
+    const int flags = body.getFlags();
+    const int wanted = still(body) ? flags & ~kGyro : flags | kGyro;
+    if (wanted != flags) body.setFlags(wanted);
+}
+
+// What the solver makes of a body no contact or joint reaches: the impulses of the step's
+// force and torque, the turning terms its flags ask for, zero corrections added to both
+// velocities, and its placement written back as it was.
+void settleFree(btRigidBody& body, const btContactSolverInfo& info) {
+    const btScalar dt = info.m_timeStep;
+    const btVector3 forceImpulse = body.getTotalForce() * body.getInvMass() * dt;
+    btVector3 torqueImpulse = body.getTotalTorque() * body.getInvInertiaTensorWorld() * dt;
+    const int flags = body.getFlags();
+    if (flags & BT_ENABLE_GYROSCOPIC_FORCE_EXPLICIT)
+        torqueImpulse -=
+            body.computeGyroscopicForceExplicit(info.m_maxGyroscopicForce) * body.getInvInertiaTensorWorld() * dt;
+    if (flags & BT_ENABLE_GYROSCOPIC_FORCE_IMPLICIT_WORLD)
+        torqueImpulse += body.computeGyroscopicImpulseImplicit_World(dt);
+    if (flags & BT_ENABLE_GYROSCOPIC_FORCE_IMPLICIT_BODY)
+        torqueImpulse += body.computeGyroscopicImpulseImplicit_Body(dt);
+    const btVector3 none(0, 0, 0);
+    btVector3 linear = body.getLinearVelocity();
+    btVector3 angular = body.getAngularVelocity();
+    linear += none;
+    angular += none;
+    const btTransform placement = body.getWorldTransform();
+    body.setLinearVelocity(linear + forceImpulse);
+    body.setAngularVelocity(angular + torqueImpulse);
+    if (info.m_splitImpulse) body.setWorldTransform(placement);
+    body.setCompanionId(-1);
+}
+
+}  // namespace
+
+bool Dispatcher::needsCollision(const btCollisionObject* a, const btCollisionObject* b) {
+    if (!pairMatters(a, b)) return false;
+    // Two resting parties keep the contacts they had, as Bullet does; triggers never
+    // rest, so they are always looked at.
+    return a->isActive() || b->isActive();
+}
+
+// Bullet would refresh the bounds of every awake object here. Static colliders, triggers
+// and kinematic bodies move only when their objects do, and the sync refreshes them right
+// then; only bodies the physics itself moves need it, and they need it now.
+void DynamicsWorld::updateAabbs() {
+    for (int i = 0; i < m_nonStaticRigidBodies.size(); ++i) {
+        btRigidBody* body = m_nonStaticRigidBodies[i];
+        if (body->isActive() && !body->isStaticOrKinematicObject() && !shapeless(body)) updateSingleAabb(body);
+    }
+}
+
+// As Bullet's, over the bodies alone, with each kinematic body's turn rate left for
+// settleSpin: only its speed is worked out here (the same expression Bullet uses).
+void DynamicsWorld::saveKinematicState(btScalar timeStep) {
+    if (timeStep == btScalar(0)) return;
+    for (int i = 0; i < m_nonStaticRigidBodies.size(); ++i) {
+        btRigidBody* body = m_nonStaticRigidBodies[i];
+        if (body->getActivationState() == ISLAND_SLEEPING || !body->isKinematicObject()) continue;
+        RigidBody::Impl* b = bodyImplOf(body);
+        if (!b) {
+            body->saveKinematicState(timeStep);
+            continue;
+        }
+        const btTransform& from = body->getInterpolationWorldTransform();
+        const btTransform& to = body->getWorldTransform();
+        const btVector3 v = (to.getOrigin() - from.getOrigin()) / timeStep;
+        b->spinFrom = from;
+        b->spinTo = to;
+        b->spinStep = timeStep;
+        b->spinPending = true;
+        body->setLinearVelocity(v);
+        body->setInterpolationLinearVelocity(v);
+        body->setInterpolationWorldTransform(to);
+    }
+}
+
+// The solver reads the velocity of every kinematic body that meets something.
+void DynamicsWorld::solveConstraints(btContactSolverInfo& info) {
+    const int n = m_dispatcher1->getNumManifolds();
+    for (int i = 0; i < n; ++i) {
+        const btPersistentManifold* m = m_dispatcher1->getManifoldByIndexInternal(i);
+        if (RigidBody::Impl* b = bodyImplOf(m->getBody0())) settleSpin(*b);
+        if (RigidBody::Impl* b = bodyImplOf(m->getBody1())) settleSpin(*b);
+    }
+    for (int i = 0; i < m_nonStaticRigidBodies.size(); ++i) spareGyroscopicTerm(*m_nonStaticRigidBodies[i]);
+    btDiscreteDynamicsWorld::solveConstraints(info);
+}
+
+// Bullet's rest clock reads the turn rate only of a body moving slower than its rest
+// speed (the two tests are joined by a short-circuit and).
+void DynamicsWorld::updateActivationState(btScalar timeStep) {
+    for (int i = 0; i < m_nonStaticRigidBodies.size(); ++i) {
+        btRigidBody* body = m_nonStaticRigidBodies[i];
+        if (!body->isKinematicObject()) continue;
+        const btScalar rest = body->getLinearSleepingThreshold();
+        if (body->getLinearVelocity().length2() < rest * rest)
+            if (RigidBody::Impl* b = bodyImplOf(body)) settleSpin(*b);
+    }
+    btDiscreteDynamicsWorld::updateActivationState(timeStep);
+}
+
+// Drag is applied by integrate(); Bullet's own damping stays at zero, where it would
+// only multiply every velocity by a power of one, twice per body and step.
+// Each prediction is kept with what it was made from, for integrateTransforms.
+void DynamicsWorld::predictUnconstraintMotion(btScalar timeStep) {
+    predictions.resize(static_cast<std::size_t>(m_nonStaticRigidBodies.size()));
+    for (int i = 0; i < m_nonStaticRigidBodies.size(); ++i) {
+        btRigidBody* body = m_nonStaticRigidBodies[i];
+        Prediction& p = predictions[static_cast<std::size_t>(i)];
+        p.body = nullptr;
+        if (body->isStaticOrKinematicObject()) continue;
+        if (body->getLinearDamping() != 0.0f || body->getAngularDamping() != 0.0f) body->applyDamping(timeStep);
+        body->predictIntegratedTransform(timeStep, body->getInterpolationWorldTransform());
+        p.body = body;
+        p.from = body->getWorldTransform();
+        p.linear = body->getLinearVelocity();
+        p.angular = body->getAngularVelocity();
+        p.to = body->getInterpolationWorldTransform();
+    }
+}
+
+// As Bullet's, which predicts every awake body's placement a second time from its
+// velocities after the solver. A body the solver left exactly as it was (a boat on open
+// water: no contact, so no impulse) gets the same prediction from the same inputs, so the
+// one made before the solver is used.
+void DynamicsWorld::integrateTransforms(btScalar timeStep) {
+    if (getApplySpeculativeContactRestitution()) {
+        btDiscreteDynamicsWorld::integrateTransforms(timeStep);
+        return;
+    }
+    for (int i = 0; i < m_nonStaticRigidBodies.size(); ++i) {
+        btRigidBody* body = m_nonStaticRigidBodies[i];
+        if (getDispatchInfo().m_useContinuous && body->getCcdSquareMotionThreshold() != 0) {
+            integrateTransformsInternal(&m_nonStaticRigidBodies[i], 1, timeStep);  // motion clamping
+            continue;
+        }
+        body->setHitFraction(1.0f);
+        if (!body->isActive() || body->isStaticOrKinematicObject()) continue;
+        const std::size_t at = static_cast<std::size_t>(i);
+        if (at < predictions.size() && predictions[at].madeFrom(*body)) {
+            body->proceedToTransform(predictions[at].to);
+            continue;
+        }
+        btTransform predicted;
+        body->predictIntegratedTransform(timeStep, predicted);
+        body->proceedToTransform(predicted);
+    }
+}
+
+// No body here uses continuous collision (none sets a motion threshold), so no predictive
+// contact would ever be made; Bullet would still predict every body's motion to find out.
+void DynamicsWorld::createPredictiveContacts(btScalar) {
+    releasePredictiveContacts();
+    for (int i = 0; i < m_nonStaticRigidBodies.size(); ++i) m_nonStaticRigidBodies[i]->setHitFraction(1.0f);
+}
+
+btScalar Solver::solveGroup(btCollisionObject** bodies, int numBodies, btPersistentManifold** manifolds,
+                            int numManifolds, btTypedConstraint** constraints, int numConstraints,
+                            const btContactSolverInfo& info, btIDebugDraw* debugDrawer, btDispatcher* dispatcher) {
+    met.clear();
+    for (int i = 0; i < numManifolds; ++i) {
+        met.push_back(manifolds[i]->getBody0());
+        met.push_back(manifolds[i]->getBody1());
+    }
+    for (int i = 0; i < numConstraints; ++i) {
+        met.push_back(&constraints[i]->getRigidBodyA());
+        met.push_back(&constraints[i]->getRigidBodyB());
+    }
+    std::sort(met.begin(), met.end());
+    kept.clear();
+    for (int i = 0; i < numBodies; ++i) {
+        btRigidBody* body = btRigidBody::upcast(bodies[i]);
+        if (body && body->getInvMass() != 0 && !std::binary_search(met.begin(), met.end(), bodies[i]))
+            settleFree(*body, info);
+        else
+            kept.push_back(bodies[i]);
+    }
+    if (kept.empty() && numManifolds == 0 && numConstraints == 0) return 0;
+    return btSequentialImpulseConstraintSolver::solveGroup(kept.data(), static_cast<int>(kept.size()), manifolds,
+                                                           numManifolds, constraints, numConstraints, info, debugDrawer,
+                                                           dispatcher);
+}
+
+bool PairFilter::needBroadphaseCollision(btBroadphaseProxy* a, btBroadphaseProxy* b) const {
+    return pairMatters(static_cast<const btCollisionObject*>(a->m_clientObject),
+                       static_cast<const btCollisionObject*>(b->m_clientObject));
+}
+
+}  // namespace engine

@@ -1,0 +1,224 @@
+#include "engine/physics/physics_world_impl.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/world/application.h"
+#include "engine/world/game_object.h"
+#include "engine/world/scene.h"
+
+namespace engine {
+
+namespace {
+
+Vec3 lossyScale(const GameObject& o) {
+    Vec3 s = o.localScale();
+    for (const GameObject* p = o.parent(); p; p = p->parent()) s *= p->localScale();
+    return s;
+}
+
+}  // namespace
+
+void PhysicsWorld::Impl::indexBodyObjects() {
+    // Registered bodies are the live ones: enabled, on active objects. A collider below an
+    // active object has only active ancestors, so the nearest registered body above it is
+    // the nearest enabled one.
+    bodyObjects.clear();
+    for (RigidBody::Impl* b : bodies) bodyObjects.emplace_back(&b->self.object(), b);
+    std::sort(bodyObjects.begin(), bodyObjects.end(), [](const auto& x, const auto& y) {
+        return x.first != y.first ? std::less<>()(x.first, y.first) : x.second->serial < y.second->serial;
+    });
+}
+
+RigidBody::Impl* PhysicsWorld::Impl::bodyOn(const GameObject& o) const {
+    auto it =
+        std::lower_bound(bodyObjects.begin(), bodyObjects.end(), &o,
+                         [](const auto& entry, const GameObject* key) { return std::less<>()(entry.first, key); });
+    return it != bodyObjects.end() && it->first == &o ? it->second : nullptr;
+}
+
+RigidBody::Impl* PhysicsWorld::Impl::ownerFor(const GameObject& from) const {
+    if (bodyObjects.empty()) return nullptr;
+    for (const GameObject* o = &from; o; o = o->parent())
+        if (RigidBody::Impl* b = bodyOn(*o)) return b;
+    return nullptr;
+}
+
+void PhysicsWorld::Impl::resolveCollider(Collider::Impl& c) {
+    Collider& col = c.self;
+    const GameObject& o = col.object();
+    ColliderParams p;
+    p.shape = col.shape();
+    p.center = col.center();
+    p.size = col.size();
+    p.radius = col.radius();
+    p.height = col.height();
+    p.direction = col.direction();
+    p.trigger = col.isTrigger();
+    p.scale = lossyScale(o);
+    if (!c.built || !(p == c.applied)) {
+        const bool triggerChanged = c.built && p.trigger != c.applied.trigger;
+        unplace(c);  // Bullet must let go of the old shape first
+        // A trigger and a solid collider are different parties to every pair.
+        if (triggerChanged) c.serial = nextSerial++;
+        problems.clear();
+        c.shape = buildColliderShape(p, problems);
+        for (const std::string& m : problems)
+            scene.app().warn(std::string(col.typeName()) + " on " + o.path() + ": " + m);
+        c.applied = p;
+        c.built = true;
+        c.scaledCenter = finite(p.center * p.scale) ? p.center * p.scale : Vec3(0.0f);
+    }
+    RigidBody::Impl* owner = ownerFor(o);
+    if (c.placed && c.owner != owner) unplace(c);
+    if (!c.placed) place(c, owner);
+    c.paramsDirty = false;
+    c.resolvedStamp = layoutStamp;
+}
+
+void PhysicsWorld::Impl::placeInBody(Collider::Impl& c, const RigidBody::Impl& b) {
+    const GameObject& o = c.self.object();
+    const GameObject& bo = b.self.object();
+    if (&o == &bo) {
+        c.local = btTransform(btQuaternion::getIdentity(), toBt(c.scaledCenter));
+        c.localIsIdentity = c.scaledCenter == Vec3(0.0f);
+        return;
+    }
+    const Quat inv = glm::conjugate(bo.rotation());
+    c.syncedPos = inv * (o.position() - bo.position());
+    c.syncedRot = glm::normalize(inv * o.rotation());
+    c.syncedOwnVersion = c.syncedBodyVersion = kNoVersion;
+    c.local = toBt(c.syncedPos + c.syncedRot * c.scaledCenter, c.syncedRot);
+    c.localIsIdentity = false;  // it may move against the body, so it needs the compound
+}
+
+void PhysicsWorld::Impl::place(Collider::Impl& c, RigidBody::Impl* owner) {
+    c.owner = owner;
+    c.placed = true;
+    if (owner && !c.applied.trigger) {
+        placeInBody(c, *owner);
+        owner->children.push_back(&c);
+        owner->shapeDirty = true;
+        return;
+    }
+    const GameObject& o = c.self.object();
+    auto co = std::make_unique<btCollisionObject>();
+    co->setCollisionShape(c.shape.get());
+    int flags = btCollisionObject::CF_STATIC_OBJECT;
+    if (c.applied.trigger) flags |= btCollisionObject::CF_NO_CONTACT_RESPONSE;
+    co->setCollisionFlags(flags);
+    co->setFriction(kFriction);
+    c.proxy = PhysicsProxy{nullptr, &c};
+    co->setUserPointer(&c.proxy);
+    c.syncedPos = o.position();
+    c.syncedRot = o.rotation();
+    c.syncedOwnVersion = c.syncedBodyVersion = kNoVersion;
+    co->setWorldTransform(toBt(c.syncedPos + c.syncedRot * c.scaledCenter, c.syncedRot));
+    co->setInterpolationWorldTransform(co->getWorldTransform());
+    // Triggers are checked every step; static solids rest until something moves them.
+    co->forceActivationState(c.applied.trigger ? DISABLE_DEACTIVATION : ISLAND_SLEEPING);
+    world.addCollisionObject(co.get(), kGroup, kMask);
+    c.object = std::move(co);
+    GameObject& host = *c.gameObject;
+    host.watchPlacement();
+    // By object only: colliders of one object sit side by side, which is all the lookup needs.
+    const auto at =
+        std::upper_bound(watched.begin(), watched.end(), &host,
+                         [](const GameObject* key, const auto& entry) { return std::less<>()(key, entry.first); });
+    watched.insert(at, {&host, &c});
+    makeDue(c);
+}
+
+void PhysicsWorld::Impl::unplace(Collider::Impl& c) {
+    if (!c.placed) return;
+    if (c.object) {
+        wakePartners(c.object.get());
+        world.removeCollisionObject(c.object.get());
+        c.object.reset();
+        std::erase(watched, std::make_pair(static_cast<const GameObject*>(c.gameObject), &c));
+    } else if (RigidBody::Impl* b = c.owner) {
+        std::erase(b->children, &c);
+        // At once: the body must not keep a shape that may go with the collider. This reads
+        // no object, so it is safe while a scene is being torn down.
+        rebuildBody(*b);
+    }
+    c.owner = nullptr;
+    c.placed = false;
+    c.childIndex = -1;
+    c.movedThisStep = false;
+}
+
+void PhysicsWorld::Impl::syncStandalone(Collider::Impl& c) {
+    btCollisionObject& co = *c.object;
+    const GameObject& o = *c.gameObject;
+    c.movedThisStep = false;
+    // As for bodies: an unchanged placement version leaves nothing to compare.
+    const uint64_t version = o.worldVersion();
+    if (version != c.syncedOwnVersion) {
+        const Vec3 pos = o.position();
+        const Quat rot = o.rotation();
+        if ((pos != c.syncedPos || rot != c.syncedRot) && finite(pos)) {
+            const btTransform t = toBt(pos + rot * c.scaledCenter, rot);
+            co.setWorldTransform(t);
+            co.setInterpolationWorldTransform(t);
+            world.updateSingleAabb(&co);
+            c.syncedPos = pos;
+            c.syncedRot = rot;
+            if (!c.applied.trigger) {
+                c.movedThisStep = true;
+                staticMoved = true;
+            }
+        }
+        c.syncedOwnVersion = pos == c.syncedPos && rot == c.syncedRot ? version : kNoVersion;
+    }
+    if (!c.applied.trigger) {
+        // A static collider on the move is looked at even beside resting bodies.
+        const int wanted = c.movedThisStep ? ACTIVE_TAG : ISLAND_SLEEPING;
+        if (co.getActivationState() != wanted) co.forceActivationState(wanted);
+    }
+}
+
+void PhysicsWorld::Impl::wakePartners(const btCollisionObject* co) {
+    const int n = dispatcher.getNumManifolds();
+    for (int i = 0; i < n; ++i) {
+        btPersistentManifold* m = dispatcher.getManifoldByIndexInternal(i);
+        const btCollisionObject* other = nullptr;
+        if (m->getBody0() == co)
+            other = m->getBody1();
+        else if (m->getBody1() == co)
+            other = m->getBody0();
+        if (!other) continue;
+        if (const PhysicsProxy* p = proxyOf(other); p && p->body && !p->body->applied.isKinematic)
+            p->body->body->activate(true);
+    }
+}
+
+void PhysicsWorld::Impl::wakeAroundMovedStatics() {
+    const int n = dispatcher.getNumManifolds();
+    for (int i = 0; i < n; ++i) {
+        btPersistentManifold* m = dispatcher.getManifoldByIndexInternal(i);
+        const PhysicsProxy* p0 = proxyOf(m->getBody0());
+        const PhysicsProxy* p1 = proxyOf(m->getBody1());
+        if (!p0 || !p1) continue;
+        const bool moved0 = p0->collider && p0->collider->movedThisStep;
+        const bool moved1 = p1->collider && p1->collider->movedThisStep;
+        if (moved0 && p1->body && !p1->body->applied.isKinematic) p1->body->body->activate(true);
+        if (moved1 && p0->body && !p0->body->applied.isKinematic) p0->body->body->activate(true);
+    }
+}
+
+double PhysicsWorld::Impl::reachFrom(const Vec3& origin) {
+    // An unlimited ray only needs to cross the world: the distance to its farthest corner.
+    btVector3 lo, hi;
+    broadphase.getBroadphaseAabb(lo, hi);
+    double reach = 0.0;
+    for (int i = 0; i < 8; ++i) {
+        const double x = (i & 1 ? hi.x() : lo.x()) - origin.x;
+        const double y = (i & 2 ? hi.y() : lo.y()) - origin.y;
+        const double z = (i & 4 ? hi.z() : lo.z()) - origin.z;
+        reach = std::max(reach, std::sqrt(x * x + y * y + z * z));
+    }
+    return reach + 1.0;
+}
+
+}  // namespace engine

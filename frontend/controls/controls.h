@@ -1,0 +1,67 @@
+#pragma once
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace frontend {
+
+// What a key or a gamepad button can do. Every control reaches the game the way a tap does:
+// a pad is a finger held on that control object, a button control presses the on-screen
+// button of that label, and the rest are the desktop's own (pause, fullscreen, focus).
+enum class Control {
+    Forward,
+    Back,
+    Left,
+    Right,
+    Horn,
+    Light,
+    Rocket,
+    TimeScale,
+    Skip,
+    Menu,
+    View1,
+    View2,
+    View3,
+    View4,
+    View5,
+    TurnLeft,
+    TurnRight,
+    Escape,
+    PressFocused,
+    FocusNext,
+    FocusPrevious,
+    Pause,
+    Fullscreen,
+    Mute,
+    Help,
+};
+
+struct ControlInfo {
+    Control control;
+    const char* id;     // its name in the settings file
+    const char* title;  // what the settings screen and the help panel call it
+    // A pad: the tag of the control objects a finger is held on.
+    const char* padTag;
+    // A button control: the labels of the on-screen buttons it presses, the first shown wins.
+    std::vector<const char*> labels;
+    // Its keys and gamepad buttons until the player changes them.
+    std::vector<const char*> keys;
+    std::vector<const char*> padButtons;
+};
+
+// Every control, in the order the settings screen and the help panel list them.
+const std::vector<ControlInfo>& controlTable();
+const ControlInfo& infoOf(Control control);
+std::optional<Control> controlById(std::string_view id);
+// The button control that presses buttons of this label, if any.
+std::optional<Control> controlForLabel(std::string_view label);
+
+// Key names are SDL's key names in lower case ("up", "w", "return", "f11"); gamepad buttons
+// are SDL's game controller button names ("a", "start", "dpup", "leftshoulder").
+bool isKeyName(std::string_view name);
+bool isPadButtonName(std::string_view name);
+// Every key name a map or a script may use, for messages.
+const std::vector<std::string>& padButtonNames();
+
+}  // namespace frontend
