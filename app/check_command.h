@@ -5,10 +5,14 @@
 namespace CLI {
 class App;
 }
+namespace engine {
+class LevelLibrary;
+}
 
 namespace valdora {
 
-// `valdora check`: validates the named level-data files, or every scene of the folder.
+// `valdora check`: validates the named level-data files, or every scene of the folder, and
+// with --warn names what is legal but probably a mistake.
 class CheckCommand {
 public:
     explicit CheckCommand(CLI::App& cli);
@@ -19,7 +23,11 @@ public:
     int run(const std::string& scenesDir) const;
 
 private:
+    // With --warn: prints the likely mistakes and returns ", N warnings" for the summary.
+    std::string warnings(engine::LevelLibrary& library) const;
+
     CLI::App* command_ = nullptr;
+    bool warn_ = false;
     std::vector<std::string> files_;
 };
 

@@ -3,8 +3,10 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <fstream>
 #include <iomanip>
 #include <iostream>
@@ -310,6 +312,13 @@ DemoReport playDemo(const DemoOptions& options) {
     facts.finish();
     collectWarnings(log.str(), report);
 
+    if (traceFile.is_open()) {
+        errno = 0;
+        traceFile.close();
+        if (traceFile.fail())
+            report.traceFailure = "cannot write the trace to " + options.tracePath + ": " +
+                                  (errno ? std::strerror(errno) : "the write failed");
+    }
     report.finalScene = app.scene() ? app.scene()->name() : "";
     report.reachedScoreScreen = report.finalScene == scenes::ScoreScreen2;
     report.frames = frames;
@@ -364,6 +373,10 @@ int runDemo(const DemoOptions& options) {
     for (std::size_t i = 0; i < shown; ++i) err << report.warnings[i] << "\n";
     if (report.warnings.size() > shown)
         err << "valdora: ... and " << report.warnings.size() - shown << " more warnings\n";
+    if (!report.traceFailure.empty()) {
+        err << "valdora demo: " << report.traceFailure << "\n";
+        return kDemoTraceFailed;
+    }
     if (!report.reachedScoreScreen) {
         err << "valdora demo: the story did not reach \"" << scenes::ScoreScreen2 << "\"; it ended in \""
             << report.finalScene << "\" after " << formatSeconds(report.runnerSeconds) << " s of the runner's clock\n";

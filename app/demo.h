@@ -42,6 +42,7 @@ struct DemoReport {
     double runnerSeconds = 0.0;
     double gameSeconds = 0.0;
     std::vector<std::string> warnings;  // the engine's, in order, each once
+    std::string traceFailure;           // why the trace file could not be written completely
 };
 
 // The story script shipped with the game, in the source tree.
@@ -60,6 +61,7 @@ inline constexpr int kDemoCannotWrite = 2;  // the trace file (standard output c
 inline constexpr int kDemoBadLevelData = 3;
 inline constexpr int kDemoBadStory = 4;
 inline constexpr int kDemoStoryIncomplete = 5;
+inline constexpr int kDemoTraceFailed = 6;  // the trace file could not be written completely
 
 // The command: plays, prints the summary on `out`, and says on `err` where the story
 // stopped when it did not reach the rescue score screen.

@@ -34,6 +34,14 @@ std::string startingScene(const engine::LevelLibrary& library, const std::string
 
 int playInWindow(const PlayOptions& o) {
     GameStart start("valdora play", o.scenesDir, std::cerr);
+    OutputPaths files;
+    files.read("--input", o.inputPath);
+    files.read("--replay", o.replayPath);
+    files.write("--trace", o.tracePath);
+    files.write("--record", o.recordPath);
+    files.write("--screenshot", o.screenshot);
+    for (const TimedPicture& p : o.pictures) files.write("--screenshot-at", p.file);
+    if (!start.checkFiles(o.prefsPath, !o.replayPath.empty(), std::move(files))) return kDesktopBadCommandLine;
     if (!start.loadReplay(o.replayPath)) return kDesktopBadReplay;
     const Replay* replay = start.replay();
     if (!start.openTrace(o.tracePath)) {
@@ -98,17 +106,17 @@ int playInWindow(const PlayOptions& o) {
         }
         if (!o.screenshot.empty() && !frontend::savePng(o.screenshot, shrunk(window.lastFrame(), o.shrink))) {
             std::cerr << "valdora play: cannot write the screenshot to " << o.screenshot << "\n";
-            code = kDesktopScreenshotFailed;
+            code = kDesktopOutputFailed;
         }
         if (driver) {
             for (const std::string& file : driver->failed()) {
                 std::cerr << "valdora play: cannot write the picture to " << file << "\n";
-                code = kDesktopScreenshotFailed;
+                code = kDesktopOutputFailed;
             }
             for (const TimedPicture& p : driver->missed()) {
                 std::cerr << "valdora play: no picture " << p.file << ": the run ended at " << source->clock()
                           << " s of the runner's clock, before " << p.time << " s\n";
-                code = kDesktopScreenshotFailed;
+                code = kDesktopOutputFailed;
             }
         }
     } catch (const frontend::FrontEndError& e) {
@@ -120,8 +128,9 @@ int playInWindow(const PlayOptions& o) {
     }
     if (recorder && !recorder->finish()) {
         std::cerr << "valdora play: cannot write the replay to " << o.recordPath << "\n";
-        code = kDesktopBadCommandLine;
+        code = kDesktopOutputFailed;
     }
+    if (!start.finishTrace()) code = kDesktopOutputFailed;
     return code;
 }
 

@@ -12,11 +12,11 @@ namespace valdora {
 // What `valdora play` returns beyond success; the others share `run`'s codes.
 enum DesktopExit {
     kDesktopDone = 0,
-    kDesktopBadCommandLine = 2,  // a trace or replay file that cannot be written
+    kDesktopBadCommandLine = 2,  // also a trace or replay file that cannot be made
     kDesktopBadLevelData = 3,
-    kDesktopBadReplay = 4,  // a replay that is damaged, of another build, or went astray
-    kDesktopNoWindow = 5,   // no display, no OpenGL 3.3, or a build without the front end
-    kDesktopScreenshotFailed = 6,
+    kDesktopBadReplay = 4,     // a replay that is damaged, of another build, or went astray
+    kDesktopNoWindow = 5,      // no display, no OpenGL 3.3, or a build without the front end
+    kDesktopOutputFailed = 6,  // a picture, the trace or the replay could not be written completely
 };
 
 // How the window draws, and whether its frame cost is told at exit.
@@ -38,6 +38,7 @@ struct PlayOptions {
     std::string screenshot;  // a PNG of the last frame drawn
     // An input script plays instead of the player, at its frame rate, as `run` plays it.
     std::optional<RunOptions> script;
+    std::string inputPath;               // the script's file
     std::string replayPath;              // a recorded game plays instead of the player
     std::vector<TimedPicture> pictures;  // driven runs only
     int shrink = 1;                      // pictures this many times smaller than the window

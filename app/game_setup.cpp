@@ -6,6 +6,7 @@
 #include "engine/level/level_library.h"
 #include "engine/world/application.h"
 #include "menus/AppSettings.h"
+#include "menus/vocabulary.h"
 
 namespace valdora {
 
@@ -17,6 +18,15 @@ std::string userSettingsFile() {
     const char* home = std::getenv("HOME");
     if (home && home[0] != '\0') return std::string(home) + "/.config/valdora/app.json";
     return {};
+}
+
+engine::WarningRules warningRules() {
+    engine::WarningRules rules;
+    rules.taps.push_back({"UserControl", "Maskedlayers", {tags::Forward, tags::Back, tags::Left, tags::Right}});
+    rules.taps.push_back({"RESCUEmission", "Maskedlayers", {tags::AntHome}});
+    rules.seaTag = tags::SeaSurface;
+    rules.obstacleTag = tags::IceBurg;
+    return rules;
 }
 
 GameSetup::GameSetup(std::string scenesDir) {

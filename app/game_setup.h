@@ -3,6 +3,7 @@
 #include <string>
 
 #include "app/game_registry.h"
+#include "engine/level/level_warnings.h"
 #include "engine/world/component_registry.h"
 
 namespace engine {
@@ -15,6 +16,10 @@ namespace valdora {
 // Where the game keeps what it ships and what the user may override.
 std::string projectSettingsFile();  // settings/app.json of the source tree
 std::string userSettingsFile();     // $XDG_CONFIG_HOME/valdora/app.json, else ~/.config/...
+
+// What `valdora check --warn` counts as a likely mistake in this game's level data: the tap
+// targets of the ship controllers and the rescue, the sea, the ice.
+engine::WarningRules warningRules();
 
 // What every way of playing or checking the game starts from: every component type the level
 // data may name, and the level data in `scenesDir` read against them with the level rules

@@ -1,15 +1,48 @@
 #include "app/game_start.h"
 
+#include <cerrno>
+#include <cstring>
 #include <ostream>
 
 #include "engine/base/level_data_error.h"
 #include "engine/level/level_library.h"
+#include "engine/store/prefs_store.h"
 #include "engine/world/application.h"
 
 namespace valdora {
 
 GameStart::GameStart(std::string command, const std::string& scenesDir, std::ostream& err)
-    : scenesDir_(scenesDir), err_(err), game_(scenesDir), replay_(std::move(command), err) {}
+    : command_(command), scenesDir_(scenesDir), err_(err), game_(scenesDir), replay_(std::move(command), err) {}
+
+bool GameStart::checkFiles(const std::string& prefsPath, bool replaying, OutputPaths files) {
+    std::string store = prefsPath;
+    try {
+        if (store.empty()) store = engine::PrefsStore::defaultPath();
+    } catch (const std::exception&) {
+        // No home to keep records in: the application says so when it opens the store.
+    }
+    if (!replaying && !store.empty()) {
+        if (const std::optional<std::string> refused = engine::PrefsStore::refusal(store)) {
+            err_ << command_ << ": --prefs " << store << " " << *refused
+                 << "; nothing there was touched. Name a store file, or a path where one may be made.\n";
+            return false;
+        }
+    }
+    files.store(prefsPath.empty() ? "the preference store" : "--prefs", store);
+    if (const std::optional<std::string> clash = files.clash()) {
+        err_ << command_ << ": " << *clash << "; nothing was opened\n";
+        return false;
+    }
+    return true;
+}
+
+bool GameStart::finishTrace() {
+    errno = 0;
+    if (trace_.finish()) return true;
+    err_ << command_ << ": cannot write the trace to " << trace_.name() << ": "
+         << (errno ? std::strerror(errno) : "the write failed") << "\n";
+    return false;
+}
 
 GameStart::~GameStart() = default;
 

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "app/game_setup.h"
+#include "app/output_paths.h"
 #include "app/replay_start.h"
 #include "app/trace_output.h"
 
@@ -24,12 +25,19 @@ public:
     GameStart(std::string command, const std::string& scenesDir, std::ostream& err);
     ~GameStart();
 
+    // Before anything is opened: false, having told why, when the store a fresh game would
+    // use is no store file (a folder, a device, not an SQLite database), or when one of
+    // `files`' outputs is the same file as the store, an input or another output. The store
+    // a fresh game would use is protected from the outputs of a replayed one too.
+    bool checkFiles(const std::string& prefsPath, bool replaying, OutputPaths files);
     // False, having told why, for a replay that cannot be played; an empty path plays afresh.
     bool loadReplay(const std::string& path);
     const Replay* replay() const { return replay_.replay(); }
     // False when the file cannot be written; the message is the caller's.
     bool openTrace(const std::string& path) { return trace_.open(path); }
     bool traceToStandardOutput() const { return trace_.toStandardOutput(); }
+    // False, having told why, when some of the trace could not be written.
+    bool finishTrace();
 
     // A replay fixes the store and the seed; a fresh game keeps its records in `prefsPath`
     // (the default store when empty) and draws from `seed`.
@@ -43,6 +51,7 @@ public:
     engine::Application& app() { return *app_; }
 
 private:
+    std::string command_;
     std::string scenesDir_;
     std::ostream& err_;
     GameSetup game_;

@@ -1,5 +1,8 @@
 #include "app/option_checks.h"
 
+#include <sys/stat.h>
+
+#include <charconv>
 #include <cmath>
 #include <cstdlib>
 #include <sstream>
@@ -30,6 +33,32 @@ CLI::Validator finiteNumber(double min, double max, bool minExclusive) {
             return {};
         },
         "NUMBER " + range);
+}
+
+CLI::Validator wholeNumber(uint64_t min, uint64_t max) {
+    const std::string range = "from " + std::to_string(min) + " to " + std::to_string(max);
+    return CLI::Validator(
+        [=](std::string& text) -> std::string {
+            uint64_t v = 0;
+            const char* end = text.data() + text.size();
+            const auto [ptr, ec] = std::from_chars(text.data(), end, v);
+            const bool digits = !text.empty() && text.find_first_not_of("0123456789") == std::string::npos;
+            if (!digits || ec != std::errc() || ptr != end || v < min || v > max)
+                return "expected a whole number " + range + ", got " + (text.empty() ? "nothing" : text);
+            return {};
+        },
+        "INTEGER " + range);
+}
+
+CLI::Validator noDeviceOrPipe() {
+    return CLI::Validator(
+        [](std::string& path) -> std::string {
+            struct stat st {};
+            if (::stat(path.c_str(), &st) != 0 || S_ISREG(st.st_mode) || S_ISDIR(st.st_mode)) return {};
+            const char* kind = S_ISFIFO(st.st_mode) ? "a pipe" : S_ISSOCK(st.st_mode) ? "a socket" : "a device";
+            return path + " is " + kind + ", not a regular file";
+        },
+        "FILE");
 }
 
 }  // namespace valdora

@@ -35,22 +35,24 @@ PlayCommand::PlayCommand(CLI::App& cli) {
     PlayOptions& o = options_;
     auto* scene = cmd.add_option("--scene", o.scene, "Scene to start in (default: the main menu)");
     auto* prefs = cmd.add_option("--prefs", o.prefsPath, "Preference store file (default: the user's data folder)");
-    auto* frames = cmd.add_option("--frames", o.frames, "Stop after this many frames of 1/60 s");
+    auto* frames = cmd.add_option("--frames", o.frames, "Stop after this many frames of 1/60 s")
+                       ->check(wholeNumber(1, kMaxFrames));
     cmd.add_option("--screenshot", o.screenshot, "Write the last frame drawn to this PNG file");
     auto* input = cmd.add_option("--input", inputPath_, "Play an input script instead of the player, as run does")
-                      ->check(CLI::ExistingFile);
+                      ->check(CLI::ExistingFile)
+                      ->check(noDeviceOrPipe());
     cmd.add_option("--seconds", o.seconds, "Seconds of the runner's clock to play (with --input: default 60)")
         ->check(finiteNumber(0.0, kMaxRunSeconds, true));
     auto* until =
         cmd.add_option("--until-scene", untilScene_, "Stop after the first frame played in this scene (with --input)");
     auto* fps = cmd.add_option("--fps", fps_, "Frames per second of the runner's clock (with --input)")
                     ->check(finiteNumber(1.0, kMaxFps));
-    auto* seed = cmd.add_option("--seed", o.seed, "Seed of the game's random draws");
+    auto* seed = cmd.add_option("--seed", o.seed, "Seed of the game's random draws")->check(wholeNumber(0, UINT64_MAX));
     cmd.add_option("--screenshot-at", pictures_,
                    "T:FILE, a PNG of the frame at T seconds of the runner's clock (repeatable; with "
                    "--input or --replay)");
     cmd.add_option("--screenshot-shrink", o.shrink, "Write pictures this many times smaller than the window")
-        ->check(CLI::Range(1, 8));
+        ->check(wholeNumber(1, 8));
     cmd.add_flag("--fast", o.fast, "With --input or --replay: as fast as frames draw");
     drawFromOption_ = cmd.add_option("--draw-from", drawFrom_,
                                      "T: draw every frame from T seconds of the runner's clock on, and count --stats "
@@ -63,12 +65,13 @@ PlayCommand::PlayCommand(CLI::App& cli) {
                  "At exit, print frames per second, CPU time, draw calls and triangles per frame");
     cmd.add_option("--multisamples", o.tuning.multisamples,
                    "Samples per pixel for smooth edges, 0 for none (default: 4 on a GPU, 0 in software)")
-        ->check(CLI::Range(0, 16));
+        ->check(wholeNumber(0, 16));
     cmd.add_option("--render-scale", o.tuning.renderScale,
                    "The 3D scene's share of the window's resolution, 0.25 to 1; the interface stays at full "
                    "(default: 1 on a GPU, less in software, as --stats tells)")
         ->check(finiteNumber(0.25, 1.0));
     cmd.add_option("--replay", o.replayPath, "Replay a recorded game in the window")
+        ->check(noDeviceOrPipe())
         ->excludes(scene)
         ->excludes(input)
         ->excludes(seed)
@@ -121,6 +124,7 @@ int PlayCommand::run(const std::string& scenesDir) {
         if (o.seconds > 0.0) script.seconds = o.seconds;
         if (!untilScene_.empty()) script.untilScene = untilScene_;
         o.script = std::move(script);
+        o.inputPath = inputPath_;
     }
     return runDesktop(o);
 }

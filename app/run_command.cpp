@@ -18,15 +18,17 @@ RunCommand::RunCommand(CLI::App& cli) {
     command_ = cli.add_subcommand("run", "Play a scene headless and write its trace");
     CLI::App& cmd = *command_;
     auto* scene = cmd.add_option("--scene", options_.scene, "Scene to start in");
-    // Only existence is checked here: the loaders name a folder given for a file, with the
-    // exit code of what they read.
-    auto* input = cmd.add_option("--input", inputPath_, "Input script")->check(CLI::ExistingPath);
+    // Only existence and kind are checked here: the loaders name a folder given for a file,
+    // with the exit code of what they read.
+    auto* input =
+        cmd.add_option("--input", inputPath_, "Input script")->check(CLI::ExistingPath)->check(noDeviceOrPipe());
     auto* seconds = cmd.add_option("--seconds", options_.seconds, "Seconds of the runner's clock to play")
                         ->check(finiteNumber(0.0, kMaxRunSeconds, true));
     auto* until = cmd.add_option("--until-scene", untilScene_, "Stop after the first frame played in this scene");
     auto* fps = cmd.add_option("--fps", options_.fps, "Frames per second of the runner's clock")
                     ->check(finiteNumber(1.0, kMaxFps));
-    auto* seed = cmd.add_option("--seed", options_.seed, "Seed of the game's random draws");
+    auto* seed =
+        cmd.add_option("--seed", options_.seed, "Seed of the game's random draws")->check(wholeNumber(0, UINT64_MAX));
     auto* prefs = cmd.add_option("--prefs", prefsPath_, "Preference store file (default: the user's data folder)");
     cmd.add_option("--trace", tracePath_, "Trace file, or - for standard output");
     cmd.add_option("--watch", watch_, "Trace the pose of these objects every frame")
@@ -34,6 +36,7 @@ RunCommand::RunCommand(CLI::App& cli) {
         ->check(CLI::Validator(PoseWatch::problemWithPaths, "PATH[,PATH...]"));
     // A replay is the whole game: its scene, seed, frame times, input and store.
     cmd.add_option("--replay", replayPath_, "Replay a game recorded with `play --record` instead")
+        ->check(noDeviceOrPipe())
         ->excludes(scene)
         ->excludes(input)
         ->excludes(seconds)
@@ -50,6 +53,12 @@ int RunCommand::run(const std::string& scenesDir) {
         std::cerr << "valdora run: --scene NAME is required (or --replay FILE)\n";
         return kBadCommandLine;
     }
+    OutputPaths files;
+    files.read("--input", inputPath_);
+    files.read("--replay", replayPath_);
+    files.write("--trace", tracePath_);
+    GameStart start("valdora run", scenesDir, std::cerr);
+    if (!start.checkFiles(prefsPath_, !replayPath_.empty(), std::move(files))) return kBadCommandLine;
     if (!inputPath_.empty()) {
         try {
             options_.input = engine::loadInputScript(inputPath_);
@@ -60,11 +69,10 @@ int RunCommand::run(const std::string& scenesDir) {
     }
     if (!untilScene_.empty()) options_.untilScene = untilScene_;
     options_.watch = PoseWatch::splitPaths(watch_);
-    return play(scenesDir);
+    return play(start);
 }
 
-int RunCommand::play(const std::string& scenesDir) {
-    GameStart start("valdora run", scenesDir, std::cerr);
+int RunCommand::play(GameStart& start) {
     if (!start.loadReplay(replayPath_)) return kBadInputScript;
     const Replay* replay = start.replay();
     if (!start.openTrace(tracePath_)) {
@@ -87,6 +95,7 @@ int RunCommand::play(const std::string& scenesDir) {
         HeadlessRunner runner(app, options_);
         s = runner.run();
     }
+    if (!start.finishTrace()) return kOutputFailed;
     if (!start.traceToStandardOutput()) {
         std::cerr << "valdora: played " << s.frames << " frames (" << s.runnerSeconds << " s of the runner's clock, "
                   << s.gameSeconds << " game seconds); last scene \"" << s.finalScene << "\"\n";

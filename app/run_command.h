@@ -9,6 +9,8 @@ class App;
 
 namespace valdora {
 
+class GameStart;
+
 // `valdora run`: plays a scene headless, from an input script or a replay, and writes the trace.
 class RunCommand {
 public:
@@ -20,7 +22,7 @@ public:
     int run(const std::string& scenesDir);
 
 private:
-    int play(const std::string& scenesDir);
+    int play(GameStart& start);
 
     CLI::App* command_ = nullptr;
     RunOptions options_;

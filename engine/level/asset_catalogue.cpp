@@ -50,4 +50,17 @@ const nlohmann::json* AssetCatalogue::find(AssetKind kind, std::string_view name
     return it == entries.end() ? nullptr : it->second;
 }
 
+std::vector<std::string> AssetCatalogue::names(AssetKind kind) const {
+    std::vector<std::string> out;
+    for (const auto& [name, entry] : entries_[static_cast<int>(kind)]) out.push_back(name);
+    return out;
+}
+
+std::string AssetCatalogue::place(AssetKind kind, std::string_view name) const {
+    if (!source_ || !find(kind, name)) return fileName_;
+    const SourcePos pos =
+        source_->positionOf(nlohmann::json::json_pointer() / kSections[static_cast<int>(kind)] / std::string(name));
+    return fileName_ + ":" + std::to_string(pos.line) + ":" + std::to_string(pos.column);
+}
+
 }  // namespace engine

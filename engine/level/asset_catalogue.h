@@ -4,6 +4,7 @@
 #include <nlohmann/json.hpp>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace engine {
 
@@ -26,6 +27,10 @@ public:
     bool has(AssetKind kind, std::string_view name) const { return find(kind, name) != nullptr; }
     const nlohmann::json* find(AssetKind kind, std::string_view name) const;
     const std::string& fileName() const { return fileName_; }
+    // Every entry of a kind, sorted by name.
+    std::vector<std::string> names(AssetKind kind) const;
+    // "file:line:col" of an entry, for messages; the file alone when there is no such entry.
+    std::string place(AssetKind kind, std::string_view name) const;
 
 private:
     std::shared_ptr<const JsonSource> source_;

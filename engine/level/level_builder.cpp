@@ -24,6 +24,7 @@ std::vector<std::string> splitPath(const std::string& path) {
 }
 
 std::string sourceText(const SourceRef& where) {
+    if (!where.doc) return {};
     const SourcePos pos = where.doc->positionOf(where.pointer());
     return where.doc->fileName() + ":" + std::to_string(pos.line) + ":" + std::to_string(pos.column);
 }
@@ -86,6 +87,7 @@ struct LevelBuilder::Node {
     Node* copyRoot = nullptr;
     std::string templateName;  // on copy roots
     SourceRef instanceWhere;   // on copy roots placed by level data: the instance
+    SourceRef where;           // where the object is written (a copy's root: its instance)
     std::size_t index = 0;     // among its siblings (or the scene's roots)
 
     std::string path() const { return parent ? parent->path() + "/" + name : name; }
@@ -126,6 +128,7 @@ std::unique_ptr<LevelBuilder::Node> LevelBuilder::expand(const RawObject& raw, N
         node->copyRoot = node.get();
         node->templateName = raw.templateName;
         node->instanceWhere = raw.where;
+        node->where = raw.where;
         // The template's own objects were expanded with no copy root yet; they belong to this one.
         auto adopt = [&](auto& self, Node& n) -> void {
             for (auto& c : n.children) {
@@ -142,6 +145,7 @@ std::unique_ptr<LevelBuilder::Node> LevelBuilder::expand(const RawObject& raw, N
         return node;
     }
     auto node = std::make_unique<Node>();
+    node->where = raw.where;
     node->name = *raw.name;
     node->tag = raw.tag;
     node->layer = raw.layer;
@@ -241,6 +245,7 @@ struct LevelBuilder::Emitter {
         s.position = n.position;
         s.rotationDegrees = n.rotation;
         s.scale = n.scale;
+        s.source = sourceText(n.where);
         s.components.reserve(n.components.size());
         for (const Node::Component& c : n.components) s.components.push_back(emitComponent(n, c));
         s.children.reserve(n.children.size());
@@ -438,6 +443,15 @@ struct LevelBuilder::Emitter {
     }
 };
 
+namespace {
+// Templates placed by level data somewhere in the tree (not the spawn copy's own root).
+template <class Node>
+void collectPlaced(const Node& n, std::set<std::string>& out) {
+    if (!n.templateName.empty() && n.instanceWhere.doc) out.insert(n.templateName);
+    for (const auto& child : n.children) collectPlaced(*child, out);
+}
+}  // namespace
+
 SceneSpec LevelBuilder::buildScene(std::string name, std::string file, const std::vector<RawObject>& objects,
                                    const std::vector<std::string>& alwaysTemplates) {
     std::vector<std::string> stack;
@@ -452,7 +466,11 @@ SceneSpec LevelBuilder::buildScene(std::string name, std::string file, const std
     layout.file = std::move(file);
     Emitter scene{*this, &roots, nullptr, {}};
     layout.objects.reserve(roots.size());
-    for (const auto& root : roots) layout.objects.push_back(scene.emit(*root));
+    for (const auto& root : roots) {
+        layout.objects.push_back(scene.emit(*root));
+        collectPlaced(*root, layout.templatesUsed);
+    }
+    layout.templatesUsed.insert(scene.templatesNamed.begin(), scene.templatesNamed.end());
 
     // Spawn copies: the scene's own templates and every template a field names, found
     // transitively, each checked against this scene's objects.
@@ -476,6 +494,8 @@ SceneSpec LevelBuilder::buildScene(std::string name, std::string file, const std
                 e.message() + " (template \"" + templ + "\" as scene " + layout.name + " may spawn it)");
         }
         queue.insert(queue.end(), spawn.templatesNamed.begin(), spawn.templatesNamed.end());
+        collectPlaced(*copy, layout.templatesUsed);
+        layout.templatesUsed.insert(spawn.templatesNamed.begin(), spawn.templatesNamed.end());
     }
     return layout;
 }

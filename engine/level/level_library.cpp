@@ -27,6 +27,11 @@ std::vector<fs::path> jsonFiles(const fs::path& dir) {
     return out;
 }
 
+std::string placeOf(const SourceRef& where) {
+    const SourcePos pos = where.doc->positionOf(where.pointer());
+    return where.doc->fileName() + ":" + std::to_string(pos.line) + ":" + std::to_string(pos.column);
+}
+
 bool samePath(const fs::path& a, const fs::path& b) {
     std::error_code ec;
     return fs::equivalent(a, b, ec);
@@ -108,7 +113,9 @@ std::shared_ptr<const SceneSpec> LevelLibrary::build(const std::string& name, co
         localNames.push_back(*root.name);
     }
     LevelBuilder builder(templates, required_);
-    return std::make_shared<const SceneSpec>(builder.buildScene(name, doc.fileName(), objects, localNames));
+    SceneSpec spec = builder.buildScene(name, doc.fileName(), objects, localNames);
+    for (const RawObject& root : localTemplates) spec.ownTemplates.emplace(*root.name, placeOf(root.where));
+    return std::make_shared<const SceneSpec>(std::move(spec));
 }
 
 std::shared_ptr<const SceneSpec> LevelLibrary::sceneSpec(const std::string& name) {
@@ -125,6 +132,19 @@ std::shared_ptr<const SceneSpec> LevelLibrary::sceneSpec(const std::string& name
     auto layout = build(name, doc);
     scenes_.emplace(name, layout);
     return layout;
+}
+
+std::shared_ptr<const SceneSpec> LevelLibrary::reread(const std::string& name) {
+    std::unique_ptr<Shared> kept = std::move(shared_);
+    auto keptScenes = std::move(scenes_);
+    scenes_.clear();
+    try {
+        return sceneSpec(name);
+    } catch (...) {
+        shared_ = std::move(kept);
+        scenes_ = std::move(keptScenes);
+        throw;
+    }
 }
 
 std::shared_ptr<const SceneSpec> LevelLibrary::sceneFromText(const std::string& name, const std::string& fileName,
@@ -173,6 +193,15 @@ void LevelLibrary::checkTemplateFile(const std::string& path) {
     for (const RawObject& root : roots) templates.add(root);
     LevelBuilder builder(templates, required_);
     for (const RawObject& root : roots) builder.checkTemplate(root);
+}
+
+const AssetCatalogue& LevelLibrary::assets() { return shared().assets; }
+
+std::map<std::string, std::string> LevelLibrary::sharedTemplates() {
+    std::map<std::string, std::string> out;
+    for (const auto& roots : shared().templateRoots)
+        for (const RawObject& root : *roots) out.emplace(*root.name, placeOf(root.where));
+    return out;
 }
 
 const nlohmann::json* LevelLibrary::asset(AssetKind kind, const std::string& name) {

@@ -39,6 +39,10 @@ public:
     void require(std::string componentType, std::string field, std::string when, std::string why);
 
     std::shared_ptr<const SceneSpec> sceneSpec(const std::string& name) override;
+    // Reads the folder afresh (templates, assets and the scene's file) and returns the scene's
+    // new layout, which later loads of it get. Throws LevelDataError when the scene is not
+    // sound, and then keeps everything it held before, so the game plays on with that.
+    std::shared_ptr<const SceneSpec> reread(const std::string& name);
     // A scene given as text (tests, tools), checked against this folder's templates and assets.
     std::shared_ptr<const SceneSpec> sceneFromText(const std::string& name, const std::string& fileName,
                                                    std::string_view text);
@@ -54,6 +58,11 @@ public:
 
     // Look data of an asset as written in assets.json, or null when there is none by that name.
     const nlohmann::json* asset(AssetKind kind, const std::string& name);
+
+    // The catalogue of assets.json (empty when the folder has none).
+    const AssetCatalogue& assets();
+    // The shared templates of templates/*.json: name -> "file:line:col" where each is written.
+    std::map<std::string, std::string> sharedTemplates();
 
     const std::string& dir() const { return dir_; }
 

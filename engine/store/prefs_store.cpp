@@ -377,6 +377,40 @@ std::string PrefsStore::defaultPath() {
     return (fs::path(home) / ".local" / "share" / "valdora" / "prefs.sqlite3").string();
 }
 
+std::optional<std::string> PrefsStore::refusal(const std::string& path) {
+    if (path == ":memory:" || path.empty()) return std::nullopt;
+    std::error_code ec;
+    const fs::file_status status = fs::status(path, ec);  // through links: what they lead to counts
+    if (ec || !fs::exists(status)) return std::nullopt;
+    switch (status.type()) {
+    case fs::file_type::regular:
+        break;
+    case fs::file_type::directory:
+        return "is a folder, not a preferences store file";
+    case fs::file_type::fifo:
+        return "is a pipe, not a preferences store file";
+    case fs::file_type::socket:
+        return "is a socket, not a preferences store file";
+    case fs::file_type::block:
+    case fs::file_type::character:
+        return "is a device, not a preferences store file";
+    default:
+        return "is not a regular file";
+    }
+    // Every SQLite database begins with these 16 bytes; a store cut short keeps a part of
+    // them and is damaged, not foreign. An empty file is a database with nothing in it yet.
+    static constexpr char kHeader[] = "SQLite format 3";  // and its closing zero byte
+    char head[sizeof kHeader] = {};
+    std::FILE* file = std::fopen(path.c_str(), "rb");
+    if (!file) return std::nullopt;  // opening reports why
+    const std::size_t got = std::fread(head, 1, sizeof head, file);
+    std::fclose(file);
+    if (std::memcmp(head, kHeader, got) != 0)
+        return "is not an SQLite database (it does not begin with SQLite's header), so it cannot be a preferences "
+               "store";
+    return std::nullopt;
+}
+
 std::unique_ptr<PrefsStore> PrefsStore::open(const std::string& path, Warn warn) {
     if (!warn) warn = [](const std::string& message) { std::cerr << message << '\n'; };
     if (path != ":memory:") return openFile(path, std::move(warn));
@@ -398,6 +432,9 @@ std::unique_ptr<PrefsStore> PrefsStore::openFile(const std::string& path, Warn w
     if (ec || path.empty())
         throw std::runtime_error("Cannot use \"" + path +
                                  "\" as the preferences file: " + (ec ? ec.message() : std::string("empty path")));
+    if (const std::optional<std::string> refused = refusal(file.string()))
+        throw PrefsPathRefused("Will not use " + file.string() + " as the preferences store: it " + *refused +
+                               ". Nothing there was touched.");
     fs::create_directories(file.parent_path(), ec);
     if (ec)
         throw std::runtime_error("Cannot create the folder " + file.parent_path().string() +
@@ -406,9 +443,7 @@ std::unique_ptr<PrefsStore> PrefsStore::openFile(const std::string& path, Warn w
     const auto status = fs::status(file, ec);
     if (fs::exists(status)) {
         std::string problem;
-        if (!fs::is_regular_file(status)) {
-            problem = "is not a regular file but a folder or device";
-        } else {
+        {
             int rc;
             OwnedDb db = openConnection(file, SQLITE_OPEN_READWRITE, rc);
             if (rc != SQLITE_OK)

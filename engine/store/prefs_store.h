@@ -7,6 +7,7 @@
 #include <memory>
 #include <optional>
 #include <set>
+#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <variant>
@@ -26,15 +27,28 @@ const char* prefTypeName(PrefType);
 // Reads come from an in-memory copy; writes reach the SQLite file only through commit(),
 // which the application calls once per frame and at quit, so a frame costs at most one
 // transaction however many keys the scripts touched.
+// open() of a path that refusal() refuses; nothing at the path was touched.
+class PrefsPathRefused : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
 class PrefsStore {
 public:
     using Warn = std::function<void(const std::string&)>;
 
     // Opens or creates the store. ":memory:" gives a throwaway store for tests.
-    // A damaged or foreign file is moved aside to "<path>.damaged-<N>" and reported through
-    // warn (stderr when warn is empty); a fresh store is then started in its place.
-    // Throws std::runtime_error only when no usable store can be had at the path.
+    // A damaged store or another program's SQLite database is moved aside to
+    // "<path>.damaged-<N>" and reported through warn (stderr when warn is empty); a fresh
+    // store is then started in its place. What refusal() refuses is never touched: open()
+    // throws PrefsPathRefused for it. Throws std::runtime_error when no usable store can be had.
     static std::unique_ptr<PrefsStore> open(const std::string& path, Warn warn = {});
+
+    // Why `path` must not be used as a store at all, or nothing: a folder, a device, a pipe
+    // or socket, or a file that is plainly not an SQLite database (it does not begin with
+    // SQLite's header). Such a thing is someone's data or the system's; moving it aside and
+    // putting a store in its place would destroy it. The text completes "<path> ...".
+    static std::optional<std::string> refusal(const std::string& path);
 
     // $XDG_DATA_HOME/valdora/prefs.sqlite3, else $HOME/.local/share/valdora/prefs.sqlite3.
     // open() creates the directory.

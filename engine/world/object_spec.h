@@ -1,6 +1,7 @@
 #pragma once
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -28,6 +29,7 @@ struct ObjectSpec {
     Vec3 scale{1.0f};
     std::vector<ComponentSpec> components;  // declaration order
     std::vector<ObjectSpec> children;
+    std::string source;  // "file:line:col" where it is written (a template copy's root: its placing)
 };
 
 struct SceneSpec {
@@ -35,6 +37,10 @@ struct SceneSpec {
     std::string file;
     std::vector<ObjectSpec> objects;
     std::map<std::string, ObjectSpec> templates;  // by template name
+    // Templates the scene places or names in a field, and those its spawn copies do in turn.
+    std::set<std::string> templatesUsed;
+    // The scene file's own templates: name -> "file:line:col" of each.
+    std::map<std::string, std::string> ownTemplates;
 };
 
 }  // namespace engine

@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <optional>
 #include <string>
@@ -63,7 +64,20 @@ bool leavesBars(const ScreenBox& box, const engine::Vec2& drawable) {
 
 bool savePng(const std::string& path, const Pixels& pixels) {
     if (pixels.width <= 0 || pixels.height <= 0) return false;
-    return stbi_write_png(path.c_str(), pixels.width, pixels.height, 4, pixels.rgba.data(), pixels.width * 4) != 0;
+    // Encoded in memory and written here, where every write and the close are checked: the
+    // encoder's own file writer ignores them, and a full disk left a cut-off picture behind
+    // a success.
+    std::string png;
+    const auto append = [](void* out, void* data, int size) {
+        static_cast<std::string*>(out)->append(static_cast<const char*>(data), static_cast<std::size_t>(size));
+    };
+    if (stbi_write_png_to_func(append, &png, pixels.width, pixels.height, 4, pixels.rgba.data(), pixels.width * 4) == 0)
+        return false;
+    std::FILE* file = std::fopen(path.c_str(), "wb");
+    if (!file) return false;
+    const bool written = std::fwrite(png.data(), 1, png.size(), file) == png.size();
+    const bool closed = std::fclose(file) == 0;
+    return written && closed;
 }
 
 struct DesktopFrontEnd::Impl {

@@ -21,10 +21,12 @@
 #include <thread>
 #include <vector>
 
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 namespace fs = std::filesystem;
+using engine::PrefsPathRefused;
 using engine::PrefsStore;
 using engine::PrefType;
 
@@ -337,15 +339,21 @@ void PrintTo(const ForeignFile& file, std::ostream* out) { *out << file.name; }
 void makeSqlite(const fs::path& p, const std::string& sql) { RawDb(p).exec(sql); }
 
 const ForeignFile kForeignFiles[] = {
-    {"garbage",
+    {"garbage after SQLite's header",
      [](const fs::path& p) {
          std::string bytes(5000, '\0');
          uint32_t x = 12345;
          for (char& c : bytes) c = static_cast<char>((x = x * 1103515245u + 12345u) >> 24);
-         writeFile(p, bytes);
+         writeFile(p, std::string("SQLite format 3", 16) + bytes);
      },
      "is not an SQLite database"},
-    {"text", [](const fs::path& p) { writeFile(p, "LifeJacket=10\nPlayer name=Fred\n"); }, "is not an SQLite database"},
+    {"a store cut short",
+     [](const fs::path& p) {
+         PrefsStore::open(p.string())->setInt("LifeJacket", 10);
+         for (const char* side : {"-wal", "-shm"}) fs::remove(p.string() + side);
+         writeFile(p, readFile(p).substr(0, 60));
+     },
+     "is damaged"},
     {"other program's database",
      [](const fs::path& p) {
          makeSqlite(p, "CREATE TABLE scores (name TEXT, points INT); INSERT INTO scores VALUES ('a', 1);");
@@ -415,13 +423,64 @@ INSTANTIATE_TEST_SUITE_P(Files, PrefsForeignFileTest, testing::ValuesIn(kForeign
                              return name;
                          });
 
+// What is not a store file at all is someone's data or the system's: it is refused as it is,
+// never moved aside and replaced.
+TEST_F(PrefsFileTest, APathThatHoldsNoStoreIsRefusedAndLeftAlone) {
+    const fs::path folder = dir_ / "folder";
+    fs::create_directories(folder / "inside");
+    const fs::path pipe = dir_ / "pipe";
+    ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+    const fs::path text = dir_ / "notes.txt";
+    writeFile(text, "LifeJacket=10\nPlayer name=Fred\n");
+    const fs::path link = dir_ / "link";
+    fs::create_symlink(text, link);
+    struct Case {
+        fs::path path;
+        const char* problem;
+    };
+    const Case cases[] = {
+        {folder, "is a folder, not a preferences store file"},
+        {pipe, "is a pipe, not a preferences store file"},
+        {text, "is not an SQLite database (it does not begin with SQLite's header)"},
+        {link, "is not an SQLite database"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.path.string());
+        try {
+            PrefsStore::open(c.path.string(), [this](const std::string& m) { warnings_.push_back(m); });
+            ADD_FAILURE() << "opened";
+        } catch (const PrefsPathRefused& e) {
+            const std::string message = e.what();
+            EXPECT_EQ(message.find("Will not use " + c.path.string() + " as the preferences store: it " + c.problem),
+                      0u)
+                << message;
+            EXPECT_NE(message.find("Nothing there was touched."), std::string::npos) << message;
+        }
+        EXPECT_FALSE(fs::exists(c.path.string() + ".damaged-1"));
+        EXPECT_TRUE(warnings_.empty());
+    }
+    EXPECT_TRUE(fs::is_directory(folder / "inside"));
+    EXPECT_TRUE(fs::is_fifo(pipe));
+    EXPECT_EQ(readFile(text), "LifeJacket=10\nPlayer name=Fred\n");
+    EXPECT_TRUE(fs::is_symlink(link));
+    // Devices are only asked about: a test run as root must never risk the real ones.
+    EXPECT_EQ(PrefsStore::refusal("/dev/null"), "is a device, not a preferences store file");
+    EXPECT_EQ(PrefsStore::refusal("/dev/zero"), "is a device, not a preferences store file");
+    // What a store may be: nothing yet, an empty file, a store, a store cut inside its header.
+    writeFile(dir_ / "empty", "");
+    writeFile(dir_ / "header", std::string("SQLite", 6));
+    for (const fs::path& fine : {dir_ / "missing", dir_ / "empty", dir_ / "header"})
+        EXPECT_EQ(PrefsStore::refusal(fine.string()), std::nullopt) << fine;
+}
+
 TEST_F(PrefsFileTest, MovesAsideToTheFirstFreeNumber) {
     writeFile(dir_ / "prefs.sqlite3.damaged-1", "older");
     writeFile(dir_ / "prefs.sqlite3.damaged-2-wal", "older log");
-    writeFile(path_, "not a database");
+    const std::string cutShort("SQLite format", 13);
+    writeFile(path_, cutShort);
     auto store = open();
     EXPECT_EQ(readFile(dir_ / "prefs.sqlite3.damaged-1"), "older");
-    EXPECT_EQ(readFile(dir_ / "prefs.sqlite3.damaged-3"), "not a database");
+    EXPECT_EQ(readFile(dir_ / "prefs.sqlite3.damaged-3"), cutShort);
     ASSERT_EQ(warnings_.size(), 1u);
     EXPECT_NE(warnings_[0].find("damaged-3"), std::string::npos) << warnings_[0];
 }

@@ -194,7 +194,7 @@ TEST_F(PlayCommand, RefusesWhatItCannotPlay) {
         const char* what;
         std::string command;
         int code;
-        const char* message;
+        std::string message;
     };
     const Case cases[] = {
         {"unknown scene", play("--scene NoSuchScene --frames 1 --prefs :memory:"), 3, "NoSuchScene"},
@@ -227,6 +227,27 @@ TEST_F(PlayCommand, RefusesWhatItCannotPlay) {
         {"unwritable screenshot",
          play("--scene Menu --frames 1 --prefs :memory: --screenshot " + (dir_ / "missing" / "x.png").string()), 6,
          "screenshot"},
+        // A full disk under any output is a failure, named, never a success.
+        {"a full disk under the screenshot", play("--scene Menu --frames 1 --prefs :memory: --screenshot /dev/full"), 6,
+         "cannot write the screenshot to /dev/full"},
+        {"a full disk under a timed picture", play("--input " + demo("skip") + " --fast --screenshot-at 0.1:/dev/full"),
+         6, "cannot write the picture to /dev/full"},
+        {"a full disk under the trace", play("--scene Menu --frames 2 --prefs :memory: --trace /dev/full"), 6,
+         "cannot write the trace to /dev/full: No space left on device"},
+        {"a full disk under the recording", play("--scene Menu --frames 2 --prefs :memory: --record /dev/full"), 6,
+         "cannot write the replay to /dev/full"},
+        // Outputs that would overwrite what the game reads, or each other, before anything opens.
+        {"recording over the store",
+         play("--scene Menu --frames 2 --prefs " + (dir_ / "s").string() + " --record " + (dir_ / "s").string()), 2,
+         "--record " + (dir_ / "s").string() + " is the same file as --prefs"},
+        {"two pictures in one file",
+         play("--input " + demo("skip") + " --screenshot " + (dir_ / "p.png").string() +
+              " --screenshot-at 0.1:" + (dir_ / "p.png").string()),
+         2, "--screenshot-at " + (dir_ / "p.png").string() + " is the same file as --screenshot"},
+        {"a frame count below zero", play("--scene Menu --frames -1 --prefs :memory:"), 2,
+         "--frames: expected a whole number from 1 to 100000000, got -1"},
+        {"a shrink below zero", play("--scene Menu --frames 1 --prefs :memory: --screenshot-shrink -1"), 2,
+         "--screenshot-shrink: expected a whole number from 1 to 8, got -1"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
