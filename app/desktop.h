@@ -49,6 +49,11 @@ struct PlayOptions {
     std::string tracePath;  // "-" for standard output
     std::string recordPath;
     WindowTuning tuning;
+    // The level designer's loop: reload on save (keeping the liner's place when asked), and
+    // the overlay of what the physics sees shown from the start.
+    bool watchLevels = false;
+    bool keepPose = false;
+    bool designerOverlay = false;
 };
 
 int runDesktop(const PlayOptions& options);

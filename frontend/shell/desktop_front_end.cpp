@@ -24,7 +24,9 @@
 #include "frontend/gl/scene_target.h"
 #include "frontend/shell/frame_stats.h"
 #include "frontend/sound/sound_player.h"
+#include "frontend/ui/designer_overlay.h"
 #include "frontend/ui/pointer_feed.h"
+#include "frontend/ui/problem_panel.h"
 #include "frontend/ui/telegraph.h"
 #include "frontend/ui/ui_overlay.h"
 
@@ -100,6 +102,10 @@ struct DesktopFrontEnd::Impl {
     uint64_t lastView = 0;                // the camera the target's last page was drawn through
     std::unique_ptr<SoundPlayer> sound;
     std::unique_ptr<UiOverlay> overlay;
+    DesignerOverlay designer;
+    bool designerShown = false;
+    TimelineReader timeline;
+    ProblemPanel problem;
     PointerFeed pointer;
 
     ~Impl() {
@@ -236,6 +242,8 @@ DesktopFrontEnd::DesktopFrontEnd(engine::Application& app, FrontEndOptions optio
     }
     m.overlay = std::make_unique<UiOverlay>(app.config().screenSize);
     m.sound = std::make_unique<SoundPlayer>(options.looks, options.clipDir, warn);
+    m.designerShown = options.designerOverlay;
+    m.timeline = std::move(options.timeline);
 
     app_.audio().keepQueue(m.sound->hasDevice());
     app_.afterFrame = [this] { drawFrame(); };
@@ -251,6 +259,9 @@ bool DesktopFrontEnd::soundOn() const { return impl_->sound->hasDevice(); }
 const std::string& DesktopFrontEnd::rendererName() const { return impl_->rendererName; }
 int DesktopFrontEnd::multisamples() const { return impl_->multisamples; }
 float DesktopFrontEnd::renderScale() const { return impl_->renderScale; }
+void DesktopFrontEnd::showProblem(std::string problem) { impl_->problem.show(std::move(problem)); }
+void DesktopFrontEnd::forgetLooks() { impl_->renderer->forgetLooks(); }
+bool DesktopFrontEnd::designerOverlayShown() const { return impl_->designerShown; }
 
 engine::Vec2 DesktopFrontEnd::drawableSize() const {
     int w = 0, h = 0;
@@ -312,6 +323,12 @@ void DesktopFrontEnd::drawFrame() {
     ImGui::NewFrame();
     m.overlay->build(app_.scene(), letterbox(m.windowSize(), reference));
     if (ship) Telegraph::draw(*ship, letterbox(m.windowSize(), reference), reference);
+    if (m.designerShown && app_.scene()) {
+        const std::optional<TimelineProgress> timeline = m.timeline ? m.timeline(*app_.scene()) : std::nullopt;
+        m.designer.draw(app_.scene(), letterbox(m.windowSize(), reference), reference, app_.input().pointerPosition(),
+                        timeline, app_.time().now);
+    }
+    m.problem.draw(letterbox(m.windowSize(), reference));
     ImGui::Render();
     const ImDrawData* ui = ImGui::GetDrawData();
 
@@ -410,9 +427,12 @@ uint64_t DesktopFrontEnd::run(const RunLimits& limits) {
             ImGui_ImplSDL2_ProcessEvent(&e);
             if (e.type == SDL_QUIT) open = false;
             if (e.type == SDL_WINDOWEVENT && e.window.event == SDL_WINDOWEVENT_CLOSE) open = false;
+            if (e.type == SDL_KEYDOWN && e.key.keysym.sym == SDLK_F3 && !e.key.repeat)
+                m.designerShown = !m.designerShown;
             m.pointer.handle(e, box, window, reference, m.overlay->hasPointer(), m.overlay->typing());
         }
         if (!open) break;
+        if (limits.betweenFrames) limits.betweenFrames();
 
         double dt = 0.0;
         bool draw = true;

@@ -10,6 +10,7 @@
 #include "frontend/base/look_data.h"
 #include "frontend/render/scene_renderer.h"
 #include "frontend/shell/frame_driver.h"
+#include "frontend/ui/designer_overlay.h"
 
 namespace engine {
 class Application;
@@ -49,6 +50,10 @@ struct FrontEndOptions {
     // The game will wait for the display between frames rather than draw flat out: a
     // software renderer then gets fewer threads, which it would keep spinning for nothing.
     bool paced = false;
+    // The designer overlay shows from the start (F3 toggles it either way); `timeline` tells
+    // it where the scene's timeline is.
+    bool designerOverlay = false;
+    TimelineReader timeline;
 };
 
 struct RunLimits {
@@ -58,6 +63,9 @@ struct RunLimits {
     FrameStats* stats = nullptr;    // when set, gains every frame played
     double seconds = 0.0;           // > 0: until this many seconds of frame time were played
     FrameDriver* driver = nullptr;  // plays instead of the player (fixedDelta is then unused)
+    // Called before each frame is played, with nothing of the frame begun (a reload of the
+    // level data may replace the scene there).
+    std::function<void()> betweenFrames;
 };
 
 // RGBA pixels, rows from the top.
@@ -95,6 +103,12 @@ public:
     int multisamples() const;
     // The share of the window's resolution the 3D scene was last drawn at.
     float renderScale() const;
+
+    // Shows why saved level data did not load, until called with an empty text.
+    void showProblem(std::string problem);
+    // The asset catalogue was read anew: meshes and materials are built again from it.
+    void forgetLooks();
+    bool designerOverlayShown() const;
 
 private:
     struct Impl;
