@@ -9,14 +9,12 @@
 #include <sstream>
 #include <string>
 
-#include "app/game_registry.h"
 #include "app/game_setup.h"
 #include "app/replay_file.h"
 #include "app/replay_frames.h"
 #include "engine/base/level_data_error.h"
 #include "engine/level/level_library.h"
 #include "engine/world/application.h"
-#include "engine/world/component_registry.h"
 
 namespace {
 
@@ -27,14 +25,6 @@ constexpr const char* kLevels = "fuzz";
 constexpr const char* kFile = "fuzz.replay";
 // A frame whose digest the input cannot know stops the game at the first checkpoint anyway.
 constexpr std::size_t kMostFrames = 2 * valdora::kReplaySumEvery;
-
-struct Shipped {
-    engine::ComponentRegistry registry;
-    engine::LevelLibrary library;
-    Shipped() : library(VALDORA_SOURCE_DIR "/scenes", (valdora::registerGameComponents(registry), registry)) {
-        valdora::declareLevelRules(library);
-    }
-};
 
 // The input's lines with a seal that fits them.
 std::string sealed(const std::string& body) {
@@ -65,7 +55,7 @@ void expectInRange(const valdora::Replay& replay) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    static Shipped shipped;
+    static valdora::GameSetup shipped(VALDORA_SOURCE_DIR "/scenes");
     const std::string body(reinterpret_cast<const char*>(data), size);
     valdora::Replay replay;
     try {
@@ -83,7 +73,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     config.seed = replay.header.seed;
     config.trace = &trace;
     config.log = &log;
-    engine::Application app(config, shipped.registry, &shipped.library);
+    engine::Application app(config, shipped.registry(), &shipped.library());
     valdora::ReplayFrames::prepare(app, replay.header);
     try {
         app.loadSceneNow(replay.header.scene);

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include "engine/world/scene.h"
 
 namespace frontend {
 
@@ -60,30 +59,6 @@ Environment SkyClock::dawn() {
     return e;
 }
 
-void SkyClock::follow(const engine::Scene* scene, const std::optional<ShipState>& ship, double gameTime) {
-    if (scene != scene_ || (scene && scene->name() != sceneName_)) {
-        scene_ = scene;
-        sceneName_ = scene ? scene->name() : std::string();
-        linerSeen_ = false;
-        struckAt_.reset();
-        rescueAt_.reset();
-    }
-    now_ = gameTime;
-    if (!ship) return;
-    const bool firstLook = !linerSeen_;
-    if (!ship->liner) {
-        // The rescue ship is steered only once the liner is gone: the night turns to dawn.
-        // A window opened during the rescue finds the day already come.
-        if (!rescueAt_) rescueAt_ = firstLook ? gameTime - kDawnIsLight : gameTime;
-        linerSeen_ = true;
-        return;
-    }
-    linerSeen_ = true;
-    // The strike cuts the liner's engines for good; nothing else stops its cruise.
-    // A liner already struck when first seen (a window opened mid-sinking) is in the night.
-    if (!struckAt_ && ship->cruise <= 0.0f) struckAt_ = firstLook ? gameTime - kNightIsDark : gameTime;
-}
-
 namespace {
 float smooth(double from, double to, double t) {
     const float x = static_cast<float>(std::clamp((t - from) / (to - from), 0.0, 1.0));
@@ -92,16 +67,19 @@ float smooth(double from, double to, double t) {
 }  // namespace
 
 float SkyClock::nightShare() const {
-    if (!linerSeen_ || !struckAt_) return 0.0f;
-    return smooth(kNightFalls, kNightIsDark, now_ - *struckAt_);
+    if (story_.act() == StoryClock::Act::Rescue) return 1.0f;
+    if (story_.act() != StoryClock::Act::Sinking) return 0.0f;
+    return smooth(kNightFalls, kNightIsDark, story_.sinceActBegan());
 }
 
-float SkyClock::dawnShare() const { return rescueAt_ ? smooth(0.0, kDawnIsLight, now_ - *rescueAt_) : 0.0f; }
+float SkyClock::dawnShare() const {
+    return story_.act() == StoryClock::Act::Rescue ? smooth(0.0, kDawnIsLight, story_.sinceActBegan()) : 0.0f;
+}
 
 Environment SkyClock::light(const Environment& day) const {
-    if (!linerSeen_) return day;
-    Environment e =
-        rescueAt_ ? blendEnvironment(night(), dawn(), dawnShare()) : blendEnvironment(dusk(), night(), nightShare());
+    if (story_.act() == StoryClock::Act::Ashore) return day;
+    Environment e = story_.act() == StoryClock::Act::Rescue ? blendEnvironment(night(), dawn(), dawnShare())
+                                                            : blendEnvironment(dusk(), night(), nightShare());
     e.seaLevel = day.seaLevel;
     return e;
 }

@@ -30,6 +30,10 @@ void drips(const SoundRecipe&, int, std::vector<float>&);
 void turbulence(const SoundRecipe&, int, std::vector<float>&);
 void steam(const SoundRecipe&, int, std::vector<float>&);
 void lifeboat(const SoundRecipe&, int, std::vector<float>&);
+// Beds under a scene: synth_ambience.cpp
+void sea(const SoundRecipe&, int, std::vector<float>&);
+void wind(const SoundRecipe&, int, std::vector<float>&);
+void groans(const SoundRecipe&, int, std::vector<float>&);
 // People: synth_voices.cpp
 void crowd(const SoundRecipe&, int, std::vector<float>&);
 void screams(const SoundRecipe&, int, std::vector<float>&);

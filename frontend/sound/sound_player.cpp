@@ -75,17 +75,42 @@ float distance(const engine::Vec3& a, const engine::Vec3& b) {
 
 }  // namespace
 
-SoundPlayer::SoundPlayer(LookData looks, std::string clipDir, std::function<void(const std::string&)> warn)
-    : looks_(std::move(looks)), clipDir_(std::move(clipDir)), warn_(std::move(warn)) {
-    device_ = alcOpenDevice(nullptr);
-    if (!device_) {
-        if (warn_) warn_("no sound device could be opened; playing without sound");
-        return;
+namespace {
+LPALCLOOPBACKOPENDEVICESOFT loopbackOpen() {
+    return reinterpret_cast<LPALCLOOPBACKOPENDEVICESOFT>(alcGetProcAddress(nullptr, "alcLoopbackOpenDeviceSOFT"));
+}
+LPALCRENDERSAMPLESSOFT loopbackRender(ALCdevice* device) {
+    return reinterpret_cast<LPALCRENDERSAMPLESSOFT>(alcGetProcAddress(device, "alcRenderSamplesSOFT"));
+}
+}  // namespace
+
+SoundPlayer::SoundPlayer(LookData looks, std::string clipDir, std::function<void(const std::string&)> warn,
+                         SoundOutput output)
+    : looks_(std::move(looks)), clipDir_(std::move(clipDir)), output_(output), warn_(std::move(warn)) {
+    std::vector<ALCint> attributes;
+    if (output_.offline) {
+        const LPALCLOOPBACKOPENDEVICESOFT open =
+            alcIsExtensionPresent(nullptr, "ALC_SOFT_loopback") ? loopbackOpen() : nullptr;
+        device_ = open ? open(nullptr) : nullptr;
+        if (!device_) {
+            if (warn_) warn_("this OpenAL cannot mix into memory (ALC_SOFT_loopback); nothing is mixed");
+            return;
+        }
+        attributes = {ALC_FORMAT_CHANNELS_SOFT, ALC_STEREO_SOFT, ALC_FORMAT_TYPE_SOFT,
+                      ALC_FLOAT_SOFT,           ALC_FREQUENCY,   output_.sampleRate};
+    } else {
+        device_ = alcOpenDevice(nullptr);
+        if (!device_) {
+            if (warn_) warn_("no sound device could be opened; playing without sound");
+            return;
+        }
     }
     // OpenAL Soft's limiter catches what the mix bus cannot foresee (pitch, phase).
-    std::vector<ALCint> attributes;
 #ifdef ALC_OUTPUT_LIMITER_SOFT
-    if (alcIsExtensionPresent(device_, "ALC_SOFT_output_limiter")) attributes = {ALC_OUTPUT_LIMITER_SOFT, ALC_TRUE};
+    if (alcIsExtensionPresent(device_, "ALC_SOFT_output_limiter")) {
+        attributes.push_back(ALC_OUTPUT_LIMITER_SOFT);
+        attributes.push_back(ALC_TRUE);
+    }
 #endif
     attributes.push_back(0);
     context_ = alcCreateContext(device_, attributes.data());
@@ -105,6 +130,11 @@ SoundPlayer::~SoundPlayer() {
     if (!context_) return;
     for (auto& [key, f] : followers_) stopFollower(f);
     for (Follower& f : dying_) stopFollower(f);
+    for (Bed& b : beds_)
+        if (b.source) {
+            alSourceStop(b.source);
+            alDeleteSources(1, &b.source);
+        }
     for (Voice& v : voices_) {
         alSourceStop(v.source);
         alDeleteSources(1, &v.source);
@@ -227,7 +257,7 @@ void SoundPlayer::play(const std::vector<engine::Audio::Play>& plays) {
         toAl(p.position, pos);
         alSourcei(s, AL_BUFFER, static_cast<ALint>(c.buffer));
         alSourcefv(s, AL_POSITION, pos);
-        alSourcef(s, AL_GAIN, v->gain);
+        alSourcef(s, AL_GAIN, v->gain * level(&c));
         alSourcef(s, AL_PITCH, 1.0f);
         alSourcef(s, AL_REFERENCE_DISTANCE, c.recipe.reach);
         alSourcef(s, AL_MAX_DISTANCE, kMaxDistance);
@@ -245,10 +275,11 @@ void SoundPlayer::stopFollower(Follower& f) {
 
 void SoundPlayer::update(const engine::Scene* scene) { update(scene, scene ? readShipState(*scene) : std::nullopt); }
 
-void SoundPlayer::update(const engine::Scene* scene, const std::optional<ShipState>& ship) {
+void SoundPlayer::update(const engine::Scene* scene, const std::optional<ShipState>& ship, double gameTime) {
     if (!context_) return;
     const auto now = std::chrono::steady_clock::now();
-    const float dt = std::clamp(std::chrono::duration<float>(now - last_).count(), 0.0f, 0.25f);
+    const float dt = output_.offline ? output_.frameSeconds
+                                     : std::clamp(std::chrono::duration<float>(now - last_).count(), 0.0f, 0.25f);
     last_ = now;
     // A new scene: what it names is made now, before its first sound is asked for, and
     // whatever hum was running down belonged to the old one.
@@ -301,7 +332,7 @@ void SoundPlayer::update(const engine::Scene* scene, const std::optional<ShipSta
                     float pos[3];
                     toAl(o->position(), pos);
                     alSourcefv(f.source, AL_POSITION, pos);
-                    alSourcef(f.source, AL_GAIN, f.volume);
+                    alSourcef(f.source, AL_GAIN, f.volume * level(f.clip));
                 }
             }
         }
@@ -319,7 +350,49 @@ void SoundPlayer::update(const engine::Scene* scene, const std::optional<ShipSta
         it = followers_.erase(it);
     }
     steerEngines(ship, dt);
+    storyTime_ = gameTime >= 0.0 ? gameTime : storyTime_ + dt;
+    story_.follow(scene, ship, storyTime_);
+    steerBeds(dt);
     mix(dt);
+}
+
+void SoundPlayer::steerBeds(float dt) {
+    if (!bedsMade_) {
+        bedsMade_ = true;
+        const auto levels = AmbienceBeds::levels(StoryClock::Act::Ashore, 0.0);
+        std::vector<std::pair<std::string, bool>> wanted;
+        for (const BedLevel& l : levels)
+            if (looks_ && looks_(engine::AssetKind::Clip, l.clip)) wanted.emplace_back(l.clip, true);
+        prepare(wanted);
+        for (std::size_t i = 0; i < levels.size(); ++i) {
+            if (!looks_ || !looks_(engine::AssetKind::Clip, levels[i].clip)) continue;
+            Bed& b = beds_[i];
+            alGenSources(1, &b.source);
+            if (alGetError() != AL_NO_ERROR) {
+                b.source = 0;
+                continue;
+            }
+            b.clip = &clips_.at(clipKey(levels[i].clip, true));
+            // Around the listener rather than at a point: heard the same from every camera.
+            alSourcei(b.source, AL_SOURCE_RELATIVE, AL_TRUE);
+            alSource3f(b.source, AL_POSITION, 0.0f, 0.0f, 0.0f);
+            alSourcei(b.source, AL_BUFFER, static_cast<ALint>(b.clip->buffer));
+            alSourcei(b.source, AL_LOOPING, AL_TRUE);
+            alSourcef(b.source, AL_GAIN, 0.0f);
+            alSourcePlay(b.source);
+        }
+    }
+    // Beds glide to their levels, so a new scene or act fades in rather than cuts.
+    constexpr float kGlidePerSecond = 0.5f;
+    const auto levels = AmbienceBeds::levels(story_.act(), story_.sinceActBegan());
+    for (std::size_t i = 0; i < levels.size(); ++i) {
+        Bed& b = beds_[i];
+        if (!b.source) continue;
+        const float step = kGlidePerSecond * dt;
+        b.gain = std::clamp(levels[i].gain, b.gain - step, b.gain + step);
+        alSourcef(b.source, AL_GAIN, b.gain * level(b.clip));
+        alSourcef(b.source, AL_PITCH, levels[i].pitch);
+    }
 }
 
 void SoundPlayer::steerEngines(const std::optional<ShipState>& ship, float dt) {
@@ -329,7 +402,7 @@ void SoundPlayer::steerEngines(const std::optional<ShipState>& ship, float dt) {
         if (!f.engine || !f.source) continue;
         f.hum.follow(demand, dt);
         alSourcef(f.source, AL_PITCH, f.hum.pitch());
-        alSourcef(f.source, AL_GAIN, f.volume * f.hum.gain());
+        alSourcef(f.source, AL_GAIN, f.volume * f.hum.gain() * level(f.clip));
     }
     for (auto it = dying_.begin(); it != dying_.end();) {
         it->hum.runDown(dt);
@@ -339,7 +412,7 @@ void SoundPlayer::steerEngines(const std::optional<ShipState>& ship, float dt) {
             continue;
         }
         alSourcef(it->source, AL_PITCH, it->hum.pitch());
-        alSourcef(it->source, AL_GAIN, it->volume * it->hum.gain());
+        alSourcef(it->source, AL_GAIN, it->volume * it->hum.gain() * level(it->clip));
         ++it;
     }
 }
@@ -354,7 +427,47 @@ float SoundPlayer::heard(unsigned source, const Clip* c, float gain, const engin
     float peak = c->envelope.ahead(offset, kMixLookAhead);
     if (looping && offset + kMixLookAhead > c->envelope.length())
         peak = std::max(peak, c->envelope.ahead(0.0f, kMixLookAhead));
-    return peak * gain * distanceGain(distance(position, listener_), c->recipe.reach, kMaxDistance);
+    return peak * gain * level(c) * distanceGain(distance(position, listener_), c->recipe.reach, kMaxDistance);
+}
+
+float SoundPlayer::level(const Clip* c) const { return c && c->recipe.family == SoundFamily::Band ? music_ : effects_; }
+
+void SoundPlayer::setLevels(float master, float effects, float music, bool muted) {
+    master_ = std::clamp(master, 0.0f, 1.0f);
+    effects_ = std::clamp(effects, 0.0f, 1.0f);
+    music_ = std::clamp(music, 0.0f, 1.0f);
+    muted_ = muted;
+    if (context_) alListenerf(AL_GAIN, bus_.gain() * kMixLevel * (muted_ ? 0.0f : master_));
+}
+
+std::vector<unsigned> SoundPlayer::sources() const {
+    std::vector<unsigned> all;
+    for (const Voice& v : voices_) all.push_back(v.source);
+    for (const auto& [key, f] : followers_)
+        if (f.source) all.push_back(f.source);
+    for (const Follower& f : dying_)
+        if (f.source) all.push_back(f.source);
+    for (const Bed& b : beds_)
+        if (b.source) all.push_back(b.source);
+    return all;
+}
+
+void SoundPlayer::setPaused(bool paused) {
+    if (!context_ || paused == paused_) return;
+    paused_ = paused;
+    if (paused) {
+        pausedSources_.clear();
+        for (unsigned s : sources()) {
+            ALint state = 0;
+            alGetSourcei(s, AL_SOURCE_STATE, &state);
+            if (state != AL_PLAYING) continue;
+            alSourcePause(s);
+            pausedSources_.push_back(s);
+        }
+    } else {
+        for (unsigned s : pausedSources_) alSourcePlay(s);
+        pausedSources_.clear();
+    }
 }
 
 void SoundPlayer::mix(float dt) {
@@ -365,7 +478,26 @@ void SoundPlayer::mix(float dt) {
                               f.clip && f.clip->recipe.loop));
     for (const Follower& f : dying_)
         peaks.push_back(heard(f.source, f.clip, f.volume * f.hum.gain(), f.position, true));
-    alListenerf(AL_GAIN, bus_.update(peaks, dt));
+    // The beds are steady noise whose peaks rarely meet: they add as powers, one voice in all.
+    float beds = 0.0f;
+    for (const Bed& b : beds_) {
+        const float peak = heard(b.source, b.clip, b.gain, listener_, true);
+        beds += peak * peak;
+    }
+    peaks.push_back(std::sqrt(beds));
+    for (float& p : peaks) p *= kMixLevel;
+    alListenerf(AL_GAIN, bus_.update(peaks, dt) * kMixLevel * (muted_ ? 0.0f : master_));
+}
+
+void SoundPlayer::render(double seconds, std::vector<float>& stereo) {
+    owedFrames_ += seconds * output_.sampleRate;
+    const auto frames = static_cast<std::size_t>(owedFrames_);
+    owedFrames_ -= static_cast<double>(frames);
+    const std::size_t at = stereo.size();
+    stereo.resize(at + 2 * frames, 0.0f);
+    if (!context_ || !output_.offline || frames == 0) return;
+    if (const LPALCRENDERSAMPLESSOFT renderSamples = loopbackRender(device_))
+        renderSamples(device_, stereo.data() + at, static_cast<ALCsizei>(frames));
 }
 
 }  // namespace frontend

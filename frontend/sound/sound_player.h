@@ -1,6 +1,7 @@
 #pragma once
 #include <AL/alc.h>
 
+#include <array>
 #include <chrono>
 #include <cstdint>
 #include <functional>
@@ -14,6 +15,8 @@
 #include "engine/world/ref.h"
 #include "frontend/base/look_data.h"
 #include "frontend/base/ship_state.h"
+#include "frontend/base/story_clock.h"
+#include "frontend/sound/ambience_beds.h"
 #include "frontend/sound/engine_hum.h"
 #include "frontend/sound/sound_mix.h"
 #include "frontend/sound/sound_recipe.h"
@@ -32,12 +35,26 @@ namespace frontend {
 // file ({"file": "sounds/x.ogg"}, relative to `clipDir`) plays that file instead, and the
 // mix weighs it by its own samples.
 // An engine hum follows the steered ship's throttle and runs down when its source goes off.
-// A mix bus turns everything down together when the voices heard at once would clip.
+// Beds of ambience (see AmbienceBeds) loop under every scene whose look data describes them,
+// following the story. Everything is mixed kMixLevel louder than the clips' own levels, and
+// a mix bus turns everything down together when the voices heard at once would pass
+// kMixCeiling.
 //
 // With no sound device the player says so once and stays silent; the game plays on.
+//
+// Offline, the same mix goes into memory instead of a device (OpenAL Soft's loopback): a
+// tool plays a game headless and asks for each frame's samples, so what it writes is what a
+// player hears, bus, distances and limiter included.
+struct SoundOutput {
+    bool offline = false;
+    int sampleRate = 48000;
+    float frameSeconds = 1.0f / 60.0f;  // offline: the game time between two updates
+};
+
 class SoundPlayer {
 public:
-    SoundPlayer(LookData looks, std::string clipDir, std::function<void(const std::string&)> warn);
+    SoundPlayer(LookData looks, std::string clipDir, std::function<void(const std::string&)> warn,
+                SoundOutput output = {});
     ~SoundPlayer();
     SoundPlayer(const SoundPlayer&) = delete;
     SoundPlayer& operator=(const SoundPlayer&) = delete;
@@ -46,15 +63,31 @@ public:
 
     void play(const std::vector<engine::Audio::Play>& plays);
     // Moves the listener to the main camera, follows the scene's AudioSources and sets the mix.
-    // `ship`: the steered ship as the frame read it, for the engines' hum.
-    void update(const engine::Scene* scene, const std::optional<ShipState>& ship);
+    // `ship`: the steered ship as the frame read it, for the engines' hum. `gameTime` dates
+    // the story for the beds; without it the player's own clock stands in.
+    void update(const engine::Scene* scene, const std::optional<ShipState>& ship, double gameTime = -1.0);
     void update(const engine::Scene* scene);
+
+    // How much louder than their own levels the clips are mixed, and the peak the bus holds
+    // the mix under (-1.4 dBFS).
+    static constexpr float kMixLevel = 2.8f;
+    static constexpr float kMixCeiling = 0.85f;
 
     // How many of the clips made ready so far were synthesised (no device: none).
     std::size_t synthesisedCount() const { return synthesised_; }
     // How loud the mix counts a clip from moment to moment; null until the clip is made.
     const PeakEnvelope* envelope(const std::string& clip, bool looping = false) const;
     float masterGain() const { return bus_.gain(); }
+    // Offline only: the next `seconds` of the mix appended to `stereo` (left, right, ...;
+    // full scale 1). Frames that do not fill a whole sample carry over to the next call.
+    void render(double seconds, std::vector<float>& stereo);
+    int sampleRate() const { return output_.sampleRate; }
+
+    // The player's levels, 0 to 1: the band's tunes are the music, every other clip an
+    // effect; `master` and mute weigh everything. The mix bus still guards the sum.
+    void setLevels(float master, float effects, float music, bool muted);
+    // Every voice holds where it is (the game is paused) and goes on from there.
+    void setPaused(bool paused);
 
 private:
     struct Clip {
@@ -86,11 +119,17 @@ private:
     Voice* freeVoice();
     void stopFollower(Follower& f);
     void steerEngines(const std::optional<ShipState>& ship, float dt);
+    void steerBeds(float dt);
     void mix(float dt);
+    // What the player's levels make of a clip's gain.
+    float level(const Clip* clip) const;
+    std::vector<unsigned> sources() const;
     float heard(unsigned source, const Clip* clip, float gain, const engine::Vec3& position, bool looping) const;
 
     LookData looks_;
     std::string clipDir_;
+    SoundOutput output_;
+    double owedFrames_ = 0.0;  // offline: a part of a sample not yet rendered
     std::function<void(const std::string&)> warn_;
     ALCdevice* device_ = nullptr;
     ALCcontext* context_ = nullptr;
@@ -98,13 +137,28 @@ private:
     std::size_t synthesised_ = 0;
     std::vector<Voice> voices_;
     uint64_t played_ = 0;
+    float master_ = 1.0f;
+    float effects_ = 1.0f;
+    float music_ = 1.0f;
+    bool muted_ = false;
+    bool paused_ = false;
+    std::vector<unsigned> pausedSources_;
     // AudioSources by object handle and place in the object's component list.
     std::map<std::pair<uint64_t, std::size_t>, Follower> followers_;
     std::vector<Follower> dying_;  // engine hums running down after their source went off
+    struct Bed {
+        unsigned source = 0;
+        const Clip* clip = nullptr;
+        float gain = 0.0f;
+    };
+    std::array<Bed, AmbienceBeds::kBeds> beds_{};
+    bool bedsMade_ = false;
+    StoryClock story_;
+    double storyTime_ = 0.0;
     const engine::Scene* scene_ = nullptr;
     std::string sceneName_;
     engine::Vec3 listener_{};
-    MixBus bus_;
+    MixBus bus_{kMixCeiling};
     std::chrono::steady_clock::time_point last_ = std::chrono::steady_clock::now();
 };
 

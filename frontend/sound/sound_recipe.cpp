@@ -45,6 +45,9 @@ constexpr FamilyDefaults kFamilies[] = {
     {SoundFamily::Gunshot, "gunshot", 1.2f, 0.0f, -9.0f, 60.0f},
     {SoundFamily::Rocket, "rocket", 2.0f, 0.0f, -12.0f, 40.0f},
     {SoundFamily::Siren, "siren", 4.0f, 520.0f, -12.0f, 150.0f},
+    {SoundFamily::Sea, "sea", 30.0f, 0.0f, -23.0f, 15.0f},
+    {SoundFamily::Wind, "wind", 30.0f, 420.0f, -28.0f, 15.0f},
+    {SoundFamily::Groans, "groans", 30.0f, 55.0f, -22.0f, 15.0f},
     {SoundFamily::Knock, "knock", 0.6f, 240.0f, -16.0f, 15.0f},
 };
 

@@ -33,6 +33,9 @@ enum class SoundFamily {
     Gunshot,     // a gun's report
     Rocket,      // a rocket's roar
     Siren,       // a wailing alarm
+    Sea,         // waves breaking and running back, a bed to loop
+    Wind,        // wind in gusts with a whistle in the rigging, a bed to loop
+    Groans,      // a hull under strain: groans and creaks, a bed to loop
     Knock,       // a plain wooden knock, for clips nobody has described
 };
 

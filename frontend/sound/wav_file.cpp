@@ -16,7 +16,7 @@ void put16(std::ofstream& out, uint16_t v) {
 }
 }  // namespace
 
-bool writeWav(const std::string& path, const std::vector<int16_t>& samples, int sampleRate) {
+bool writeWav(const std::string& path, const std::vector<int16_t>& samples, int sampleRate, int channels) {
     std::ofstream out(path, std::ios::binary);
     if (!out) return false;
     const auto bytes = static_cast<uint32_t>(samples.size() * 2);
@@ -25,10 +25,10 @@ bool writeWav(const std::string& path, const std::vector<int16_t>& samples, int 
     out.write("WAVEfmt ", 8);
     put32(out, 16);
     put16(out, 1);  // PCM
-    put16(out, 1);  // mono
+    put16(out, static_cast<uint16_t>(channels));
     put32(out, static_cast<uint32_t>(sampleRate));
-    put32(out, static_cast<uint32_t>(sampleRate) * 2);
-    put16(out, 2);
+    put32(out, static_cast<uint32_t>(sampleRate) * 2 * static_cast<uint32_t>(channels));
+    put16(out, static_cast<uint16_t>(2 * channels));
     put16(out, 16);
     out.write("data", 4);
     put32(out, bytes);

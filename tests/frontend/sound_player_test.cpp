@@ -143,6 +143,9 @@ TEST_F(SoundPlayerTest, TheEngineHumFollowsTheThrottleAndRunsDownWhenItsSourceGo
     auto& source = prop.addComponent<engine::AudioSource>();
     source.clip.name = "EngineHum";
     source.loop = true;
+    // Heard at its clip's own level, right by the listener: the mix's make-up gain is taken
+    // back out, so what is weighed is the hum's own rise and fall rather than the bus.
+    source.volume = 1.0f / frontend::SoundPlayer::kMixLevel;
     world_.wake(liner);
     std::vector<float> out;
     int rate = 0;
