@@ -4,7 +4,6 @@
 #include <iostream>
 #include <memory>
 
-#ifdef VALDORA_DESKTOP
 #include "app/game_start.h"
 #include "app/replay_frames.h"
 #include "app/replay_recorder.h"
@@ -12,14 +11,12 @@
 #include "engine/level/level_library.h"
 #include "engine/world/application.h"
 #include "engine/world/scene.h"
+#include "frontend/controls/settings_file.h"
 #include "frontend/shell/desktop_front_end.h"
 #include "frontend/shell/frame_stats.h"
 #include "menus/vocabulary.h"
-#endif
 
 namespace valdora {
-
-#ifdef VALDORA_DESKTOP
 
 namespace {
 constexpr double kScreenshotFrame = 1.0 / 60.0;
@@ -36,7 +33,7 @@ std::string startingScene(const engine::LevelLibrary& library, const std::string
 
 }  // namespace
 
-int runDesktop(const PlayOptions& o) {
+int playInWindow(const PlayOptions& o) {
     GameStart start("valdora play", o.scenesDir, std::cerr);
     OutputPaths files;
     files.read("--input", o.inputPath);
@@ -51,6 +48,17 @@ int runDesktop(const PlayOptions& o) {
     if (!start.openTrace(o.tracePath)) {
         std::cerr << "valdora play: cannot write the trace to " << o.tracePath << "\n";
         return kDesktopBadCommandLine;
+    }
+    // The player's settings; a damaged file is kept aside and the defaults play.
+    const std::string settingsPath = o.settingsPath.empty() ? frontend::SettingsFile::userPath() : o.settingsPath;
+    frontend::SettingsFile::Loaded settings;
+    if (!settingsPath.empty()) settings = frontend::SettingsFile(settingsPath).load();
+    if (settings.message) std::cerr << "valdora play: " << *settings.message << "\n";
+    RunOptions script;
+    if (o.script) {
+        script = *o.script;
+        script.keys = settings.settings.keys;
+        script.pad = settings.settings.pad;
     }
     engine::LevelLibrary& library = start.game().library();
     engine::Application& app =
@@ -72,7 +80,7 @@ int runDesktop(const PlayOptions& o) {
 
     std::unique_ptr<FrameSource> source;
     if (replay) source = std::make_unique<ReplayFrames>(app, *replay, o.replayPath);
-    if (o.script) source = std::make_unique<ScriptedFrames>(app, *o.script);
+    if (o.script) source = std::make_unique<ScriptedFrames>(app, script);
     std::unique_ptr<WindowDriver> driver;
     if (source) driver = std::make_unique<WindowDriver>(*source, o.pictures, !o.fast, o.shrink, o.drawFrom);
 
@@ -82,10 +90,31 @@ int runDesktop(const PlayOptions& o) {
     options.renderer.fadeProperty = material::Transparency;
     options.renderer.seaTag = tags::SeaSurface;
     options.renderer.seaMesh = kSeaMesh;
-    options.multisamples =
-        o.tuning.multisamples < 0 ? frontend::FrontEndOptions::kAutoMultisamples : o.tuning.multisamples;
-    options.renderScale =
-        o.tuning.renderScale < 0.0f ? frontend::FrontEndOptions::kAutoRenderScale : o.tuning.renderScale;
+    // The command line's choice, else the player's, else the renderer's.
+    const frontend::PlayerSettings& player = settings.settings;
+    options.multisamples = o.tuning.multisamples >= 0 ? o.tuning.multisamples
+                           : player.smoothing         ? *player.smoothing
+                                                      : frontend::FrontEndOptions::kAutoMultisamples;
+    options.renderScale = o.tuning.renderScale >= 0.0f ? o.tuning.renderScale
+                          : player.renderScale         ? *player.renderScale
+                                                       : frontend::FrontEndOptions::kAutoRenderScale;
+    options.settings = player;
+    // Only a player's own game opens where the last one was and keeps what was changed; a
+    // driven or timed run is the same window every time and leaves the file alone.
+    const bool live = !driver && o.frames == 0;
+    if (live) {
+        options.width = player.window.width;
+        options.height = player.window.height;
+        options.x = player.window.x;
+        options.y = player.window.y;
+        if (!settingsPath.empty())
+            options.saveSettings = [settingsPath](const frontend::PlayerSettings& s) {
+                if (const auto refused = frontend::SettingsFile(settingsPath).save(s))
+                    std::cerr << "valdora play: the settings could not be saved: " << *refused << "\n";
+            };
+    } else {
+        options.settings.window = {};
+    }
     options.offscreenOk = o.frames > 0 || (driver && o.fast);
     // A player's game and a driven one at its own pace wait for the display between frames;
     // a script of more frames a second than a display shows is drawn flat out all the same.
@@ -138,15 +167,7 @@ int runDesktop(const PlayOptions& o) {
     return code;
 }
 
-#else
-
-int runDesktop(const PlayOptions&) {
-    std::cerr << "valdora play: this build has no desktop front end (SDL2, OpenGL, OpenAL or Dear ImGui was "
-                 "missing when it was configured); run tools/install-deps and configure again, or play headless "
-                 "with `valdora run` or `valdora demo`\n";
-    return kDesktopNoWindow;
-}
-
-#endif
 
 }  // namespace valdora
+
+extern "C" int valdora_play_in_window(const valdora::PlayOptions* options) { return valdora::playInWindow(*options); }

@@ -48,9 +48,21 @@ struct PlayOptions {
     std::optional<double> drawFrom;
     std::string tracePath;  // "-" for standard output
     std::string recordPath;
+    // The player's settings file; empty: the user's own (see frontend::SettingsFile).
+    std::string settingsPath;
     WindowTuning tuning;
 };
 
+// Loads the window's module next to the executable and plays in it; without the module (a
+// build without the front end, or one that cannot be loaded) says why and returns
+// kDesktopNoWindow.
 int runDesktop(const PlayOptions& options);
+// The module's own entry: plays in a window.
+int playInWindow(const PlayOptions& options);
 
 }  // namespace valdora
+
+// The module's entry by an unmangled name, for the loader.
+extern "C" int valdora_play_in_window(const valdora::PlayOptions* options);
+
+namespace valdora {}  // namespace valdora
