@@ -1,9 +1,13 @@
 #pragma once
 #include <optional>
+#include <vector>
+
+#include "frontend/controls/control_router.h"
 
 namespace engine {
 class Application;
-}
+class GameObject;
+}  // namespace engine
 
 namespace valdora {
 
@@ -17,7 +21,12 @@ public:
     virtual std::optional<double> beginFrame() = 0;
     // The coming frame is paused: the game is not to play it (its time does not pass), but
     // the source's clock goes on.
-    virtual bool paused() const { return false; }
+    bool paused() const { return screen() != frontend::Screen::Game; }
+    virtual frontend::Screen screen() const { return frontend::Screen::Game; }
+    // The desktop's own controls (fullscreen, mute) pressed for the coming frame.
+    virtual std::vector<frontend::Control> desktopControls() const { return {}; }
+    // The button its keys have focused, if any.
+    virtual const engine::GameObject* focused() const { return nullptr; }
     // After the frame was played (or passed paused).
     virtual void endFrame() = 0;
     // Seconds of the runner's clock at the start of the coming frame.

@@ -2,6 +2,8 @@
 // `check` validates level data, `demo` plays the story headless, `play` opens a window.
 #include <CLI/CLI.hpp>
 
+#include <iostream>
+#include <new>
 #include <string>
 
 #include "app/check_command.h"
@@ -33,9 +35,17 @@ int main(int argc, char** argv) {
         return code == 0 ? valdora::kDone : valdora::kBadCommandLine;
     }
 
-    if (run.chosen()) return run.run(scenesDir);
-    if (check.chosen()) return check.run(scenesDir);
-    if (play.chosen()) return play.run(scenesDir);
-    if (demo.chosen()) return demo.run(scenesDir);
+    try {
+        if (run.chosen()) return run.run(scenesDir);
+        if (check.chosen()) return check.run(scenesDir);
+        if (play.chosen()) return play.run(scenesDir);
+        if (demo.chosen()) return demo.run(scenesDir);
+    } catch (const std::bad_alloc&) {
+        // What runs out of memory is data too large for this machine, almost always level
+        // data: a clear word and its exit code rather than an abort.
+        std::cerr << "valdora: out of memory: the level data (or another input) is too large to load or play on "
+                     "this machine\n";
+        return valdora::kBadLevelData;
+    }
     return valdora::kBadCommandLine;
 }

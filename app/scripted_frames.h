@@ -29,7 +29,9 @@ public:
     ScriptedFrames(engine::Application& app, const RunOptions& options, frontend::ControlRouter router);
 
     std::optional<double> beginFrame() override;
-    bool paused() const override { return input_.paused(); }
+    frontend::Screen screen() const override { return input_.screen(); }
+    std::vector<frontend::Control> desktopControls() const override { return input_.desktopControls(); }
+    const engine::GameObject* focused() const override { return input_.focused(); }
     void endFrame() override { ++frame_; }
     double clock() const override { return static_cast<double>(frame_) / fps_; }
 

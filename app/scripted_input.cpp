@@ -120,6 +120,7 @@ void ScriptedInput::beforeFrame(double clock) {
     fireDueReleases(clock);
     fireDueActions(clock);
     const frontend::ControlRouter::Frame keys = router_.collect(app_);
+    desktop_ = keys.desktop;
     updatePointer(clock, keys);
 }
 

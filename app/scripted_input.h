@@ -27,6 +27,9 @@ public:
     void beforeFrame(double clock);
     // A script's `key p` paused the game: its frames are then not the game's.
     bool paused() const { return router_.paused(); }
+    frontend::Screen screen() const { return router_.screen(); }
+    const std::vector<frontend::Control>& desktopControls() const { return desktop_; }
+    const engine::GameObject* focused() const { return router_.focused().get(); }
 
 private:
     struct Release {
@@ -50,6 +53,7 @@ private:
     frontend::ControlRouter router_;
     // Keys, buttons and the stick let go when their hold is over, in time order.
     std::vector<Release> releases_;
+    std::vector<frontend::Control> desktop_;  // pressed for the coming frame
 };
 
 }  // namespace valdora

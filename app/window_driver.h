@@ -26,6 +26,9 @@ public:
     bool wantsPicture() const override;
     void endFrame(const frontend::Pixels& picture) override;
     bool paced() const override { return paced_; }
+    frontend::Screen screen() const override { return source_.screen(); }
+    std::vector<frontend::Control> desktopControls() const override { return source_.desktopControls(); }
+    const engine::GameObject* focused() const override { return source_.focused(); }
     bool drawsEveryFrame() const override;
 
     // Pictures that could not be written.

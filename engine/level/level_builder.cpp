@@ -123,7 +123,10 @@ std::unique_ptr<LevelBuilder::Node> LevelBuilder::expand(const RawObject& raw, N
                 .fail("template \"" + raw.templateName + "\" contains itself: " + chain + raw.templateName);
         }
         stack.push_back(raw.templateName);
+        const RawObject* outer = instance_;
+        instance_ = &raw;
         auto node = expand(*root, parent, nullptr, stack, depth);
+        instance_ = outer;
         stack.pop_back();
         node->copyRoot = node.get();
         node->templateName = raw.templateName;
@@ -144,6 +147,7 @@ std::unique_ptr<LevelBuilder::Node> LevelBuilder::expand(const RawObject& raw, N
         for (const RawOverride& o : raw.overrides) applyOverride(*node, o);
         return node;
     }
+    countObject(raw, stack);
     auto node = std::make_unique<Node>();
     node->where = raw.where;
     node->name = *raw.name;
@@ -167,6 +171,17 @@ std::unique_ptr<LevelBuilder::Node> LevelBuilder::expand(const RawObject& raw, N
         node->children.push_back(std::move(c));
     }
     return node;
+}
+
+void LevelBuilder::countObject(const RawObject& raw, const std::vector<std::string>& stack) {
+    if (++expandedObjects_ <= kMaxSceneObjects) return;
+    const std::string limit = std::to_string(kMaxSceneObjects) + " objects";
+    if (!instance_) raw.where.fail("the scene has more than " + limit);
+    std::string chain;
+    for (const std::string& s : stack) chain += (chain.empty() ? "" : " -> ") + s;
+    (instance_->where / "template")
+        .fail("template \"" + instance_->templateName + "\" placed here brings the scene past " + limit +
+              " once templates are expanded (" + chain + ")");
 }
 
 void LevelBuilder::applyOverride(Node& copy, const RawOverride& o) {
@@ -457,6 +472,7 @@ SceneSpec LevelBuilder::buildScene(std::string name, std::string file, const std
     std::vector<std::string> stack;
     std::vector<std::unique_ptr<Node>> roots;
     roots.reserve(objects.size());
+    expandedObjects_ = 0;
     for (const RawObject& raw : objects) {
         roots.push_back(expand(raw, nullptr, nullptr, stack));
         roots.back()->index = roots.size() - 1;
@@ -482,6 +498,7 @@ SceneSpec LevelBuilder::buildScene(std::string name, std::string file, const std
         RawObject instance;
         instance.where = templates_.find(templ)->where;
         instance.templateName = templ;
+        expandedObjects_ = 0;
         auto copy = expand(instance, nullptr, nullptr, stack);
         copy->instanceWhere = {};
         Emitter spawn{*this, &roots, copy.get(), {}};
@@ -505,6 +522,7 @@ void LevelBuilder::checkTemplate(const RawObject& root) {
     RawObject instance;
     instance.where = root.where;
     instance.templateName = *root.name;
+    expandedObjects_ = 0;
     auto copy = expand(instance, nullptr, nullptr, stack);
     Emitter alone{*this, nullptr, copy.get(), {}};
     alone.emit(*copy);

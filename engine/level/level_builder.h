@@ -64,8 +64,13 @@ private:
     std::unique_ptr<Node> expand(const RawObject& raw, Node* parent, Node* copyRoot, std::vector<std::string>& stack,
                                  int depth = 1);
     void applyOverride(Node& copy, const RawOverride& o);
+    // Counts one more expanded object, failing at the innermost template instance being
+    // expanded when the count passes kMaxSceneObjects.
+    void countObject(const RawObject& raw, const std::vector<std::string>& stack);
 
     const TemplateTable& templates_;
+    std::size_t expandedObjects_ = 0;      // in the tree being expanded
+    const RawObject* instance_ = nullptr;  // the innermost template instance being expanded
     const RequiredLists& required_;
 };
 

@@ -1,4 +1,5 @@
 #pragma once
+#include <cstddef>
 // Level data as read from the files, before template instances are expanded and references
 // resolved. Every value remembers the document and JSON pointer it came from, so a problem
 // found late (a reference resolved inside a template copy, say) still points at the text
@@ -24,6 +25,10 @@ using JsonPointer = nlohmann::json::json_pointer;
 // templates expand) are refused: the loader, builder and scene all walk the tree
 // recursively, and no scene needs more.
 constexpr int kMaxObjectDepth = 256;
+// The most objects one scene, or one copy of a template, may expand to once templates are
+// placed inside templates: the largest shipped scene has a few thousand, while a few kilobytes
+// of templates each placing ten of the next would reach millions and exhaust memory.
+constexpr std::size_t kMaxSceneObjects = 100'000;
 inline std::string objectsTooDeep() {
     return "objects nested more than " + std::to_string(kMaxObjectDepth) + " deep (children of children...)";
 }

@@ -16,6 +16,11 @@ namespace {
 
 using json = nlohmann::json;
 
+// 10000 rather than 10000.0: how a limit reads in a message.
+std::string boundText(double v) {
+    return v == std::trunc(v) && std::abs(v) < 1e15 ? std::to_string(static_cast<long long>(v)) : json(v).dump();
+}
+
 constexpr std::initializer_list<const char*> kObjectKeys = {"name",     "tag",   "layer",      "active",  "position",
                                                             "rotation", "scale", "components", "scripts", "children"};
 constexpr std::initializer_list<const char*> kInstanceKeys = {"template", "name",   "position",
@@ -256,6 +261,13 @@ RawValue LevelParser::fieldValue(const ComponentSchema& schema, const std::strin
     if (auto problem = checkFieldValue(field->kind, value)) {
         const SourceRef at = problem.element >= 0 ? where / static_cast<std::size_t>(problem.element) : where;
         at.fail(problem.message + " for " + schema.type + "." + name);
+    }
+    if (field->range && value.is_number()) {
+        const auto [low, high] = *field->range;
+        const double v = value.get<double>();
+        if (!(v >= low && v <= high))
+            where.fail(schema.type + "." + name + " must be from " + boundText(low) + " to " + boundText(high) +
+                       ", got " + value.dump());
     }
     auto checkAsset = [&](AssetKind kind, const json& v, const SourceRef& at) {
         if (!v.is_string() || assets_.has(kind, v.get_ref<const std::string&>())) return;

@@ -36,6 +36,10 @@ public:
         add(name, FieldKind::TemplateList, v.size());
     }
     void handler(std::string_view name, std::function<void()>) override { schema_.handlers.emplace_back(name); }
+    void range(std::string_view name, double low, double high) override {
+        for (FieldSchema& f : schema_.fields)
+            if (f.name == name) f.range = std::make_pair(low, high);
+    }
 
 private:
     void add(std::string_view name, FieldKind kind, std::size_t defaultSize = 0) {

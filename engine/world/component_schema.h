@@ -2,8 +2,10 @@
 #include <cstddef>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace engine {
@@ -41,6 +43,8 @@ struct FieldSchema {
     // Element count of a list field's default, so "must not be empty" can be judged for
     // fields the level data leaves alone.
     std::size_t defaultSize = 0;
+    // A number field's allowed values, when the component limits them.
+    std::optional<std::pair<double, double>> range;
 };
 
 // One component type as its describe() lists it.

@@ -41,6 +41,14 @@ public:
 
     // A public handler without arguments or result, for on-screen buttons.
     virtual void handler(std::string_view name, std::function<void()> action) = 0;
+
+    // The number field `name`, described before, must be from `low` to `high`: level data
+    // outside is refused where it is written, and the component can rely on it.
+    virtual void range(std::string_view name, double low, double high) {
+        (void)name;
+        (void)low;
+        (void)high;
+    }
 };
 
 // Visits nothing but handlers; handy base for visitors that only look for one kind.

@@ -1,6 +1,7 @@
 #include "engine/world/particle_emitter.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "engine/world/fields.h"
 #include "engine/world/game_object.h"
@@ -10,9 +11,11 @@ namespace engine {
 
 void ParticleEmitter::describe(Fields& f) {
     f.field("rate", rate);
+    f.range("rate", 0.0, kMaxRate);
     f.field("lifetime", lifetime);
     f.field("emitting", emitting);
     f.field("maxParticles", maxParticles);
+    f.range("maxParticles", 0, kMaxLiveParticles);
 }
 
 void ParticleEmitter::detach() {
@@ -35,13 +38,21 @@ void ParticleEmitter::cutLoose() {
 void ParticleEmitter::tick(float dt) {
     clock_ += dt;
     if (emitting && rate > 0.0f) {
-        credit_ += double(rate) * dt;
-        while (credit_ >= 1.0) {
-            credit_ -= 1.0;
-            // The moment within this frame at which this particle's share was complete.
-            const double birth = clock_ - credit_ / rate;
-            if (births_.size() < static_cast<std::size_t>(std::max(maxParticles, 0))) births_.push_back(birth);
+        // A rate set from code past the limit is held to it, so one frame's work is bounded.
+        const double perSecond = std::min(double(rate), kMaxRate);
+        credit_ += perSecond * dt;
+        // The frame's whole particles are counted at once, and only those that find room
+        // are born: the work is the births, never the credit, however large.
+        const double whole = std::floor(credit_);
+        const std::size_t cap = static_cast<std::size_t>(std::clamp(maxParticles, 0, kMaxLiveParticles));
+        const std::size_t room = births_.size() < cap ? cap - births_.size() : 0;
+        const std::size_t born = whole < double(room) ? static_cast<std::size_t>(whole) : room;
+        for (std::size_t k = 1; k <= born; ++k) {
+            // The moment within this frame at which this particle's share was complete
+            // (the credit less k is exact, as taking 1 away k times was).
+            births_.push_back(clock_ - (credit_ - double(k)) / perSecond);
         }
+        credit_ -= whole;
     }
     retire();
     if (removeWhenDone_ && !emitting && births_.empty() && !removalAsked_) {

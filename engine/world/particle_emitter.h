@@ -16,6 +16,11 @@ public:
     void describe(Fields& fields) override;
     void tick(float dt) override;
 
+    // Far above any effect's need (the densest spray makes a few hundred a second) and low
+    // enough that a frame's births stay a short loop; level data above either is refused.
+    static constexpr double kMaxRate = 10'000.0;
+    static constexpr int kMaxLiveParticles = 100'000;
+
     float rate = 10.0f;     // particles per game second while emitting
     float lifetime = 5.0f;  // game seconds each particle lives
     bool emitting = true;

@@ -162,14 +162,19 @@ ControlRouter::Frame ControlRouter::collect(engine::Application& app) {
     Frame frame;
     for (Control control : pressed_) {
         frame.pressed.push_back(control);
-        if (control == Control::Pause) paused_ = !paused_;
+        if (control == Control::Pause) setPaused(!paused());
+        if (control == Control::Help) screen_ = screen_ == Screen::Help ? Screen::Paused : Screen::Help;
+        if (control == Control::Escape && paused()) {
+            screen_ = screen_ == Screen::Paused ? Screen::Game : Screen::Paused;
+            continue;
+        }
         if (isDesktopControl(control))
             frame.desktop.push_back(control);
-        else if (!paused_)
+        else if (!paused())
             toGame(app, control);
     }
     pressed_.clear();
-    if (!paused_ && app.scene()) {
+    if (!paused() && app.scene()) {
         for (auto h = held_.rbegin(); h != held_.rend(); ++h) {
             if (!isPad(h->control)) continue;
             const char* tag = infoOf(h->control).padTag;

@@ -24,6 +24,9 @@ namespace frontend {
 //
 // In a scene without control objects of a pad's tag (the menu, the score screens), the
 // up/left pads move the focus back and down/right move it on, so arrows walk the buttons.
+// What the player sees: the game, or one of the desktop's panels over the paused game.
+enum class Screen { Game, Paused, Help, Settings };
+
 class ControlRouter {
 public:
     ControlRouter();
@@ -44,6 +47,8 @@ public:
     void stick(float x, float y);
     // Every key and button let go (the window lost the keyboard).
     void releaseAll();
+    // A control pressed as its key would press it, for the coming frame (a panel's button).
+    void press(Control control) { pressed_.push_back(control); }
 
     struct Frame {
         std::optional<std::string> padTag;  // a finger is held on a control object of this tag
@@ -52,11 +57,16 @@ public:
         std::vector<Control> pressed;       // every control pressed, in order
     };
     // Before a frame: the controls pressed since the last one reach the game's input (not
-    // while paused: then only the desktop's own controls count), Pause toggles the pause.
+    // while paused: then only the desktop's own controls count). Pause toggles the pause,
+    // Help opens the help panel over the paused game, Escape steps back out of a panel.
     Frame collect(engine::Application& app);
 
-    bool paused() const { return paused_; }
-    void setPaused(bool paused) { paused_ = paused; }
+    Screen screen() const { return screen_; }
+    void show(Screen screen) { screen_ = screen; }
+    bool paused() const { return screen_ != Screen::Game; }
+    void setPaused(bool paused) {
+        if (paused != this->paused()) screen_ = paused ? Screen::Paused : Screen::Game;
+    }
     // The button Enter presses; empty while no button has the focus.
     const engine::ObjectRef& focused() const { return focused_; }
 
@@ -78,7 +88,7 @@ private:
     std::optional<Control> stickControl_;
     bool alt_ = false;
     bool shift_ = false;
-    bool paused_ = false;
+    Screen screen_ = Screen::Game;
     engine::ObjectRef focused_;
 };
 

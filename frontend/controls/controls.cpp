@@ -35,7 +35,7 @@ const std::vector<ControlInfo>& controlTable() {
         {Control::TurnLeft, "turnleft", "Turn view left", nullptr, {"<", "Turret left"}, {"q"}, {}},
         {Control::TurnRight, "turnright", "Turn view right", nullptr, {">", "Turret right"}, {"e"}, {}},
         {Control::Escape, "escape", "Back", nullptr, {}, {"escape"}, {"b"}},
-        {Control::PressFocused, "press", "Press the focused button", nullptr, {}, {"return", "space"}, {"a"}},
+        {Control::PressFocused, "press", "Press focused", nullptr, {}, {"return", "space"}, {"a"}},
         {Control::FocusNext, "focusnext", "Next button", nullptr, {}, {"tab"}, {}},
         {Control::FocusPrevious, "focusprevious", "Previous button", nullptr, {}, {}, {}},
         {Control::Pause, "pause", "Pause", nullptr, {}, {"p"}, {"start"}},
@@ -96,6 +96,37 @@ const std::vector<std::string>& padButtonNames() {
         "dpright",
     };
     return names;
+}
+
+std::string keyTitle(std::string_view name) {
+    if (name == "escape") return "Esc";
+    if (name == "return") return "Enter";
+    std::string title(name);
+    if (!title.empty() && title[0] >= 'a' && title[0] <= 'z') title[0] = static_cast<char>(title[0] - 32);
+    return title;
+}
+
+std::string padButtonTitle(std::string_view name) {
+    static const std::pair<const char*, const char*> titles[] = {
+        {"a", "A"},
+        {"b", "B"},
+        {"x", "X"},
+        {"y", "Y"},
+        {"back", "Back"},
+        {"guide", "Guide"},
+        {"start", "Start"},
+        {"leftstick", "L3"},
+        {"rightstick", "R3"},
+        {"leftshoulder", "LB"},
+        {"rightshoulder", "RB"},
+        {"dpup", "D-pad up"},
+        {"dpdown", "D-pad down"},
+        {"dpleft", "D-pad left"},
+        {"dpright", "D-pad right"},
+    };
+    for (const auto& [n, title] : titles)
+        if (name == n) return title;
+    return std::string(name);
 }
 
 bool isPadButtonName(std::string_view name) {

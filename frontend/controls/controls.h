@@ -61,7 +61,11 @@ std::optional<Control> controlForLabel(std::string_view label);
 // are SDL's game controller button names ("a", "start", "dpup", "leftshoulder").
 bool isKeyName(std::string_view name);
 bool isPadButtonName(std::string_view name);
-// Every key name a map or a script may use, for messages.
+// Every gamepad button name, for messages.
 const std::vector<std::string>& padButtonNames();
+// How the help panel and the settings screen write a key or a gamepad button ("Up", "W",
+// "Enter", "D-pad up", "RB").
+std::string keyTitle(std::string_view name);
+std::string padButtonTitle(std::string_view name);
 
 }  // namespace frontend

@@ -18,12 +18,17 @@
 #include "engine/world/application.h"
 #include "engine/world/camera.h"
 #include "engine/world/scene.h"
+#include "engine/world/ui.h"
 #include "frontend/base/screen_box.h"
 #include "frontend/base/ship_state.h"
+#include "frontend/controls/control_router.h"
+#include "frontend/controls/screen_point.h"
 #include "frontend/gl/gl_functions.h"
 #include "frontend/gl/scene_target.h"
 #include "frontend/shell/frame_stats.h"
 #include "frontend/sound/sound_player.h"
+#include "frontend/ui/desktop_panels.h"
+#include "frontend/ui/device_feed.h"
 #include "frontend/ui/pointer_feed.h"
 #include "frontend/ui/telegraph.h"
 #include "frontend/ui/ui_overlay.h"
@@ -101,6 +106,11 @@ struct DesktopFrontEnd::Impl {
     std::unique_ptr<SoundPlayer> sound;
     std::unique_ptr<UiOverlay> overlay;
     PointerFeed pointer;
+    ControlRouter router;
+    std::unique_ptr<DeviceFeed> devices;
+    bool soundPaused = false;
+    bool fullscreen = false;
+    engine::Vec2 padPointer{0.0f};  // where a key's pad was last seen
 
     ~Impl() {
         renderer.reset();
@@ -237,8 +247,13 @@ DesktopFrontEnd::DesktopFrontEnd(engine::Application& app, FrontEndOptions optio
     m.overlay = std::make_unique<UiOverlay>(app.config().screenSize);
     m.sound = std::make_unique<SoundPlayer>(options.looks, options.clipDir, warn);
 
+    m.router.setMaps(options.keys, options.pad);
+    m.devices = std::make_unique<DeviceFeed>();
+    ImGui::GetIO().ConfigFlags |= ImGuiConfigFlags_NavEnableKeyboard | ImGuiConfigFlags_NavEnableGamepad;
+    if (options.fullscreen) setFullscreen(true);
+
     app_.audio().keepQueue(m.sound->hasDevice());
-    app_.afterFrame = [this] { drawFrame(); };
+    app_.afterFrame = [this] { afterGameFrame(); };
 }
 
 DesktopFrontEnd::~DesktopFrontEnd() {
@@ -251,6 +266,56 @@ bool DesktopFrontEnd::soundOn() const { return impl_->sound->hasDevice(); }
 const std::string& DesktopFrontEnd::rendererName() const { return impl_->rendererName; }
 int DesktopFrontEnd::multisamples() const { return impl_->multisamples; }
 float DesktopFrontEnd::renderScale() const { return impl_->renderScale; }
+bool DesktopFrontEnd::paused() const { return impl_->router.paused(); }
+bool DesktopFrontEnd::fullscreen() const { return impl_->fullscreen; }
+
+void DesktopFrontEnd::setFullscreen(bool on) {
+    Impl& m = *impl_;
+    // Desktop fullscreen: the window covers the screen at the screen's own mode.
+    if (SDL_SetWindowFullscreen(m.window, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) == 0) m.fullscreen = on;
+}
+
+void DesktopFrontEnd::handleDesktopControls(const std::vector<Control>& desktop) {
+    for (Control c : desktop)
+        if (c == Control::Fullscreen) setFullscreen(!impl_->fullscreen);
+}
+
+void DesktopFrontEnd::drawPanels() {
+    Impl& m = *impl_;
+    const Screen screen = driver_ ? driver_->screen() : m.router.screen();
+    if (screen == Screen::Game) return;
+    const engine::Vec2 reference = app_.config().screenSize;
+    const PanelLook look{letterbox(m.windowSize(), reference), reference, 1.0f};
+    PanelChoice choice = PanelChoice::None;
+    if (screen == Screen::Help) {
+        choice = drawHelpPanel(look, m.router.keys(), m.router.pad());
+    } else {
+        const engine::Scene* scene = app_.scene();
+        bool menuShown = false;
+        if (scene)
+            for (engine::Button* b : shownButtons(*scene))
+                if (controlForLabel(b->label) == Control::Menu) menuShown = true;
+        choice = drawPausePanel(look, menuShown);
+    }
+    switch (choice) {
+    case PanelChoice::Resume:
+        m.router.setPaused(false);
+        break;
+    case PanelChoice::Help:
+        m.router.show(Screen::Help);
+        break;
+    case PanelChoice::Back:
+        m.router.show(Screen::Paused);
+        break;
+    case PanelChoice::Menu:
+        // The game's own way to its menu: its Menu button, pressed as its key would.
+        m.router.setPaused(false);
+        m.router.press(Control::Menu);
+        break;
+    default:
+        break;
+    }
+}
 
 engine::Vec2 DesktopFrontEnd::drawableSize() const {
     int w = 0, h = 0;
@@ -283,7 +348,7 @@ bool DesktopFrontEnd::pictureWanted() const {
     return plan_ == FramePlan::DrawKeep || (plan_ == FramePlan::DrawKeepOnQuit && app_.quitRequested());
 }
 
-void DesktopFrontEnd::drawFrame() {
+void DesktopFrontEnd::afterGameFrame() {
     Impl& m = *impl_;
     m.sound->play(app_.audio().drain());
     // One look at the steered ship a frame serves the hum, the wake and the telegraph.
@@ -294,6 +359,11 @@ void DesktopFrontEnd::drawFrame() {
         SDL_DisableScreenSaver();
         m.screenSaverOff = true;
     }
+    drawFrame(ship);
+}
+
+void DesktopFrontEnd::drawFrame(const std::optional<ShipState>& ship) {
+    Impl& m = *impl_;
     if (plan_ == FramePlan::Skip) {
         showDrawnFrame();
         return;
@@ -310,8 +380,10 @@ void DesktopFrontEnd::drawFrame() {
     ImGui_ImplOpenGL3_NewFrame();
     ImGui_ImplSDL2_NewFrame();
     ImGui::NewFrame();
-    m.overlay->build(app_.scene(), letterbox(m.windowSize(), reference));
+    const engine::GameObject* focused = driver_ ? driver_->focused() : m.router.focused().get();
+    m.overlay->build(app_.scene(), letterbox(m.windowSize(), reference), focused, &m.router.keys());
     if (ship) Telegraph::draw(*ship, letterbox(m.windowSize(), reference), reference);
+    drawPanels();
     ImGui::Render();
     const ImDrawData* ui = ImGui::GetDrawData();
 
@@ -388,6 +460,7 @@ uint64_t DesktopFrontEnd::run(const RunLimits& limits) {
     Impl& m = *impl_;
     using Clock = std::chrono::steady_clock;
     FrameDriver* driver = limits.driver;
+    driver_ = driver;
     // Screenshot and driven runs go as fast as they can; play waits for the display.
     const bool fast = driver ? !driver->paced() : limits.fixedDelta > 0.0;
     m.vsync = SDL_GL_SetSwapInterval(fast ? 0 : 1) == 0 && !fast;
@@ -397,6 +470,7 @@ uint64_t DesktopFrontEnd::run(const RunLimits& limits) {
     auto last = Clock::now();
     auto nextDraw = last;
     bool everyFrameSince = false;
+    bool hadFocus = false;
     // Without a frame limit the last frame is not known ahead, so each is kept.
     const bool keepEveryFrame = limits.captureLast && limits.frames == 0;
     if (limits.stats) limits.stats->start(FrameStats::wallClockSeconds(), FrameStats::processCpuSeconds());
@@ -411,6 +485,16 @@ uint64_t DesktopFrontEnd::run(const RunLimits& limits) {
             if (e.type == SDL_QUIT) open = false;
             if (e.type == SDL_WINDOWEVENT && e.window.event == SDL_WINDOWEVENT_CLOSE) open = false;
             m.pointer.handle(e, box, window, reference, m.overlay->hasPointer(), m.overlay->typing());
+            if (driver) continue;
+            m.devices->handle(e, m.router, m.overlay->typing());
+            // A player who leaves the window finds the game where it was (a timed run of
+            // frames, a screenshot, has no player to leave).
+            if (e.type == SDL_WINDOWEVENT && e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) hadFocus = true;
+            if (e.type == SDL_WINDOWEVENT && e.window.event == SDL_WINDOWEVENT_FOCUS_LOST && hadFocus &&
+                limits.fixedDelta <= 0.0) {
+                m.router.releaseAll();
+                m.router.setPaused(true);
+            }
         }
         if (!open) break;
 
@@ -435,8 +519,20 @@ uint64_t DesktopFrontEnd::run(const RunLimits& limits) {
                 if (spent < dt) SDL_Delay(static_cast<Uint32>((dt - spent) * 1000.0));
             }
         } else {
+            const ControlRouter::Frame keys = m.router.collect(app_);
+            handleDesktopControls(keys.desktop);
             m.pointer.feed(app_.input());
-            m.overlay->deliver(app_.input());
+            // A key's pad holds the finger where the mouse does not.
+            if (!m.pointer.held() && keys.padTag) {
+                if (auto p = tagOnScreen(app_, *keys.padTag)) m.padPointer = *p;
+                app_.input().setPointer(true, m.padPointer);
+                app_.input().setPointerPad(*keys.padTag, keys.by);
+            }
+            // While paused the screen is the panels'; a press on the game's buttons is lost.
+            if (m.router.paused())
+                m.overlay->discard();
+            else
+                m.overlay->deliver(app_.input());
             dt = std::chrono::duration<double>(Clock::now() - last).count();
             if (limits.fixedDelta > 0.0) {
                 dt = limits.fixedDelta;
@@ -451,7 +547,16 @@ uint64_t DesktopFrontEnd::run(const RunLimits& limits) {
                 : keep               ? FramePlan::DrawKeep
                 : limits.captureLast ? FramePlan::DrawKeepOnQuit
                                      : FramePlan::Draw;
-        app_.frame(dt);
+        if (driver) handleDesktopControls(driver->desktopControls());
+        const bool standing = driver ? driver->screen() != Screen::Game : m.router.paused();
+        if (standing != m.soundPaused) m.sound->setPaused(m.soundPaused = standing);
+        if (standing) {
+            // A paused frame is no game frame: the game's time stands, the picture and its
+            // panels are drawn again.
+            drawFrame(app_.scene() ? readShipState(*app_.scene()) : std::nullopt);
+        } else {
+            app_.frame(dt);
+        }
         // A frame left undrawn tells nothing about what drawing costs, nor does saving a
         // driven run's pictures.
         if (limits.stats) {
@@ -475,6 +580,7 @@ uint64_t DesktopFrontEnd::run(const RunLimits& limits) {
     }
     showDrawnFrame();
     plan_ = FramePlan::Draw;
+    driver_ = nullptr;
     return played;
 }
 

@@ -8,6 +8,8 @@
 
 #include "frontend/base/draw_tally.h"
 #include "frontend/base/look_data.h"
+#include "frontend/base/ship_state.h"
+#include "frontend/controls/key_map.h"
 #include "frontend/render/scene_renderer.h"
 #include "frontend/shell/frame_driver.h"
 
@@ -49,6 +51,10 @@ struct FrontEndOptions {
     // The game will wait for the display between frames rather than draw flat out: a
     // software renderer then gets fewer threads, which it would keep spinning for nothing.
     bool paced = false;
+    // What the player's keys and gamepad buttons do.
+    KeyMap keys = KeyMap::defaults(KeyMap::Device::Keyboard);
+    KeyMap pad = KeyMap::defaults(KeyMap::Device::Gamepad);
+    bool fullscreen = false;
 };
 
 struct RunLimits {
@@ -95,6 +101,10 @@ public:
     int multisamples() const;
     // The share of the window's resolution the 3D scene was last drawn at.
     float renderScale() const;
+    // The game stands paused (P, the gamepad's Start, the window losing the keyboard, or a
+    // driven run's own pause): its frames are not played, its sounds hold, a panel shows.
+    bool paused() const;
+    bool fullscreen() const;
 
 private:
     struct Impl;
@@ -106,7 +116,14 @@ private:
         DrawKeepOnQuit,  // drawn, and its pixels kept should the game quit in it
         DrawKeep,        // drawn and its pixels kept
     };
-    void drawFrame();
+    // After each game frame: what it sounds like, then its picture.
+    void afterGameFrame();
+    void drawFrame(const std::optional<ShipState>& ship);
+    // The pause and help panels over the game, inside the interface's ImGui frame.
+    void drawPanels();
+    // Between frames: the desktop's own controls and the pause they may have changed.
+    void handleDesktopControls(const std::vector<Control>& desktop);
+    void setFullscreen(bool on);
     // Puts the frame drawn last on show, if it is not yet.
     void showDrawnFrame();
     void capture();
@@ -116,6 +133,7 @@ private:
     engine::Application& app_;
     std::unique_ptr<Impl> impl_;
     FramePlan plan_ = FramePlan::Draw;
+    FrameDriver* driver_ = nullptr;  // of the run being played
     // The frame drawn last is flushed but not yet on show: the swap waits for the next
     // frame's drawing, so the driver finishes its pixels meanwhile. Not part of the plan, as
     // it outlives the frame that was planned.

@@ -1,5 +1,12 @@
 #pragma once
 #include <optional>
+#include <vector>
+
+#include "frontend/controls/control_router.h"
+
+namespace engine {
+class GameObject;
+}
 
 namespace frontend {
 
@@ -22,6 +29,13 @@ public:
     virtual bool drawsEveryFrame() const { return false; }
     // After the frame was played and drawn; `picture` is that frame when it was wanted.
     virtual void endFrame(const Pixels& picture) = 0;
+    // The button the driver's keys have focused, to be shown as the player's would be.
+    virtual const engine::GameObject* focused() const { return nullptr; }
+    // What the driver's keys show: a screen other than the game's is a paused frame, drawn
+    // but not played.
+    virtual Screen screen() const { return Screen::Game; }
+    // The desktop's own controls (fullscreen, mute) its keys pressed for the coming frame.
+    virtual std::vector<Control> desktopControls() const { return {}; }
     // Frames are shown at the pace of their frame times rather than as fast as they draw.
     virtual bool paced() const { return false; }
 };

@@ -3,6 +3,7 @@
 // whatever level suits its own arithmetic; renderSound sets the loudness afterwards.
 #include <vector>
 
+#include "frontend/sound/sound_dsp.h"
 #include "frontend/sound/sound_recipe.h"
 
 namespace frontend::synth {
@@ -15,6 +16,10 @@ void bell(const SoundRecipe&, int, std::vector<float>&);
 void telegraph(const SoundRecipe&, int, std::vector<float>&);
 void engine(const SoundRecipe&, int, std::vector<float>&);
 void engineStop(const SoundRecipe&, int, std::vector<float>&);
+// Parts of steel sounds, shared by the families that use them: synth_steel.cpp. A groan of
+// inharmonic partials bending over `length` seconds from `at`; a creak's quickening ticks.
+void groanInto(std::vector<float>& out, int rate, float at, float hz, float length, float amplitude, Noise& noise);
+void creakInto(std::vector<float>& out, int rate, float at, float length, float amplitude, Noise& noise);
 // Breaking and striking: synth_steel.cpp
 void steel(const SoundRecipe&, int, std::vector<float>&);
 void crack(const SoundRecipe&, int, std::vector<float>&);

@@ -257,7 +257,7 @@ void SoundPlayer::play(const std::vector<engine::Audio::Play>& plays) {
         toAl(p.position, pos);
         alSourcei(s, AL_BUFFER, static_cast<ALint>(c.buffer));
         alSourcefv(s, AL_POSITION, pos);
-        alSourcef(s, AL_GAIN, v->gain);
+        alSourcef(s, AL_GAIN, v->gain * level(&c));
         alSourcef(s, AL_PITCH, 1.0f);
         alSourcef(s, AL_REFERENCE_DISTANCE, c.recipe.reach);
         alSourcef(s, AL_MAX_DISTANCE, kMaxDistance);
@@ -332,7 +332,7 @@ void SoundPlayer::update(const engine::Scene* scene, const std::optional<ShipSta
                     float pos[3];
                     toAl(o->position(), pos);
                     alSourcefv(f.source, AL_POSITION, pos);
-                    alSourcef(f.source, AL_GAIN, f.volume);
+                    alSourcef(f.source, AL_GAIN, f.volume * level(f.clip));
                 }
             }
         }
@@ -390,7 +390,7 @@ void SoundPlayer::steerBeds(float dt) {
         if (!b.source) continue;
         const float step = kGlidePerSecond * dt;
         b.gain = std::clamp(levels[i].gain, b.gain - step, b.gain + step);
-        alSourcef(b.source, AL_GAIN, b.gain);
+        alSourcef(b.source, AL_GAIN, b.gain * level(b.clip));
         alSourcef(b.source, AL_PITCH, levels[i].pitch);
     }
 }
@@ -402,7 +402,7 @@ void SoundPlayer::steerEngines(const std::optional<ShipState>& ship, float dt) {
         if (!f.engine || !f.source) continue;
         f.hum.follow(demand, dt);
         alSourcef(f.source, AL_PITCH, f.hum.pitch());
-        alSourcef(f.source, AL_GAIN, f.volume * f.hum.gain());
+        alSourcef(f.source, AL_GAIN, f.volume * f.hum.gain() * level(f.clip));
     }
     for (auto it = dying_.begin(); it != dying_.end();) {
         it->hum.runDown(dt);
@@ -412,7 +412,7 @@ void SoundPlayer::steerEngines(const std::optional<ShipState>& ship, float dt) {
             continue;
         }
         alSourcef(it->source, AL_PITCH, it->hum.pitch());
-        alSourcef(it->source, AL_GAIN, it->volume * it->hum.gain());
+        alSourcef(it->source, AL_GAIN, it->volume * it->hum.gain() * level(it->clip));
         ++it;
     }
 }
@@ -427,7 +427,47 @@ float SoundPlayer::heard(unsigned source, const Clip* c, float gain, const engin
     float peak = c->envelope.ahead(offset, kMixLookAhead);
     if (looping && offset + kMixLookAhead > c->envelope.length())
         peak = std::max(peak, c->envelope.ahead(0.0f, kMixLookAhead));
-    return peak * gain * distanceGain(distance(position, listener_), c->recipe.reach, kMaxDistance);
+    return peak * gain * level(c) * distanceGain(distance(position, listener_), c->recipe.reach, kMaxDistance);
+}
+
+float SoundPlayer::level(const Clip* c) const { return c && c->recipe.family == SoundFamily::Band ? music_ : effects_; }
+
+void SoundPlayer::setLevels(float master, float effects, float music, bool muted) {
+    master_ = std::clamp(master, 0.0f, 1.0f);
+    effects_ = std::clamp(effects, 0.0f, 1.0f);
+    music_ = std::clamp(music, 0.0f, 1.0f);
+    muted_ = muted;
+    if (context_) alListenerf(AL_GAIN, bus_.gain() * kMixLevel * (muted_ ? 0.0f : master_));
+}
+
+std::vector<unsigned> SoundPlayer::sources() const {
+    std::vector<unsigned> all;
+    for (const Voice& v : voices_) all.push_back(v.source);
+    for (const auto& [key, f] : followers_)
+        if (f.source) all.push_back(f.source);
+    for (const Follower& f : dying_)
+        if (f.source) all.push_back(f.source);
+    for (const Bed& b : beds_)
+        if (b.source) all.push_back(b.source);
+    return all;
+}
+
+void SoundPlayer::setPaused(bool paused) {
+    if (!context_ || paused == paused_) return;
+    paused_ = paused;
+    if (paused) {
+        pausedSources_.clear();
+        for (unsigned s : sources()) {
+            ALint state = 0;
+            alGetSourcei(s, AL_SOURCE_STATE, &state);
+            if (state != AL_PLAYING) continue;
+            alSourcePause(s);
+            pausedSources_.push_back(s);
+        }
+    } else {
+        for (unsigned s : pausedSources_) alSourcePlay(s);
+        pausedSources_.clear();
+    }
 }
 
 void SoundPlayer::mix(float dt) {
@@ -446,7 +486,7 @@ void SoundPlayer::mix(float dt) {
     }
     peaks.push_back(std::sqrt(beds));
     for (float& p : peaks) p *= kMixLevel;
-    alListenerf(AL_GAIN, bus_.update(peaks, dt) * kMixLevel);
+    alListenerf(AL_GAIN, bus_.update(peaks, dt) * kMixLevel * (muted_ ? 0.0f : master_));
 }
 
 void SoundPlayer::render(double seconds, std::vector<float>& stereo) {

@@ -83,6 +83,12 @@ public:
     void render(double seconds, std::vector<float>& stereo);
     int sampleRate() const { return output_.sampleRate; }
 
+    // The player's levels, 0 to 1: the band's tunes are the music, every other clip an
+    // effect; `master` and mute weigh everything. The mix bus still guards the sum.
+    void setLevels(float master, float effects, float music, bool muted);
+    // Every voice holds where it is (the game is paused) and goes on from there.
+    void setPaused(bool paused);
+
 private:
     struct Clip {
         unsigned buffer = 0;
@@ -115,6 +121,9 @@ private:
     void steerEngines(const std::optional<ShipState>& ship, float dt);
     void steerBeds(float dt);
     void mix(float dt);
+    // What the player's levels make of a clip's gain.
+    float level(const Clip* clip) const;
+    std::vector<unsigned> sources() const;
     float heard(unsigned source, const Clip* clip, float gain, const engine::Vec3& position, bool looping) const;
 
     LookData looks_;
@@ -128,6 +137,12 @@ private:
     std::size_t synthesised_ = 0;
     std::vector<Voice> voices_;
     uint64_t played_ = 0;
+    float master_ = 1.0f;
+    float effects_ = 1.0f;
+    float music_ = 1.0f;
+    bool muted_ = false;
+    bool paused_ = false;
+    std::vector<unsigned> pausedSources_;
     // AudioSources by object handle and place in the object's component list.
     std::map<std::pair<uint64_t, std::size_t>, Follower> followers_;
     std::vector<Follower> dying_;  // engine hums running down after their source went off

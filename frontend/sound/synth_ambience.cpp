@@ -20,50 +20,6 @@ float wave(float t, float period, float phase) {
     return s * s * s;
 }
 
-// A groan: a few inharmonic partials of steel under load, their pitch bending as it gives.
-void groan(std::vector<float>& out, int rate, float at, float hz, float length, float amplitude, Noise& noise) {
-    const float r = static_cast<float>(rate);
-    const auto first = static_cast<std::size_t>(std::max(0.0f, at) * r);
-    const std::size_t last = std::min(out.size(), first + static_cast<std::size_t>(length * r));
-    constexpr float kRatios[] = {1.0f, 2.76f, 5.40f, 8.93f};
-    float phases[4] = {};
-    const float bend = noise.uniform(-0.22f, 0.22f);
-    OnePole rough(30.0f, r);
-    for (std::size_t i = first; i < last; ++i) {
-        const float t = static_cast<float>(i - first) / r;
-        const float x = t / length;
-        const float f = hz * (1.0f + bend * x * x) * (1.0f + 0.02f * std::sin(kTwoPi * 3.0f * t));
-        float v = 0.0f;
-        for (int k = 0; k < 4; ++k) {
-            phases[k] += kTwoPi * f * kRatios[k] / r;
-            v += std::sin(phases[k]) / static_cast<float>(k + 1);
-        }
-        const float env = smoothStep(x * 4.0f) * smoothStep((1.0f - x) * 2.5f);
-        out[i] += amplitude * env * v * (0.7f + 2.0f * rough(noise.white()));
-    }
-}
-
-// A creak: steel or timber sticking and slipping, a quickening train of ticks through a
-// resonance.
-void creak(std::vector<float>& out, int rate, float at, float length, float amplitude, Noise& noise) {
-    const float r = static_cast<float>(rate);
-    const auto first = static_cast<std::size_t>(std::max(0.0f, at) * r);
-    const std::size_t last = std::min(out.size(), first + static_cast<std::size_t>(length * r));
-    Biquad body(Biquad::Kind::BandPass, noise.uniform(500.0f, 1400.0f), 9.0f, r);
-    const float from = noise.uniform(18.0f, 40.0f), to = noise.uniform(40.0f, 90.0f);
-    float phase = 0.0f;
-    for (std::size_t i = first; i < last; ++i) {
-        const float x = static_cast<float>(i - first) / (length * r);
-        phase += (from + (to - from) * x) / r;
-        float tick = 0.0f;
-        if (phase >= 1.0f) {
-            phase -= 1.0f;
-            tick = 1.0f;
-        }
-        out[i] += amplitude * 6.0f * body(tick) * std::sin(3.14159f * x);
-    }
-}
-
 }  // namespace
 
 void sea(const SoundRecipe& rec, int rate, std::vector<float>& out) {
@@ -112,10 +68,10 @@ void groans(const SoundRecipe& rec, int rate, std::vector<float>& out) {
     const float base = rec.pitch > 0.0f ? rec.pitch : 55.0f;
     for (float at = noise.uniform(0.0f, 1.0f); at < length; at += noise.uniform(1.2f, 3.6f)) {
         if (noise.uniform(0.0f, 1.0f) < 0.55f)
-            groan(out, rate, at, base * noise.uniform(0.7f, 1.6f), noise.uniform(1.5f, 3.5f), noise.uniform(0.4f, 1.0f),
-                  noise);
+            groanInto(out, rate, at, base * noise.uniform(0.7f, 1.6f), noise.uniform(1.5f, 3.5f),
+                      noise.uniform(0.4f, 1.0f), noise);
         else
-            creak(out, rate, at, noise.uniform(0.25f, 0.8f), noise.uniform(0.3f, 0.9f), noise);
+            creakInto(out, rate, at, noise.uniform(0.25f, 0.8f), noise.uniform(0.3f, 0.9f), noise);
     }
     OnePole rumble(120.0f, r);
     for (std::size_t i = 0; i < out.size(); ++i) out[i] += 1.5f * rumble(noise.white());

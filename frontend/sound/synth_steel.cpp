@@ -45,24 +45,72 @@ void saturate(std::vector<float>& out, float drive) {
 
 }  // namespace
 
+// A groan: a few inharmonic partials of steel under load, their pitch bending as it gives.
+void groanInto(std::vector<float>& out, int rate, float at, float hz, float length, float amplitude, Noise& noise) {
+    const float r = static_cast<float>(rate);
+    const auto first = static_cast<std::size_t>(std::max(0.0f, at) * r);
+    const std::size_t last = std::min(out.size(), first + static_cast<std::size_t>(length * r));
+    constexpr float kRatios[] = {1.0f, 2.76f, 5.40f, 8.93f};
+    float phases[4] = {};
+    const float bend = noise.uniform(-0.22f, 0.22f);
+    OnePole rough(30.0f, r);
+    for (std::size_t i = first; i < last; ++i) {
+        const float t = static_cast<float>(i - first) / r;
+        const float x = t / length;
+        const float f = hz * (1.0f + bend * x * x) * (1.0f + 0.02f * std::sin(kTwoPi * 3.0f * t));
+        float v = 0.0f;
+        for (int k = 0; k < 4; ++k) {
+            phases[k] += kTwoPi * f * kRatios[k] / r;
+            v += std::sin(phases[k]) / static_cast<float>(k + 1);
+        }
+        const float env = smoothStep(x * 4.0f) * smoothStep((1.0f - x) * 2.5f);
+        out[i] += amplitude * env * v * (0.7f + 2.0f * rough(noise.white()));
+    }
+}
+
+// A creak: steel or timber sticking and slipping, a quickening train of ticks through a
+// resonance.
+void creakInto(std::vector<float>& out, int rate, float at, float length, float amplitude, Noise& noise) {
+    const float r = static_cast<float>(rate);
+    const auto first = static_cast<std::size_t>(std::max(0.0f, at) * r);
+    const std::size_t last = std::min(out.size(), first + static_cast<std::size_t>(length * r));
+    Biquad body(Biquad::Kind::BandPass, noise.uniform(500.0f, 1400.0f), 9.0f, r);
+    const float from = noise.uniform(18.0f, 40.0f), to = noise.uniform(40.0f, 90.0f);
+    float phase = 0.0f;
+    for (std::size_t i = first; i < last; ++i) {
+        const float x = static_cast<float>(i - first) / (length * r);
+        phase += (from + (to - from) * x) / r;
+        float tick = 0.0f;
+        if (phase >= 1.0f) {
+            phase -= 1.0f;
+            tick = 1.0f;
+        }
+        out[i] += amplitude * 6.0f * body(tick) * std::sin(3.14159f * x);
+    }
+}
+
 void steel(const SoundRecipe& rec, int rate, std::vector<float>& out) {
-    // Stick and slip: a train of little impulses whose rate wanders, ringing the plates'
-    // low resonances, over the rumble of the hull.
+    // Steel under load: groans of inharmonic partials that bend as the plates give, creaks
+    // in the joints, and under them stick and slip, a train of little impulses whose rate
+    // wanders, ringing the plates' resonances. Everything is tuned from the clip's pitch and
+    // seed, so numbered variations are other plates giving, not the same one again.
     Noise noise(rec.seed);
     const float r = static_cast<float>(rate);
     const float length = seconds(out, rate);
-    const float spread = noise.uniform(0.85f, 1.2f);
-    Biquad plate1(Biquad::Kind::BandPass, 110.0f * spread, 9.0f, r);
-    Biquad plate2(Biquad::Kind::BandPass, 260.0f * spread, 10.0f, r);
-    Biquad plate3(Biquad::Kind::BandPass, 540.0f * spread, 12.0f, r);
+    const float base = rec.pitch * noise.uniform(0.9f, 1.12f);
+    const float plates[3] = {base * noise.uniform(2.6f, 3.4f), base * noise.uniform(6.0f, 7.8f),
+                             base * noise.uniform(12.5f, 16.0f)};
+    Biquad plate1(Biquad::Kind::BandPass, plates[0], 9.0f, r);
+    Biquad plate2(Biquad::Kind::BandPass, plates[1], 10.0f, r);
+    Biquad plate3(Biquad::Kind::BandPass, plates[2], 12.0f, r);
     OnePole wander(0.8f, r), swell(0.6f, r), rumble(120.0f, r);
     float phase = 0.0f;
     for (std::size_t i = 0; i < out.size(); ++i) {
         const float t = static_cast<float>(i) / r;
         const float w = wander(noise.white()) * 25.0f;
         if ((i & 255u) == 0) {
-            plate1.set(110.0f * spread * (1.0f + 0.2f * w), 9.0f, r);
-            plate2.set(260.0f * spread * (1.0f - 0.15f * w), 10.0f, r);
+            plate1.set(plates[0] * (1.0f + 0.2f * w), 9.0f, r);
+            plate2.set(plates[1] * (1.0f - 0.15f * w), 10.0f, r);
         }
         phase += rec.pitch * (1.0f + 0.6f * w) / r;
         float pulse = 0.0f;
@@ -70,11 +118,22 @@ void steel(const SoundRecipe& rec, int rate, std::vector<float>& out) {
             phase -= 1.0f;
             pulse = noise.uniform(0.5f, 1.5f);
         }
-        const float groan = plate1(pulse) * 1.0f + plate2(pulse) * 0.8f + plate3(pulse) * 0.5f;
+        const float slip = plate1(pulse) * 1.0f + plate2(pulse) * 0.8f + plate3(pulse) * 0.5f;
         const float env = rise(t, 0.0f, std::min(0.8f, length * 0.2f)) *
                           fall(t, length, std::min(1.5f, length * 0.35f)) *
                           std::clamp(0.55f + 18.0f * swell(noise.white()), 0.15f, 1.0f);
-        out[i] = env * (14.0f * groan + 2.5f * rumble(noise.white()));
+        out[i] = env * (9.0f * slip + 2.0f * rumble(noise.white()));
+    }
+    // The groans carry the sound: one long one, then others over it; a creak or two between.
+    float peak = 0.0f;
+    for (float v : out) peak = std::max(peak, std::abs(v));
+    const float g = std::max(peak, 0.05f);
+    groanInto(out, rate, 0.05f * length, base * noise.uniform(2.0f, 3.0f), 0.8f * length, 0.9f * g, noise);
+    for (float at = noise.uniform(0.2f, 0.5f) * length; at < 0.85f * length; at += noise.uniform(0.6f, 1.6f)) {
+        if (noise.uniform(0.0f, 1.0f) < 0.6f)
+            groanInto(out, rate, at, base * noise.uniform(1.5f, 4.5f), noise.uniform(0.8f, 2.0f), 0.6f * g, noise);
+        else
+            creakInto(out, rate, at, noise.uniform(0.2f, 0.6f), 0.5f * g, noise);
     }
 }
 
@@ -97,34 +156,43 @@ void crack(const SoundRecipe& rec, int rate, std::vector<float>& out) {
 }
 
 void impact(const SoundRecipe& rec, int rate, std::vector<float>& out) {
-    // The blow, the ice grinding along the plates, and a long scrape.
+    // Steel scraping and grinding along ice: a short blow, then a long rough grind whose
+    // grains come thick and uneven as the plates ride over the berg, ringing the hull's own
+    // inharmonic modes; the ice crunches and splinters high above it, and the scrape's pitch
+    // sinks as the ship loses way.
     Noise noise(rec.seed);
     const float r = static_cast<float>(rate);
     const float length = seconds(out, rate);
-    boom(out, rate, 0.0f, rec.pitch * 2.0f, rec.pitch * 0.75f, 1.6f, std::min(1.2f, length * 0.3f));
-    std::vector<float> grains(out.size(), 0.0f);
-    for (int k = 0; k < 260; ++k) {
-        const float at = std::min(length * 0.7f, -0.6f * std::log(std::max(1e-4f, noise.uniform(0.0f, 1.0f))));
-        const float amp = std::exp(-at / 1.2f) * noise.uniform(0.3f, 1.0f);
-        const float tau = noise.uniform(0.005f, 0.03f);
-        const auto first = static_cast<std::size_t>(at * r);
-        const std::size_t last = std::min(out.size(), first + static_cast<std::size_t>(tau * 6.0f * r));
-        for (std::size_t i = first; i < last; ++i)
-            grains[i] += amp * decay(static_cast<float>(i - first) / r, 0.0f, tau);
-    }
-    Biquad low(Biquad::Kind::BandPass, 380.0f, 0.9f, r), high(Biquad::Kind::BandPass, 1500.0f, 1.2f, r);
-    Biquad scrape(Biquad::Kind::BandPass, 900.0f, 6.0f, r);
-    OnePole wobble(4.0f, r);
+    boom(out, rate, 0.0f, rec.pitch * 1.6f, rec.pitch * 0.8f, 0.5f, 0.35f);
+    constexpr float kModes[] = {1.0f, 2.32f, 4.25f, 6.63f};
+    std::vector<Biquad> hull;
+    for (float m : kModes) hull.emplace_back(Biquad::Kind::BandPass, rec.pitch * 7.0f * m, 14.0f, r);
+    Biquad grit(Biquad::Kind::BandPass, 1800.0f, 1.1f, r), ice(Biquad::Kind::HighPass, 3500.0f, 0.7f, r);
+    OnePole rough(9.0f, r), press(0.7f, r);
+    float phase = 0.0f;
     for (std::size_t i = 0; i < out.size(); ++i) {
         const float t = static_cast<float>(i) / r;
+        const float x = t / length;
+        // The grind: uneven grains at a rate that wanders and falls as the ship slows.
+        const float pressure = std::clamp(0.6f + 30.0f * press(noise.white()), 0.2f, 1.2f);
+        phase += (140.0f - 90.0f * x) * (1.0f + 0.8f * rough(noise.white()) * 8.0f) / r;
+        float grain = 0.0f;
+        if (phase >= 1.0f) {
+            phase -= 1.0f;
+            grain = noise.uniform(0.2f, 1.0f) * pressure;
+        }
+        if ((i & 127u) == 0) grit.set(2200.0f - 1200.0f * x + 600.0f * pressure, 1.1f, r);
+        float ring = 0.0f;
+        for (std::size_t m = 0; m < hull.size(); ++m) ring += hull[m](grain) / static_cast<float>(m + 1);
         const float n = noise.white();
-        if ((i & 127u) == 0)
-            scrape.set(900.0f - 500.0f * std::min(1.0f, t / length) + 4000.0f * wobble(noise.white()), 6.0f, r);
-        const float g = std::min(grains[i], 1.5f);
-        out[i] += g * (1.4f * low(n) + 0.9f * high(n)) +
-                  1.2f * scrape(noise.white()) * rise(t, 0.15f, 0.4f) * fall(t, length, length * 0.6f);
+        const float body = rise(t, 0.02f, 0.15f) * fall(t, length, length * 0.45f);
+        out[i] += body * (10.0f * ring + 1.3f * pressure * grit(n) * (0.4f + grain) + 0.5f * ice(n) * grain);
     }
-    saturate(out, 3.0f);
+    // Ice breaking away: sharp splinters scattered over the grind.
+    for (int k = 0; k < 30; ++k)
+        burst(out, rate, noise.uniform(0.05f, 0.8f) * length, noise.uniform(0.2f, 0.7f), noise.uniform(0.003f, 0.012f),
+              Biquad(Biquad::Kind::HighPass, 2500.0f, 0.7f, r), noise);
+    saturate(out, 3.2f);
 }
 
 void debris(const SoundRecipe& rec, int rate, std::vector<float>& out) {

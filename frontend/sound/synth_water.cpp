@@ -42,10 +42,13 @@ void waterBurst(std::vector<float>& out, int rate, float at, float size, float a
         out[i] += amplitude * (6.0f * thump(n) * decay(t, 0.0f, 0.05f * size) +
                                body(n) * rise(t, 0.0f, 0.01f) * decay(t, 0.0f, 0.3f * size));
     }
-    const int drops = static_cast<int>(18.0f * size);
-    for (int k = 0; k < drops; ++k)
-        chirp(out, rate, at + noise.uniform(0.1f, 0.85f) * length, noise.uniform(900.0f, 2600.0f),
-              amplitude * noise.uniform(0.03f, 0.12f), noise.uniform(0.012f, 0.035f), 0.6f);
+    // Air caught in the falling water: many small bubbles, each a tiny ring that lifts a
+    // little in pitch as it dies, well under the noise of the water itself.
+    const int bubbles = static_cast<int>(70.0f * size);
+    for (int k = 0; k < bubbles; ++k)
+        chirp(out, rate, at + 0.03f + std::pow(noise.uniform(0.0f, 1.0f), 1.5f) * 0.8f * length,
+              noise.uniform(500.0f, 3200.0f), amplitude * noise.uniform(0.015f, 0.05f), noise.uniform(0.002f, 0.006f),
+              0.15f);
 }
 
 }  // namespace
@@ -111,8 +114,10 @@ void steam(const SoundRecipe& rec, int rate, std::vector<float>& out) {
     Noise noise(rec.seed);
     const float r = static_cast<float>(rate);
     const float length = seconds(out, rate);
-    Biquad high(Biquad::Kind::HighPass, 1800.0f, 0.7f, r);
-    Biquad jet(Biquad::Kind::BandPass, noise.uniform(3800.0f, 5200.0f), 1.5f, r);
+    // The jet's note is the clip's pitch when it has one: steam from another valve.
+    const float note = rec.pitch > 0.0f ? rec.pitch : noise.uniform(3800.0f, 5200.0f);
+    Biquad high(Biquad::Kind::HighPass, 0.4f * note, 0.7f, r);
+    Biquad jet(Biquad::Kind::BandPass, note, 1.5f, r);
     OnePole flutter(14.0f, r);
     for (std::size_t i = 0; i < out.size(); ++i) {
         const float t = static_cast<float>(i) / r;

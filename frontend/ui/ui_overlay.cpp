@@ -11,6 +11,7 @@
 #include "engine/world/input.h"
 #include "engine/world/scene.h"
 #include "engine/world/ui.h"
+#include "frontend/controls/key_map.h"
 
 namespace frontend {
 
@@ -118,7 +119,20 @@ void UiOverlay::holdsPointer() {
     if (ImGui::IsItemHovered() || ImGui::IsItemActive()) hasPointer_ = true;
 }
 
-void UiOverlay::build(const engine::Scene* scene, const ScreenBox& box) {
+void UiOverlay::drawKeyHint(const std::string& hint, engine::Vec2 at, engine::Vec2 size) {
+    ImDrawList* draw = ImGui::GetWindowDrawList();
+    const ImFont* font = ImGui::GetFont();
+    const float pixels = std::max(size.y * 0.3f, 10.0f);
+    const ImVec2 text = font->CalcTextSizeA(pixels, FLT_MAX, 0.0f, hint.c_str());
+    const float pad = pixels * 0.2f;
+    const ImVec2 max{at.x + size.x - pad, at.y + pad + text.y + pad};
+    const ImVec2 min{max.x - text.x - 2.0f * pad, at.y + pad};
+    draw->AddRectFilled(min, max, IM_COL32(240, 236, 220, 235), pad);
+    draw->AddText(font, pixels, ImVec2(min.x + pad, min.y + pad * 0.5f), IM_COL32(10, 20, 40, 255), hint.c_str());
+}
+
+void UiOverlay::build(const engine::Scene* scene, const ScreenBox& box, const engine::GameObject* focused,
+                      const KeyMap* keys) {
     hasPointer_ = false;
     typing_ = false;
     ImGui::SetNextWindowPos(ImVec2(0.0f, 0.0f));
@@ -163,6 +177,17 @@ void UiOverlay::build(const engine::Scene* scene, const ScreenBox& box) {
                 if (ImGui::Button((button->label + "##button").c_str(), toIm(size)))
                     pending_.push_back(Event{engine::ObjectRef(const_cast<engine::GameObject*>(&o)), false, {}});
                 holdsPointer();
+                if (const std::optional<Control> control = controlForLabel(button->label); control && keys) {
+                    const std::vector<std::string> names = keys->namesFor(*control);
+                    if (!names.empty()) drawKeyHint(keyTitle(names.front()), at, size);
+                }
+                if (focused == &o) {
+                    // The keyboard's focus: a ring bright on any background, thick enough to see.
+                    const float ring = std::max(3.0f, 4.0f * scale);
+                    ImGui::GetWindowDrawList()->AddRect(toIm(at - engine::Vec2(ring)),
+                                                        toIm(at + size + engine::Vec2(ring)),
+                                                        IM_COL32(255, 214, 0, 255), ring, 0, ring);
+                }
             }
             if (auto* field = o.getComponent<engine::TextField>(); field && field->enabled()) {
                 const float pixels = labelPixels(rect->size().y, scale);

@@ -18,6 +18,8 @@ class Scene;
 
 namespace frontend {
 
+class KeyMap;
+
 // The scene's on-screen interface drawn with ImGui: every active object with a
 // RectTransform shows its Image (a filled rectangle), Button, TextField and Text, in that
 // order within the object and in creation order across objects, so later objects paint over
@@ -39,7 +41,10 @@ public:
     static bool setUp(float fontPixels);
 
     // Inside an ImGui frame: lays out the interface of `scene` in `box` (window coordinates).
-    void build(const engine::Scene* scene, const ScreenBox& box);
+    // The `focused` button (the keyboard's) wears a ring; a button that has a key shows it
+    // in its corner, from `keys`.
+    void build(const engine::Scene* scene, const ScreenBox& box, const engine::GameObject* focused = nullptr,
+               const KeyMap* keys = nullptr);
     // Queues the presses and edits since the last frame for the coming frame, in the order
     // they came; discard() forgets them (the game is driven by a script or a replay).
     void deliver(engine::Input& input);
@@ -57,6 +62,8 @@ private:
         std::string text;
     };
     void holdsPointer();
+    // A button's key in a small light chip in its top right corner.
+    static void drawKeyHint(const std::string& hint, engine::Vec2 at, engine::Vec2 size);
     void drawText(const std::string& text, float fontSize, engine::Vec2 topLeft, engine::Vec2 size, float scale);
 
     engine::Vec2 reference_;

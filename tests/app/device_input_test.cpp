@@ -124,6 +124,8 @@ TEST_F(DeviceInput, APausedGameGoesOnAsIfThePauseWasNotThere) {
     } paused[] = {
         {"key p", "0 hold tag:FORWARD 25\n10.5 key p\n15.5 key p\n17 tap tag:LEFT\n"},
         {"the gamepad's start", "0 hold tag:FORWARD 22\n3 pad start\n5 pad start\n14 tap tag:LEFT\n"},
+        // Help pauses too; Escape steps back to the pause panel, then to the game.
+        {"help and Escape", "0 hold tag:FORWARD 22\n3 key f1\n4 key escape\n5 key escape\n14 tap tag:LEFT\n"},
         // What is pressed while paused is the pause panel's, not the game's.
         {"a click while paused",
          "0 hold tag:FORWARD 21\n8 key p\n8.5 click HornBut\n8.6 key h\n9 key p\n13 tap tag:LEFT\n"},

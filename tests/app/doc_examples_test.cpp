@@ -13,6 +13,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <future>
 #include <iterator>
 #include <set>
 #include <sstream>
@@ -269,19 +270,26 @@ TEST_P(DocPage, ExamplesRunAsWritten) {
     const std::string page = GetParam();
     const std::vector<Example> examples = examplesIn(slurp(fs::path(VALDORA_SOURCE_DIR) / page));
     const bool windows = hasFrontEnd() && (std::getenv("DISPLAY") || onPath("xvfb-run"));
-    int serial = 0;
-    for (const Example& e : examples) {
+    // The blocks are independent, each in its own folder, so they run side by side: a page
+    // takes as long as its slowest block.
+    std::vector<std::future<testing_support::ChildRun>> runs(examples.size());
+    for (std::size_t i = 0; i < examples.size(); ++i) {
+        const Example& e = examples[i];
+        if (!e.error.empty() || (e.frontend && !windows)) continue;
+        runs[i] = std::async(std::launch::async, [&e, i] { return ExampleFolder(static_cast<int>(i)).run(e); });
+    }
+    for (std::size_t i = 0; i < examples.size(); ++i) {
+        const Example& e = examples[i];
         const std::string where = page + ":" + std::to_string(e.line);
         if (!e.error.empty()) {
             ADD_FAILURE() << where << ": " << e.error;
             continue;
         }
-        if (e.frontend && !windows) {
+        if (!runs[i].valid()) {
             std::cout << where << ": skipped, no front end or no display\n";
             continue;
         }
-        const ExampleFolder folder(++serial);
-        const testing_support::ChildRun r = folder.run(e);
+        const testing_support::ChildRun r = runs[i].get();
         EXPECT_EQ(r.code, e.exitCode) << where << ", the block\n"
                                       << e.script << "ended with " << r.code << " (expected " << e.exitCode
                                       << "), printing:\n"

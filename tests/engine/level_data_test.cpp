@@ -392,6 +392,15 @@ const BadCase kBadCases[] = {
      R"({"templates": [{"name": "Skiff", "scripts": [{"class": "Probe", "fields": {"Target": "Harbourmaster"}}]}]})",
      "no root object is named \"Harbourmaster\" (in the copy of template \"Skiff\" placed at ", "\"Harbourmaster\"",
      "/templates/0/scripts/0/fields/Target", "Bad.json", R"({"objects": [{"name": "Quay"}, {"template": "Skiff"}]})"},
+    {"particle rate past the limit", "Bad.json",
+     R"({"objects": [{"name": "a", "components": [{"type": "ParticleEmitter", "rate": 3.4e38}]}]})",
+     "ParticleEmitter.rate must be from 0 to 10000, got 3.4e+38", "3.4e38", "/objects/0/components/0/rate"},
+    {"particle rate below zero", "Bad.json",
+     R"({"objects": [{"name": "a", "components": [{"type": "ParticleEmitter", "rate": -1}]}]})",
+     "ParticleEmitter.rate must be from 0 to 10000, got -1", "-1", "/objects/0/components/0/rate"},
+    {"live particles past the limit", "Bad.json",
+     R"({"objects": [{"name": "a", "components": [{"type": "ParticleEmitter", "maxParticles": 2000000000}]}]})",
+     "ParticleEmitter.maxParticles must be from 0 to 100000", "2000000000", "/objects/0/components/0/maxParticles"},
     {"unknown asset section", "assets.json", R"({"materials": {}, "sounds": {}})", "unknown section \"sounds\"", "{}}",
      "/sounds"},
 };
@@ -507,6 +516,40 @@ TEST(BrokenLevelData, RefusesNestingTooDeep) {
     e = errorOf(named);
     ASSERT_TRUE(e);
     EXPECT_NE(e->message().find("once templates are expanded"), std::string::npos) << e->what();
+}
+
+// Templates that each place ten copies of the next multiply: a few kilobytes would expand to
+// millions of objects and exhaust memory. Past the limit the scene is refused at the
+// template instance that passes it, naming the chain.
+TEST(BrokenLevelData, RefusesTemplatesThatExpandPastTheObjectLimit) {
+    const ComponentRegistry registry = testRegistry();
+    LevelLibrary library(kFixtures.string(), registry);
+    auto chainOf = [](int levels) {
+        std::string templates = R"({"name": "T0"})";
+        for (int i = 1; i < levels; ++i) {
+            std::string children;
+            for (int k = 0; k < 10; ++k)
+                children += std::string(k ? ", " : "") + "{\"template\": \"T" + std::to_string(i - 1) + "\"}";
+            templates += ",\n{\"name\": \"T" + std::to_string(i) + "\", \"children\": [" + children + "]}";
+        }
+        return "{\"objects\": [{\"template\": \"T" + std::to_string(levels - 1) + "\"}], \"templates\": [\n" +
+               templates + "]}";
+    };
+    // 11,111 objects are fine; 111,111 are not.
+    EXPECT_NO_THROW(library.sceneFromText("Wide", "Wide.json", chainOf(5)));
+    const std::string text = chainOf(6);
+    try {
+        library.sceneFromText("Wide", "Wide.json", text);
+        ADD_FAILURE() << "accepted";
+    } catch (const LevelDataError& e) {
+        // The tenth copy of T4 is the one whose first object is the 100,001st.
+        EXPECT_EQ(e.message(),
+                  "template \"T4\" placed here brings the scene past 100000 objects once templates are "
+                  "expanded (T5 -> T4)");
+        EXPECT_EQ(e.file(), "Wide.json");
+        EXPECT_EQ(e.pos(), positionOfNth(text, "\"T4\"}", 10)) << e.what();
+        EXPECT_EQ(e.jsonPath(), "/templates/5/children/9/template");
+    }
 }
 
 // A broken scene leaves the running one alone and builds nothing.

@@ -76,7 +76,7 @@ TEST(SoundFamilies, EachHasItsOwnCharacter) {
         {"crowd", 250, 1500, 0.0f, 3.0f, 0.3f, 0.6f},
         {"band", 400, 3000, 0.0f, 10.0f, 0.35f, 0.6f},
         {"sparks", 2500, 12000, 0.0f, 1.0f, 0.2f, 0.6f},
-        {"impact", 80, 1200, 0.0f, 0.1f, 0.0f, 0.15f},      // heavy crunch
+        {"impact", 400, 3000, 0.0f, 0.3f, 0.12f, 0.45f},    // steel grinding along ice: long and rough
         {"engine", 40, 300, 0.0f, 4.0f, 0.45f, 0.55f},      // a steady low hum
         {"enginestop", 100, 3000, 0.0f, 0.3f, 0.0f, 0.2f},  // dies away
         {"drips", 1000, 6000, 0.0f, 5.0f, 0.15f, 0.85f},    // sparse drops anywhere

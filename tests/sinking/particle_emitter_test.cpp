@@ -1,6 +1,9 @@
 // The headless particle emitter: births, lifetimes, stopping, detaching and removal.
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <limits>
+
 #include "engine/world/game_object.h"
 #include "engine/world/particle_emitter.h"
 #include "sinking_support.h"
@@ -44,6 +47,22 @@ TEST(ParticleEmitterTest, MaxParticlesCapsBirthsWithoutKillingTheLiving) {
     s.smoke->maxParticles = 1;
     s.w.frames(60);
     EXPECT_EQ(s.smoke->liveParticles(), 3u);
+}
+
+// A rate set from code up to the largest float costs a frame no more than the limit's births:
+// the emission once paid for every particle the credit held, which at such rates never ended.
+TEST(ParticleEmitterTest, AHugeRateIsHeldToTheLimitAndEndsItsFrame) {
+    Smoke s;
+    s.smoke->rate = std::numeric_limits<float>::max();
+    s.smoke->maxParticles = 50;
+    s.w.frames(1);
+    EXPECT_EQ(s.smoke->liveParticles(), 50u);
+    s.smoke->maxParticles = engine::ParticleEmitter::kMaxLiveParticles * 10;
+    s.smoke->lifetime = 100.0f;
+    s.w.frames(60);
+    // A second at the limit of 10000 a second adds that many.
+    EXPECT_NEAR(double(s.smoke->liveParticles()), 50.0 + engine::ParticleEmitter::kMaxRate, 2.0);
+    for (double birth : s.smoke->births()) EXPECT_TRUE(std::isfinite(birth));
 }
 
 TEST(ParticleEmitterTest, NothingAdvancesWhileTheEmitterIsNotLive) {

@@ -1,0 +1,34 @@
+#pragma once
+#include <array>
+#include <vector>
+
+namespace frontend {
+
+// A clip's spectrum in bands 0.4 octave wide, and how alike two clips sound by it.
+//
+// The band spectrum: the clip cut into frames of 2048 samples (half overlapping, Hann
+// window), the power of each frame's FFT bins summed over the whole clip into 20 bands whose
+// edges are 50 Hz x 2^(0.4 k), k = 0 .. 20 (50 Hz to 12.8 kHz), then each band's power in dB
+// relative to the loudest band, floored at -80 dB.
+//
+// The similarity of two clips: the correlation of their band spectra, that is the cosine of
+// the two vectors of dB once each has had its own mean taken away. 1 is the same shape of
+// spectrum whatever the level; two sounds whose energy lies in different bands score low or
+// below 0. A silent clip (or one with one flat spectrum) scores 0 against anything.
+class BandSpectrum {
+public:
+    static constexpr int kBands = 20;
+    static constexpr float kLowestHz = 50.0f;
+    static constexpr float kBandOctaves = 0.4f;
+    static constexpr float kFloorDb = -80.0f;
+
+    BandSpectrum(const std::vector<float>& samples, int sampleRate);
+    const std::array<float, kBands>& db() const { return db_; }
+
+    static float similarity(const BandSpectrum& a, const BandSpectrum& b);
+
+private:
+    std::array<float, kBands> db_{};
+};
+
+}  // namespace frontend

@@ -1,0 +1,136 @@
+#include "frontend/ui/desktop_panels.h"
+
+#include <imgui.h>
+
+#include <algorithm>
+#include <string>
+
+#include "frontend/controls/key_map.h"
+
+namespace frontend {
+
+namespace {
+
+constexpr ImGuiWindowFlags kPanelFlags = ImGuiWindowFlags_NoTitleBar | ImGuiWindowFlags_NoResize |
+                                         ImGuiWindowFlags_NoCollapse | ImGuiWindowFlags_NoMove |
+                                         ImGuiWindowFlags_NoSavedSettings | ImGuiWindowFlags_HorizontalScrollbar;
+
+// Body text of the panels on the reference screen, before the interface scale.
+constexpr float kReferenceTextPixels = 26.0f;
+
+// Opens a panel of `size` (at most most of the box; what does not fit scrolls) centred in
+// the game's box; every Begin needs its End. The size is given rather than fitted, because
+// ImGui leaves a fitted window out of the first frame it shows, which may be the only one
+// drawn of a pause.
+void beginPanel(const char* id, const PanelLook& look, ImVec2 size) {
+    ImGui::SetNextWindowPos(ImVec2(look.box.x + look.box.width * 0.5f, look.box.y + look.box.height * 0.5f),
+                            ImGuiCond_Always, ImVec2(0.5f, 0.5f));
+    ImGui::SetNextWindowSize(
+        ImVec2(std::min(size.x, look.box.width * 0.94f), std::min(size.y, look.box.height * 0.94f)), ImGuiCond_Always);
+    ImGui::PushStyleColor(ImGuiCol_WindowBg, ImVec4(0.03f, 0.06f, 0.12f, 0.94f));
+    ImGui::PushStyleVar(ImGuiStyleVar_WindowPadding, ImVec2(look.textPixels(), look.textPixels() * 0.8f));
+    ImGui::PushStyleVar(ImGuiStyleVar_WindowRounding, look.textPixels() * 0.4f);
+    ImGui::Begin(id, nullptr, kPanelFlags);
+    ImGui::SetWindowFontScale(look.textPixels() / ImGui::GetFont()->FontSize);
+}
+
+void endPanel() {
+    ImGui::End();
+    ImGui::PopStyleVar(2);
+    ImGui::PopStyleColor();
+}
+
+void title(const char* text, const PanelLook& look) {
+    ImGui::SetWindowFontScale(look.textPixels() * 1.5f / ImGui::GetFont()->FontSize);
+    ImGui::TextUnformatted(text);
+    ImGui::SetWindowFontScale(look.textPixels() / ImGui::GetFont()->FontSize);
+    ImGui::Spacing();
+}
+
+}  // namespace
+
+float PanelLook::textPixels() const {
+    return kReferenceTextPixels * box.scale(reference) * std::clamp(interfaceScale, 0.75f, 2.0f);
+}
+
+PanelChoice drawPausePanel(const PanelLook& look, bool menuShown) {
+    PanelChoice choice = PanelChoice::None;
+    const float t = look.textPixels();
+    const int buttons = menuShown ? 4 : 3;
+    beginPanel("##pause", look, ImVec2(t * 11.0f, t * (3.4f + 1.95f * static_cast<float>(buttons))));
+    title("Paused", look);
+    const ImVec2 size(look.textPixels() * 9.0f, look.textPixels() * 1.8f);
+    if (ImGui::Button("Resume", size)) choice = PanelChoice::Resume;
+    // The panel takes the keyboard's focus as it opens, so Enter resumes at once.
+    if (ImGui::IsWindowAppearing()) ImGui::SetKeyboardFocusHere(-1);
+    if (ImGui::Button("Settings", size)) choice = PanelChoice::Settings;
+    if (ImGui::Button("Help", size)) choice = PanelChoice::Help;
+    if (menuShown && ImGui::Button("Menu", size)) choice = PanelChoice::Menu;
+    endPanel();
+    return choice;
+}
+
+PanelChoice drawHelpPanel(const PanelLook& look, const KeyMap& keys, const KeyMap& pad) {
+    PanelChoice choice = PanelChoice::None;
+    beginPanel("##help", look, ImVec2(look.box.width, look.box.height));
+    title("Help", look);
+    ImGui::TextWrapped("%s",
+                       "Steer the ship by tapping or holding the four pads on its deck (the arrow on each "
+                       "shows the way), or hold the keys below. Every button on the screen also has a key, "
+                       "shown on the button.");
+    ImGui::Spacing();
+    struct Row {
+        std::string cells[3];
+    };
+    std::vector<Row> rows;
+    for (const ControlInfo& c : controlTable()) {
+        Row row{{c.title, {}, {}}};
+        for (const std::string& k : keys.namesFor(c.control))
+            row.cells[1] += (row.cells[1].empty() ? "" : ", ") + keyTitle(k);
+        // The two combinations the router knows whatever the map says.
+        if (c.control == Control::FocusPrevious)
+            row.cells[1] += (row.cells[1].empty() ? "" : ", ") + std::string("Shift+Tab");
+        if (c.control == Control::Fullscreen)
+            row.cells[1] += (row.cells[1].empty() ? "" : ", ") + std::string("Alt+Enter");
+        for (const std::string& b : pad.namesFor(c.control))
+            row.cells[2] += (row.cells[2].empty() ? "" : ", ") + padButtonTitle(b);
+        rows.push_back(std::move(row));
+    }
+    rows.push_back(Row{{"Mouse, touch", "Tap, hold a pad", "Left stick"}});
+    // Two controls to a line where both halves fit the panel, else one below the other.
+    float columns[3] = {0, 0, 0};
+    for (const Row& row : rows)
+        for (int i = 0; i < 3; ++i) columns[i] = std::max(columns[i], ImGui::CalcTextSize(row.cells[i].c_str()).x);
+    columns[1] = std::max(columns[1], ImGui::CalcTextSize("Keys").x);
+    columns[2] = std::max(columns[2], ImGui::CalcTextSize("Gamepad").x);
+    const float gap = look.textPixels() * 0.5f;
+    const float half = columns[0] + columns[1] + columns[2] + 3.0f * gap;
+    const int halves = 2.0f * half <= ImGui::GetContentRegionAvail().x ? 2 : 1;
+    const std::size_t lines = (rows.size() + static_cast<std::size_t>(halves) - 1) / static_cast<std::size_t>(halves);
+    if (ImGui::BeginTable("##controls", 3 * halves, ImGuiTableFlags_RowBg | ImGuiTableFlags_SizingFixedFit)) {
+        // Widths given, not measured: a table measures its columns a frame late.
+        const char* headings[3] = {"Control", "Keys", "Gamepad"};
+        for (int h = 0; h < halves; ++h)
+            for (int c = 0; c < 3; ++c)
+                ImGui::TableSetupColumn(headings[c], ImGuiTableColumnFlags_WidthFixed, columns[c] + gap);
+        ImGui::TableHeadersRow();
+        for (std::size_t line = 0; line < lines; ++line) {
+            ImGui::TableNextRow();
+            for (int h = 0; h < halves; ++h) {
+                const std::size_t i = line + static_cast<std::size_t>(h) * lines;
+                for (int c = 0; c < 3; ++c) {
+                    ImGui::TableNextColumn();
+                    if (i < rows.size()) ImGui::TextUnformatted(rows[i].cells[c].c_str());
+                }
+            }
+        }
+        ImGui::EndTable();
+    }
+    ImGui::Spacing();
+    if (ImGui::Button("Back", ImVec2(look.textPixels() * 6.0f, look.textPixels() * 1.8f))) choice = PanelChoice::Back;
+    if (ImGui::IsWindowAppearing()) ImGui::SetKeyboardFocusHere(-1);
+    endPanel();
+    return choice;
+}
+
+}  // namespace frontend
