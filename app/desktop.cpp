@@ -4,7 +4,6 @@
 #include <iostream>
 #include <memory>
 
-#ifdef VALDORA_DESKTOP
 #include "app/game_start.h"
 #include "app/replay_frames.h"
 #include "app/replay_recorder.h"
@@ -15,11 +14,8 @@
 #include "frontend/shell/desktop_front_end.h"
 #include "frontend/shell/frame_stats.h"
 #include "menus/vocabulary.h"
-#endif
 
 namespace valdora {
-
-#ifdef VALDORA_DESKTOP
 
 namespace {
 constexpr double kScreenshotFrame = 1.0 / 60.0;
@@ -36,7 +32,7 @@ std::string startingScene(const engine::LevelLibrary& library, const std::string
 
 }  // namespace
 
-int runDesktop(const PlayOptions& o) {
+int playInWindow(const PlayOptions& o) {
     GameStart start("valdora play", o.scenesDir, std::cerr);
     OutputPaths files;
     files.read("--input", o.inputPath);
@@ -138,15 +134,7 @@ int runDesktop(const PlayOptions& o) {
     return code;
 }
 
-#else
-
-int runDesktop(const PlayOptions&) {
-    std::cerr << "valdora play: this build has no desktop front end (SDL2, OpenGL, OpenAL or Dear ImGui was "
-                 "missing when it was configured); run tools/install-deps and configure again, or play headless "
-                 "with `valdora run` or `valdora demo`\n";
-    return kDesktopNoWindow;
-}
-
-#endif
 
 }  // namespace valdora
+
+extern "C" int valdora_play_in_window(const valdora::PlayOptions* options) { return valdora::playInWindow(*options); }

@@ -51,6 +51,16 @@ struct PlayOptions {
     WindowTuning tuning;
 };
 
+// Loads the window's module next to the executable and plays in it; without the module (a
+// build without the front end, or one that cannot be loaded) says why and returns
+// kDesktopNoWindow.
 int runDesktop(const PlayOptions& options);
+// The module's own entry: plays in a window.
+int playInWindow(const PlayOptions& options);
 
 }  // namespace valdora
+
+// The module's entry by an unmangled name, for the loader.
+extern "C" int valdora_play_in_window(const valdora::PlayOptions* options);
+
+namespace valdora {}  // namespace valdora

@@ -226,8 +226,8 @@ Replay parseReplay(const std::string& text, const std::string& path, const std::
     };
 
     const json header = parse(0);
-    // Compared as JSON: the mark may be any value, and only the one string is ours.
-    if (header.value("replay", json()) != "valdora") r.fail(1, "not a valdora replay");
+    const auto kind = header.find("replay");
+    if (kind == header.end() || !kind->is_string() || *kind != "valdora") r.fail(1, "not a valdora replay");
     const json format = header.value("format", json());
     if (!format.is_number_integer() || format.get<int64_t>() < kOldestFormat || format.get<int64_t>() > kFormat)
         r.fail(1, "the replay is of another format (" + format.dump() + "); this valdora plays formats " +

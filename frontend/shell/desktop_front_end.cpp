@@ -6,6 +6,7 @@
 #include <imgui.h>
 #include <stb_image_write.h>
 
+#include <malloc.h>
 #include <algorithm>
 #include <chrono>
 #include <cmath>
@@ -47,6 +48,7 @@ constexpr double kFastRunDrawShare = 0.1;
 // A paced frame on a software renderer needs few of its threads; the rest would only spin
 // waiting for work between frames.
 constexpr const char* kPacedSoftwareThreads = "3";
+constexpr int kMallocTrimBytes = 256 * 1024;
 }  // namespace
 
 namespace {
@@ -193,6 +195,11 @@ struct DesktopFrontEnd::Impl {
 DesktopFrontEnd::DesktopFrontEnd(engine::Application& app, FrontEndOptions options)
     : app_(app), impl_(std::make_unique<Impl>()) {
     Impl& m = *impl_;
+    // Making the clips in worker threads leaves their large scratch buffers free but kept at
+    // the top of each thread's heap, where the allocator's self-adjusting thresholds would keep
+    // tens of megabytes for good; fixed thresholds hand them back as they are freed.
+    mallopt(M_TRIM_THRESHOLD, kMallocTrimBytes);
+    mallopt(M_MMAP_THRESHOLD, kMallocTrimBytes);
     // Read by a software renderer when GL starts; a player's own choice stands.
     if (options.paced) setenv("LP_NUM_THREADS", kPacedSoftwareThreads, 0);
     if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0)
@@ -233,6 +240,11 @@ DesktopFrontEnd::DesktopFrontEnd(engine::Application& app, FrontEndOptions optio
     m.imguiSdl = ImGui_ImplSDL2_InitForOpenGL(m.window, m.context);
     m.imguiGl = ImGui_ImplOpenGL3_Init("#version 330 core");
     if (!m.imguiSdl || !m.imguiGl) throw FrontEndError("the on-screen interface could not start on this display");
+    // The glyphs live on in their texture; the atlas's own pixels (both the coverage and the
+    // colour copy the texture was filled from) would only hold memory.
+    if (!ImGui_ImplOpenGL3_CreateDeviceObjects())
+        throw FrontEndError("the on-screen interface could not start on this display");
+    ImGui::GetIO().Fonts->ClearTexData();
 
     m.software = m.softwareRenderer();
     if (options.renderScale != FrontEndOptions::kAutoRenderScale)
@@ -454,6 +466,7 @@ void DesktopFrontEnd::showDrawnFrame() {
     if (!drawnNotShown_) return;
     drawnNotShown_ = false;
     SDL_GL_SwapWindow(impl_->window);
+    if (stats_) stats_->shown(FrameStats::processAgeSeconds());
 }
 
 uint64_t DesktopFrontEnd::run(const RunLimits& limits) {
@@ -473,6 +486,7 @@ uint64_t DesktopFrontEnd::run(const RunLimits& limits) {
     bool hadFocus = false;
     // Without a frame limit the last frame is not known ahead, so each is kept.
     const bool keepEveryFrame = limits.captureLast && limits.frames == 0;
+    stats_ = limits.stats;
     if (limits.stats) limits.stats->start(FrameStats::wallClockSeconds(), FrameStats::processCpuSeconds());
     while (!app_.quitRequested() && (limits.frames == 0 || played < limits.frames) &&
            (limits.seconds <= 0.0 || clock < limits.seconds)) {
@@ -579,6 +593,7 @@ uint64_t DesktopFrontEnd::run(const RunLimits& limits) {
         clock += dt;
     }
     showDrawnFrame();
+    stats_ = nullptr;
     plan_ = FramePlan::Draw;
     driver_ = nullptr;
     return played;

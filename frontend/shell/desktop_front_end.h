@@ -139,7 +139,8 @@ private:
     // it outlives the frame that was planned.
     bool drawnNotShown_ = false;
     Pixels captured_;
-    DrawTally drawn_;  // by the last frame
+    DrawTally drawn_;              // by the last frame
+    FrameStats* stats_ = nullptr;  // the running run's, told when a frame goes on show
 };
 
 }  // namespace frontend

@@ -3,12 +3,31 @@
 #include <algorithm>
 #include <chrono>
 #include <ctime>
+#include <fstream>
 #include <iomanip>
+#include <sstream>
+#include <string>
+
+#include <unistd.h>
 
 namespace frontend {
 
 namespace {
 double perFrame(double total, uint64_t frames) { return frames ? total / static_cast<double>(frames) : 0.0; }
+
+// A "VmRSS:   1234 kB" line of /proc/self/status, in megabytes.
+double statusMegabytes(const std::string& key) {
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line)) {
+        if (line.compare(0, key.size(), key) != 0 || line.size() <= key.size() || line[key.size()] != ':') continue;
+        std::istringstream in(line.substr(key.size() + 1));
+        double kilobytes = 0.0;
+        in >> kilobytes;
+        return kilobytes / 1024.0;
+    }
+    return 0.0;
+}
 }  // namespace
 
 double FrameStats::Span::framesPerSecond() const {
@@ -47,6 +66,10 @@ void FrameStats::skipped(double wallSeconds, double cpuSeconds) {
     cpuLast_ = cpuSeconds;
 }
 
+void FrameStats::shown(double processAgeSeconds) {
+    if (firstShown_ < 0.0) firstShown_ = processAgeSeconds;
+}
+
 FrameStats::Span FrameStats::recent() const {
     Span span;
     for (const Sample& s : recent_) {
@@ -71,6 +94,8 @@ void FrameStats::report(std::ostream& out) const {
     };
     line("run", whole_);
     line("recent", recent());
+    out << std::setprecision(0) << "stats: start first_frame_ms=" << std::max(firstShown_, 0.0) * 1000.0
+        << " rss_mb=" << residentMegabytes() << " peak_rss_mb=" << peakResidentMegabytes() << "\n";
     out.flags(flags);
     out.precision(precision);
 }
@@ -84,5 +109,27 @@ double FrameStats::processCpuSeconds() {
 double FrameStats::wallClockSeconds() {
     return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
 }
+
+double FrameStats::processAgeSeconds() {
+    // Field 22 of /proc/self/stat is the start in clock ticks since boot; the command's
+    // name (field 2) is in parentheses and may hold spaces, so counting starts after it.
+    std::ifstream stat("/proc/self/stat");
+    std::string text((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
+    const std::size_t close = text.rfind(')');
+    if (close == std::string::npos) return 0.0;
+    std::istringstream fields(text.substr(close + 2));
+    std::string field;
+    unsigned long long startTicks = 0;
+    for (int i = 3; i <= 22 && fields >> field; ++i)
+        if (i == 22) startTicks = std::stoull(field);
+    timespec now{};
+    clock_gettime(CLOCK_BOOTTIME, &now);
+    const double ticks = static_cast<double>(sysconf(_SC_CLK_TCK));
+    const double nowSeconds = static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
+    return std::max(0.0, nowSeconds - static_cast<double>(startTicks) / ticks);
+}
+
+double FrameStats::residentMegabytes() { return statusMegabytes("VmRSS"); }
+double FrameStats::peakResidentMegabytes() { return statusMegabytes("VmHWM"); }
 
 }  // namespace frontend

@@ -46,12 +46,23 @@ public:
     Span recent() const;
     uint64_t framesSeen() const { return seen_; }
 
+    // A frame went on show; the first one fixes how long the player waited for a picture.
+    void shown(double processAgeSeconds);
+    // Seconds from the process's start to its first frame on show; negative before that.
+    double firstShownSeconds() const { return firstShown_; }
+
     // `name=value` pairs, the same keys every time, one line for the whole run after the
-    // warm-up and one for the recent frames, for people and scripts alike.
+    // warm-up and one for the recent frames, for people and scripts alike, and one for the
+    // start: the first frame's wait and the memory the process holds when the report is made.
     void report(std::ostream& out) const;
 
     static double processCpuSeconds();
     static double wallClockSeconds();
+    // Seconds since the process was started (dynamic linking included), to the kernel's tick.
+    static double processAgeSeconds();
+    // Resident memory now and at its highest, in megabytes (0 where the system does not say).
+    static double residentMegabytes();
+    static double peakResidentMegabytes();
 
 private:
     struct Sample {
@@ -62,6 +73,7 @@ private:
     uint64_t warmUp_;
     std::size_t recentFrames_;
     uint64_t seen_ = 0;
+    double firstShown_ = -1.0;
     double wallLast_ = 0.0;
     double cpuLast_ = 0.0;
     Span whole_;

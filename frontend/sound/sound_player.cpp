@@ -4,10 +4,11 @@
 #include <AL/alc.h>
 #include <AL/alext.h>
 
+#include <malloc.h>
+
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
-#include <future>
 
 #include "engine/world/camera.h"
 #include "engine/world/fields.h"
@@ -124,10 +125,12 @@ SoundPlayer::SoundPlayer(LookData looks, std::string clipDir, std::function<void
     }
     alDistanceModel(AL_INVERSE_DISTANCE_CLAMPED);
     voices_.reserve(kVoices);
+    maker_ = std::make_unique<ClipMaker>();
 }
 
 SoundPlayer::~SoundPlayer() {
     if (!context_) return;
+    maker_.reset();
     for (auto& [key, f] : followers_) stopFollower(f);
     for (Follower& f : dying_) stopFollower(f);
     for (Bed& b : beds_)
@@ -145,9 +148,43 @@ SoundPlayer::~SoundPlayer() {
     alcCloseDevice(device_);
 }
 
-const SoundPlayer::Clip& SoundPlayer::clip(const std::string& name, bool looping) {
+const SoundPlayer::Clip* SoundPlayer::readyClip(const std::string& name, bool looping) {
     prepare({{name, looping}});
-    return clips_.at(clipKey(name, looping));
+    const Clip& c = clips_.at(clipKey(name, looping));
+    return c.ready ? &c : nullptr;
+}
+
+void SoundPlayer::takeFinishedClips() {
+    if (!maker_) return;
+    std::vector<MadeClip> made = maker_->takeFinished();
+    if (made.empty()) return;
+    for (MadeClip& m : made) {
+        Clip& c = clips_.at(m.key);
+        upload(c.buffer, m.samples, m.sampleRate);
+        c.envelope = std::move(m.envelope);
+        c.ready = true;
+        ++synthesised_;
+    }
+    made.clear();
+    // The device holds its own copy of every clip; the workers' scratch memory goes back
+    // to the system once the last clip asked for is in, rather than staying with the process.
+    if (maker_->outstanding() == 0) malloc_trim(0);
+    const auto now = std::chrono::steady_clock::now();
+    std::vector<Waiting> still;
+    for (const Waiting& w : waiting_) {
+        const Clip& c = clips_.at(clipKey(w.play.clip, false));
+        if (!c.ready)
+            still.push_back(w);
+        else if (std::chrono::duration<float>(now - w.asked).count() <= kLateOneShot)
+            start(w.play, c);
+    }
+    waiting_ = std::move(still);
+}
+
+void SoundPlayer::finishClips() {
+    if (!maker_) return;
+    maker_->waitIdle();
+    takeFinishedClips();
 }
 
 const PeakEnvelope* SoundPlayer::envelope(const std::string& name, bool looping) const {
@@ -156,12 +193,6 @@ const PeakEnvelope* SoundPlayer::envelope(const std::string& name, bool looping)
 }
 
 void SoundPlayer::prepare(const std::vector<std::pair<std::string, bool>>& wanted) {
-    struct Pending {
-        Clip* clip;
-        std::string name;
-        std::future<SynthSound> sound;
-    };
-    std::vector<Pending> pending;
     for (const auto& [name, looping] : wanted) {
         const std::string key = clipKey(name, looping);
         if (clips_.count(key)) continue;
@@ -183,6 +214,7 @@ void SoundPlayer::prepare(const std::vector<std::pair<std::string, bool>>& wante
                     if (sound && upload(c.buffer, sound->samples, sound->sampleRate)) {
                         // The mix weighs a file by what it holds, as it does a synthesised clip.
                         c.envelope = PeakEnvelope(fromPcm16(sound->samples), sound->sampleRate);
+                        c.ready = true;
                         continue;
                     }
                     if (warn_)
@@ -191,16 +223,11 @@ void SoundPlayer::prepare(const std::vector<std::pair<std::string, bool>>& wante
                 }
             }
         }
-        // Synthesis touches nothing shared, so the clips of a scene are made side by side.
-        pending.push_back(
-            {&c, name, std::async(std::launch::async, [recipe = c.recipe] { return renderSound(recipe); })});
+        maker_->submit(key, c.recipe);
     }
-    for (Pending& p : pending) {
-        const SynthSound sound = p.sound.get();
-        upload(p.clip->buffer, toPcm16(sound.samples), sound.sampleRate);
-        p.clip->envelope = PeakEnvelope(sound.samples, sound.sampleRate);
-        ++synthesised_;
-    }
+    // A mix into memory is rendered against the game's clock, so it waits for its clips
+    // rather than leaving out what a player would have heard.
+    if (output_.offline) finishClips();
 }
 
 void SoundPlayer::prepare(const engine::Scene& scene) {
@@ -246,24 +273,30 @@ SoundPlayer::Voice* SoundPlayer::freeVoice() {
 void SoundPlayer::play(const std::vector<engine::Audio::Play>& plays) {
     if (!context_) return;
     for (const engine::Audio::Play& p : plays) {
-        const Clip& c = clip(p.clip, false);
-        Voice* v = freeVoice();
-        if (!v) return;
-        v->clip = &c;
-        v->gain = std::max(p.volume, 0.0f);
-        v->position = p.position;
-        const unsigned s = v->source;
-        float pos[3];
-        toAl(p.position, pos);
-        alSourcei(s, AL_BUFFER, static_cast<ALint>(c.buffer));
-        alSourcefv(s, AL_POSITION, pos);
-        alSourcef(s, AL_GAIN, v->gain * level(&c));
-        alSourcef(s, AL_PITCH, 1.0f);
-        alSourcef(s, AL_REFERENCE_DISTANCE, c.recipe.reach);
-        alSourcef(s, AL_MAX_DISTANCE, kMaxDistance);
-        alSourcei(s, AL_LOOPING, AL_FALSE);
-        alSourcePlay(s);
+        if (const Clip* c = readyClip(p.clip, false))
+            start(p, *c);
+        else
+            waiting_.push_back({p, std::chrono::steady_clock::now()});
     }
+}
+
+void SoundPlayer::start(const engine::Audio::Play& p, const Clip& c) {
+    Voice* v = freeVoice();
+    if (!v) return;
+    v->clip = &c;
+    v->gain = std::max(p.volume, 0.0f);
+    v->position = p.position;
+    const unsigned s = v->source;
+    float pos[3];
+    toAl(p.position, pos);
+    alSourcei(s, AL_BUFFER, static_cast<ALint>(c.buffer));
+    alSourcefv(s, AL_POSITION, pos);
+    alSourcef(s, AL_GAIN, v->gain * level(&c));
+    alSourcef(s, AL_PITCH, 1.0f);
+    alSourcef(s, AL_REFERENCE_DISTANCE, c.recipe.reach);
+    alSourcef(s, AL_MAX_DISTANCE, kMaxDistance);
+    alSourcei(s, AL_LOOPING, AL_FALSE);
+    alSourcePlay(s);
 }
 
 void SoundPlayer::stopFollower(Follower& f) {
@@ -281,8 +314,8 @@ void SoundPlayer::update(const engine::Scene* scene, const std::optional<ShipSta
     const float dt = output_.offline ? output_.frameSeconds
                                      : std::clamp(std::chrono::duration<float>(now - last_).count(), 0.0f, 0.25f);
     last_ = now;
-    // A new scene: what it names is made now, before its first sound is asked for, and
-    // whatever hum was running down belonged to the old one.
+    // A new scene: what it names is asked for now, before its first sound is, and whatever
+    // hum was running down belonged to the old one.
     const bool sceneChanged = scene != scene_ || (scene && scene->name() != sceneName_);
     if (sceneChanged) {
         for (Follower& f : dying_) stopFollower(f);
@@ -291,6 +324,7 @@ void SoundPlayer::update(const engine::Scene* scene, const std::optional<ShipSta
         sceneName_ = scene ? scene->name() : std::string();
         if (scene) prepare(*scene);
     }
+    takeFinishedClips();
     for (auto& [key, f] : followers_) f.seen = false;
     if (scene) {
         if (engine::Camera* camera = engine::Camera::main(*scene)) {
@@ -309,7 +343,11 @@ void SoundPlayer::update(const engine::Scene* scene, const std::optional<ShipSta
             for (std::size_t i = 0; i < components.size(); ++i) {
                 auto* source = dynamic_cast<engine::AudioSource*>(components[i].get());
                 if (!source || !source->isLive() || !source->clip) continue;
-                auto [it, fresh] = followers_.try_emplace({handleKey(*o), i});
+                const std::pair<uint64_t, std::size_t> key{handleKey(*o), i};
+                const Clip* ready = nullptr;
+                // A source whose clip is still being made starts once it is there.
+                if (!followers_.count(key) && !(ready = readyClip(source->clip.name, source->loop))) continue;
+                auto [it, fresh] = followers_.try_emplace(key);
                 Follower& f = it->second;
                 f.seen = true;
                 if (fresh) {
@@ -318,7 +356,7 @@ void SoundPlayer::update(const engine::Scene* scene, const std::optional<ShipSta
                         f.source = 0;
                         continue;
                     }
-                    f.clip = &clip(source->clip.name, source->loop);
+                    f.clip = ready;
                     f.engine = source->loop && f.clip->recipe.family == SoundFamily::Engine;
                     alSourcei(f.source, AL_BUFFER, static_cast<ALint>(f.clip->buffer));
                     alSourcei(f.source, AL_LOOPING, source->loop ? AL_TRUE : AL_FALSE);
@@ -357,30 +395,34 @@ void SoundPlayer::update(const engine::Scene* scene, const std::optional<ShipSta
 }
 
 void SoundPlayer::steerBeds(float dt) {
+    const auto described = [this](const BedLevel& l) { return looks_ && looks_(engine::AssetKind::Clip, l.clip); };
     if (!bedsMade_) {
         bedsMade_ = true;
-        const auto levels = AmbienceBeds::levels(StoryClock::Act::Ashore, 0.0);
         std::vector<std::pair<std::string, bool>> wanted;
-        for (const BedLevel& l : levels)
-            if (looks_ && looks_(engine::AssetKind::Clip, l.clip)) wanted.emplace_back(l.clip, true);
+        for (const BedLevel& l : AmbienceBeds::levels(StoryClock::Act::Ashore, 0.0))
+            if (described(l)) wanted.emplace_back(l.clip, true);
         prepare(wanted);
-        for (std::size_t i = 0; i < levels.size(); ++i) {
-            if (!looks_ || !looks_(engine::AssetKind::Clip, levels[i].clip)) continue;
-            Bed& b = beds_[i];
-            alGenSources(1, &b.source);
-            if (alGetError() != AL_NO_ERROR) {
-                b.source = 0;
-                continue;
-            }
-            b.clip = &clips_.at(clipKey(levels[i].clip, true));
-            // Around the listener rather than at a point: heard the same from every camera.
-            alSourcei(b.source, AL_SOURCE_RELATIVE, AL_TRUE);
-            alSource3f(b.source, AL_POSITION, 0.0f, 0.0f, 0.0f);
-            alSourcei(b.source, AL_BUFFER, static_cast<ALint>(b.clip->buffer));
-            alSourcei(b.source, AL_LOOPING, AL_TRUE);
-            alSourcef(b.source, AL_GAIN, 0.0f);
-            alSourcePlay(b.source);
+    }
+    // Each bed starts once its clip is made.
+    const auto ashore = AmbienceBeds::levels(StoryClock::Act::Ashore, 0.0);
+    for (std::size_t i = 0; i < ashore.size(); ++i) {
+        Bed& b = beds_[i];
+        if (b.clip || !described(ashore[i])) continue;
+        const Clip& c = clips_.at(clipKey(ashore[i].clip, true));
+        if (!c.ready) continue;
+        b.clip = &c;
+        alGenSources(1, &b.source);
+        if (alGetError() != AL_NO_ERROR) {
+            b.source = 0;
+            continue;
         }
+        // Around the listener rather than at a point: heard the same from every camera.
+        alSourcei(b.source, AL_SOURCE_RELATIVE, AL_TRUE);
+        alSource3f(b.source, AL_POSITION, 0.0f, 0.0f, 0.0f);
+        alSourcei(b.source, AL_BUFFER, static_cast<ALint>(b.clip->buffer));
+        alSourcei(b.source, AL_LOOPING, AL_TRUE);
+        alSourcef(b.source, AL_GAIN, 0.0f);
+        alSourcePlay(b.source);
     }
     // Beds glide to their levels, so a new scene or act fades in rather than cuts.
     constexpr float kGlidePerSecond = 0.5f;

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -17,6 +18,7 @@
 #include "frontend/base/ship_state.h"
 #include "frontend/base/story_clock.h"
 #include "frontend/sound/ambience_beds.h"
+#include "frontend/sound/clip_maker.h"
 #include "frontend/sound/engine_hum.h"
 #include "frontend/sound/sound_mix.h"
 #include "frontend/sound/sound_recipe.h"
@@ -31,7 +33,10 @@ namespace frontend {
 // their points in the world, and the scene's live AudioSource components (looping ones for
 // as long as they stay live, the others once each time they come on). The listener is the
 // main camera. Each clip is synthesised from its recipe in the look data (see SoundRecipe)
-// once, when the first scene that names it loads; a look that names a WAV or Ogg Vorbis
+// once, on worker threads, from when the first scene that names it loads: the scene plays on
+// meanwhile, a sound asked for before its clip is ready starts when it is (a one-shot that
+// would start late by more than kLateOneShot is left out), and an AudioSource starts as soon
+// as its clip is there. A look that names a WAV or Ogg Vorbis
 // file ({"file": "sounds/x.ogg"}, relative to `clipDir`) plays that file instead, and the
 // mix weighs it by its own samples.
 // An engine hum follows the steered ship's throttle and runs down when its source goes off.
@@ -72,9 +77,12 @@ public:
     // the mix under (-1.4 dBFS).
     static constexpr float kMixLevel = 2.8f;
     static constexpr float kMixCeiling = 0.85f;
+    static constexpr float kLateOneShot = 0.5f;  // seconds
 
     // How many of the clips made ready so far were synthesised (no device: none).
     std::size_t synthesisedCount() const { return synthesised_; }
+    // Waits until every clip asked for is made, and takes them in.
+    void finishClips();
     // How loud the mix counts a clip from moment to moment; null until the clip is made.
     const PeakEnvelope* envelope(const std::string& clip, bool looping = false) const;
     float masterGain() const { return bus_.gain(); }
@@ -94,6 +102,11 @@ private:
         unsigned buffer = 0;
         SoundRecipe recipe;
         PeakEnvelope envelope;
+        bool ready = false;
+    };
+    struct Waiting {  // a one-shot whose clip is still being made
+        engine::Audio::Play play;
+        std::chrono::steady_clock::time_point asked;
     };
     struct Voice {
         unsigned source = 0;
@@ -112,7 +125,11 @@ private:
         EngineHum hum;
     };
 
-    const Clip& clip(const std::string& name, bool looping);
+    // The clip, asked for if it was not; null while it is being made.
+    const Clip* readyClip(const std::string& name, bool looping);
+    // Takes in the clips the workers finished, and starts the one-shots that waited for them.
+    void takeFinishedClips();
+    void start(const engine::Audio::Play& play, const Clip& clip);
     void prepare(const engine::Scene& scene);
     // Makes every clip of the list (name, looped) that is not yet made.
     void prepare(const std::vector<std::pair<std::string, bool>>& clips);
@@ -135,6 +152,8 @@ private:
     ALCcontext* context_ = nullptr;
     std::map<std::string, Clip> clips_;  // by clip name, and "~loop" after it for a looped one
     std::size_t synthesised_ = 0;
+    std::vector<Waiting> waiting_;
+    std::unique_ptr<ClipMaker> maker_;  // made with the device
     std::vector<Voice> voices_;
     uint64_t played_ = 0;
     float master_ = 1.0f;

@@ -131,6 +131,29 @@ TEST_F(PlayCommand, StatsTellTheFrameCostAtExit) {
         const auto draws = std::stoi(rest.substr(rest.find(" draws=") + 7));
         EXPECT_GT(draws, 10) << rest;
     }
+    // And how long the first frame took to show, and the memory held.
+    const auto start = r.output.find("stats: start first_frame_ms=");
+    ASSERT_NE(start, std::string::npos) << r.output;
+    const std::string rest = r.output.substr(start, r.output.find('\n', start) - start);
+    EXPECT_GT(std::stod(rest.substr(rest.find("first_frame_ms=") + 15)), 0.0) << rest;
+    const double resident = std::stod(rest.substr(rest.find(" rss_mb=") + 8));
+    EXPECT_GT(resident, 1.0) << rest;
+    EXPECT_GE(std::stod(rest.substr(rest.find(" peak_rss_mb=") + 13)), resident) << rest;
+}
+
+// The window's libraries come with the window: a headless run loads none of them, and `play`
+// finds them in its module beside the executable.
+TEST_F(PlayCommand, OnlyTheWindowLoadsTheWindowsLibraries) {
+    const std::string headless = std::string("LD_DEBUG=files ") + VALDORA_BINARY + " --scenes " + VALDORA_SOURCE_DIR +
+                                 "/scenes run --scene Menu --seconds 0.1 --prefs :memory:";
+    const std::string window = "LD_DEBUG=files " + play("--scene Menu --frames 2 --prefs :memory:");
+    for (const auto& [command, windowed] : {std::pair{headless, false}, std::pair{window, true}}) {
+        SCOPED_TRACE(command);
+        const Result r = run(command);
+        ASSERT_EQ(r.code, 0) << r.output.substr(r.output.size() > 2000 ? r.output.size() - 2000 : 0);
+        for (const char* library : {"libSDL2", "libopenal", "libX11"})
+            EXPECT_EQ(r.output.find(std::string("file=") + library) != std::string::npos, windowed) << library;
+    }
 }
 
 TEST_F(PlayCommand, AFastRunDrawsEveryFrameFromTheMomentAskedAndCountsFromThere) {
@@ -197,6 +220,10 @@ TEST_F(PlayCommand, RefusesWhatItCannotPlay) {
          "--render-scale"},
         {"render scale not a number", play("--scene Menu --frames 1 --prefs :memory: --render-scale nan"), 2,
          "--render-scale"},
+        {"no window's module beside the executable",
+         "cp " + std::string(VALDORA_BINARY) + " " + (dir_ / "valdora").string() + " && ASAN_OPTIONS=detect_leaks=0 " +
+             (dir_ / "valdora").string() + " --scenes " + VALDORA_SOURCE_DIR + "/scenes play --scene Menu --frames 1",
+         5, "the window's module could not be loaded"},
         {"unwritable screenshot",
          play("--scene Menu --frames 1 --prefs :memory: --screenshot " + (dir_ / "missing" / "x.png").string()), 6,
          "screenshot"},

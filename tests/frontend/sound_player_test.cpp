@@ -149,9 +149,14 @@ TEST_F(SoundPlayerTest, TheEngineHumFollowsTheThrottleAndRunsDownWhenItsSourceGo
     world_.wake(liner);
     std::vector<float> out;
     int rate = 0;
+    float lead = 0.0f;  // the recording runs from the device's start; the timeline from the hum's
     {
+        const auto opened = std::chrono::steady_clock::now();
         auto p = player({{"EngineHum", {{"family", "engine"}, {"length", 4.0}}}});
         if (!p->hasDevice()) GTEST_SKIP() << "no OpenAL wave writer here";
+        p->update(&world_.scene());
+        p->finishClips();
+        lead = std::chrono::duration<float>(std::chrono::steady_clock::now() - opened).count();
         run(*p, 1.5f);
         controller.throttle = -1100.0f;  // full ahead
         run(*p, 4.0f);
@@ -159,18 +164,20 @@ TEST_F(SoundPlayerTest, TheEngineHumFollowsTheThrottleAndRunsDownWhenItsSourceGo
         run(*p, 6.0f);
     }
     out = recorded(rate);
-    if (out.size() < static_cast<std::size_t>(rate) * 11) GTEST_SKIP() << "the wave writer left too little to read";
-    const float idle = rms(out, rate, 0.5f, 1.4f), full = rms(out, rate, 4.5f, 5.4f);
+    if (out.size() < static_cast<std::size_t>(static_cast<float>(rate) * (11.0f + lead)))
+        GTEST_SKIP() << "the wave writer left too little to read";
+    const float idle = rms(out, rate, lead + 0.5f, lead + 1.4f), full = rms(out, rate, lead + 4.5f, lead + 5.4f);
     EXPECT_GT(idle, 0.002f) << "an idling engine is heard";
     EXPECT_GT(full, 1.4f * idle) << "louder at full ahead";
-    EXPECT_GT(crossings(out, rate, 4.5f, 5.4f), 1.3f * crossings(out, rate, 0.5f, 1.4f)) << "and higher";
-    EXPECT_LT(rms(out, rate, 1.6f, 1.9f), 0.5f * (idle + full)) << "the engines take time to spin up";
+    EXPECT_GT(crossings(out, rate, lead + 4.5f, lead + 5.4f), 1.3f * crossings(out, rate, lead + 0.5f, lead + 1.4f))
+        << "and higher";
+    EXPECT_LT(rms(out, rate, lead + 1.6f, lead + 1.9f), 0.5f * (idle + full)) << "the engines take time to spin up";
     // Not cut off when the engines stop: still sounding half a second on, lower and
     // quieter, then gone.
-    EXPECT_GT(rms(out, rate, 5.9f, 6.2f), 0.2f * full);
-    EXPECT_LT(rms(out, rate, 6.5f, 6.8f), rms(out, rate, 5.6f, 5.9f));
-    EXPECT_LT(crossings(out, rate, 6.3f, 6.8f), crossings(out, rate, 4.5f, 5.4f));
-    EXPECT_LT(rms(out, rate, 10.5f, 11.3f), 0.02f * full) << "silent once the shafts have stopped";
+    EXPECT_GT(rms(out, rate, lead + 5.9f, lead + 6.2f), 0.2f * full);
+    EXPECT_LT(rms(out, rate, lead + 6.5f, lead + 6.8f), rms(out, rate, lead + 5.6f, lead + 5.9f));
+    EXPECT_LT(crossings(out, rate, lead + 6.3f, lead + 6.8f), crossings(out, rate, lead + 4.5f, lead + 5.4f));
+    EXPECT_LT(rms(out, rate, lead + 10.5f, lead + 11.3f), 0.02f * full) << "silent once the shafts have stopped";
 }
 
 // A clip from a file is weighed by what the file holds: a short loud one and a long quiet

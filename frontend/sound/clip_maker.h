@@ -1,0 +1,64 @@
+#pragma once
+#include <condition_variable>
+#include <cstdint>
+#include <deque>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "frontend/sound/sound_mix.h"
+#include "frontend/sound/sound_recipe.h"
+
+namespace frontend {
+
+// A clip synthesised and made ready to hand to the sound device: 16-bit samples and the
+// envelope the mix weighs it by (measured on the synthesised floats, before rounding).
+struct MadeClip {
+    std::string key;
+    std::vector<int16_t> samples;
+    int sampleRate = 0;
+    PeakEnvelope envelope;
+};
+
+// Makes clips from their recipes on worker threads, so the window neither waits for a scene's
+// sounds nor converts them one by one on its own thread; the synthesised floats are dropped
+// in the worker, leaving only what the device needs. Workers run at a lower priority than
+// the game, a frame on few cores coming first. Finished clips are collected in the order they
+// finish; nothing is made twice only because the caller asks once per key.
+class ClipMaker {
+public:
+    // `workers`: 0 picks one fewer than the cores this process may run on (at least one, at
+    // most four).
+    explicit ClipMaker(unsigned workers = 0);
+    ~ClipMaker();  // waits for the clips being made, drops those not started
+    ClipMaker(const ClipMaker&) = delete;
+    ClipMaker& operator=(const ClipMaker&) = delete;
+
+    void submit(std::string key, const SoundRecipe& recipe);
+    // The clips finished since the last call.
+    std::vector<MadeClip> takeFinished();
+    // Clips submitted and not yet taken.
+    std::size_t outstanding() const;
+    // Blocks until every submitted clip is finished (they are then taken as usual).
+    void waitIdle();
+
+private:
+    struct Job {
+        std::string key;
+        SoundRecipe recipe;
+    };
+    void work();
+
+    mutable std::mutex mutex_;
+    std::condition_variable wake_;
+    std::condition_variable idle_;
+    std::deque<Job> queued_;
+    std::vector<MadeClip> finished_;
+    std::size_t outstanding_ = 0;  // queued, being made or finished and not taken
+    std::size_t making_ = 0;
+    bool stopping_ = false;
+    std::vector<std::thread> workers_;
+};
+
+}  // namespace frontend
