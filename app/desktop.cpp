@@ -11,6 +11,7 @@
 #include "engine/level/level_library.h"
 #include "engine/world/application.h"
 #include "engine/world/scene.h"
+#include "frontend/controls/settings_file.h"
 #include "frontend/shell/desktop_front_end.h"
 #include "frontend/shell/frame_stats.h"
 #include "menus/vocabulary.h"
@@ -48,6 +49,17 @@ int playInWindow(const PlayOptions& o) {
         std::cerr << "valdora play: cannot write the trace to " << o.tracePath << "\n";
         return kDesktopBadCommandLine;
     }
+    // The player's settings; a damaged file is kept aside and the defaults play.
+    const std::string settingsPath = o.settingsPath.empty() ? frontend::SettingsFile::userPath() : o.settingsPath;
+    frontend::SettingsFile::Loaded settings;
+    if (!settingsPath.empty()) settings = frontend::SettingsFile(settingsPath).load();
+    if (settings.message) std::cerr << "valdora play: " << *settings.message << "\n";
+    RunOptions script;
+    if (o.script) {
+        script = *o.script;
+        script.keys = settings.settings.keys;
+        script.pad = settings.settings.pad;
+    }
     engine::LevelLibrary& library = start.game().library();
     engine::Application& app =
         start.makeApplication(o.prefsPath, o.script ? o.script->seed : o.seed, !replay && !o.script);
@@ -68,7 +80,7 @@ int playInWindow(const PlayOptions& o) {
 
     std::unique_ptr<FrameSource> source;
     if (replay) source = std::make_unique<ReplayFrames>(app, *replay, o.replayPath);
-    if (o.script) source = std::make_unique<ScriptedFrames>(app, *o.script);
+    if (o.script) source = std::make_unique<ScriptedFrames>(app, script);
     std::unique_ptr<WindowDriver> driver;
     if (source) driver = std::make_unique<WindowDriver>(*source, o.pictures, !o.fast, o.shrink, o.drawFrom);
 
@@ -78,10 +90,31 @@ int playInWindow(const PlayOptions& o) {
     options.renderer.fadeProperty = material::Transparency;
     options.renderer.seaTag = tags::SeaSurface;
     options.renderer.seaMesh = kSeaMesh;
-    options.multisamples =
-        o.tuning.multisamples < 0 ? frontend::FrontEndOptions::kAutoMultisamples : o.tuning.multisamples;
-    options.renderScale =
-        o.tuning.renderScale < 0.0f ? frontend::FrontEndOptions::kAutoRenderScale : o.tuning.renderScale;
+    // The command line's choice, else the player's, else the renderer's.
+    const frontend::PlayerSettings& player = settings.settings;
+    options.multisamples = o.tuning.multisamples >= 0 ? o.tuning.multisamples
+                           : player.smoothing         ? *player.smoothing
+                                                      : frontend::FrontEndOptions::kAutoMultisamples;
+    options.renderScale = o.tuning.renderScale >= 0.0f ? o.tuning.renderScale
+                          : player.renderScale         ? *player.renderScale
+                                                       : frontend::FrontEndOptions::kAutoRenderScale;
+    options.settings = player;
+    // Only a player's own game opens where the last one was and keeps what was changed; a
+    // driven or timed run is the same window every time and leaves the file alone.
+    const bool live = !driver && o.frames == 0;
+    if (live) {
+        options.width = player.window.width;
+        options.height = player.window.height;
+        options.x = player.window.x;
+        options.y = player.window.y;
+        if (!settingsPath.empty())
+            options.saveSettings = [settingsPath](const frontend::PlayerSettings& s) {
+                if (const auto refused = frontend::SettingsFile(settingsPath).save(s))
+                    std::cerr << "valdora play: the settings could not be saved: " << *refused << "\n";
+            };
+    } else {
+        options.settings.window = {};
+    }
     options.offscreenOk = o.frames > 0 || (driver && o.fast);
     // A player's game and a driven one at its own pace wait for the display between frames;
     // a script of more frames a second than a display shows is drawn flat out all the same.

@@ -48,6 +48,8 @@ struct PlayOptions {
     std::optional<double> drawFrom;
     std::string tracePath;  // "-" for standard output
     std::string recordPath;
+    // The player's settings file; empty: the user's own (see frontend::SettingsFile).
+    std::string settingsPath;
     WindowTuning tuning;
 };
 

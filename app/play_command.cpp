@@ -61,6 +61,8 @@ PlayCommand::PlayCommand(CLI::App& cli) {
                           ->check(finiteNumber(0.0, kMaxRunSeconds));
     cmd.add_option("--trace", o.tracePath, "Trace file, or - for standard output");
     cmd.add_option("--record", o.recordPath, "Record the game to this replay file");
+    cmd.add_option("--settings", o.settingsPath,
+                   "The player's settings file (default: settings.json in the user's config folder)");
     cmd.add_flag("--stats", o.tuning.stats,
                  "At exit, print frames per second, CPU time, draw calls and triangles per frame");
     cmd.add_option("--multisamples", o.tuning.multisamples,

@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <stdexcept>
@@ -9,7 +10,7 @@
 #include "frontend/base/draw_tally.h"
 #include "frontend/base/look_data.h"
 #include "frontend/base/ship_state.h"
-#include "frontend/controls/key_map.h"
+#include "frontend/controls/player_settings.h"
 #include "frontend/render/scene_renderer.h"
 #include "frontend/shell/frame_driver.h"
 
@@ -51,10 +52,13 @@ struct FrontEndOptions {
     // The game will wait for the display between frames rather than draw flat out: a
     // software renderer then gets fewer threads, which it would keep spinning for nothing.
     bool paced = false;
-    // What the player's keys and gamepad buttons do.
-    KeyMap keys = KeyMap::defaults(KeyMap::Device::Keyboard);
-    KeyMap pad = KeyMap::defaults(KeyMap::Device::Gamepad);
-    bool fullscreen = false;
+    // Where the window opens; unset: centred.
+    std::optional<int> x, y;
+    // The player's settings: keys, volumes, the interface's scale, fullscreen. Settings the
+    // screen changes are handed to `saveSettings` (when set) as the player leaves it and when
+    // the run ends, with the window's size, place and fullscreen then.
+    PlayerSettings settings;
+    std::function<void(const PlayerSettings&)> saveSettings;
 };
 
 struct RunLimits {
@@ -124,6 +128,12 @@ private:
     // Between frames: the desktop's own controls and the pause they may have changed.
     void handleDesktopControls(const std::vector<Control>& desktop);
     void setFullscreen(bool on);
+    // The key or button the settings screen waited for; Escape keeps the old one.
+    void remapTo(const std::string& name);
+    // The settings' sound levels and render scale take effect.
+    void applySettings();
+    // The settings as they now stand (keys, window) go to be saved.
+    void keepSettings();
     // Puts the frame drawn last on show, if it is not yet.
     void showDrawnFrame();
     void capture();
