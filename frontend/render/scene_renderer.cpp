@@ -198,6 +198,12 @@ SceneRenderer::~SceneRenderer() {
     gl_.DeleteVertexArrays(1, &emptyVao_);
 }
 
+void SceneRenderer::forgetLooks() {
+    meshes_.clear();
+    materials_.clear();
+    levelColoursRead_ = false;
+}
+
 void SceneRenderer::applyLevelColours() {
     levelColoursRead_ = true;
     if (!looks_) return;

@@ -79,6 +79,9 @@ public:
     }
     // What the last draw asked of the GPU.
     const DrawTally& tally() const { return tally_; }
+    // Between frames, when the look data was read anew: meshes, materials and the level's
+    // sky and sea colours are built again from it as they are next needed.
+    void forgetLooks();
 
 private:
     struct Item {
