@@ -4,7 +4,9 @@
 #include <iostream>
 #include <memory>
 
+#include "app/folder_watcher.h"
 #include "app/game_start.h"
+#include "app/level_reloader.h"
 #include "app/replay_frames.h"
 #include "app/replay_recorder.h"
 #include "app/window_driver.h"
@@ -14,6 +16,8 @@
 #include "frontend/controls/settings_file.h"
 #include "frontend/shell/desktop_front_end.h"
 #include "frontend/shell/frame_stats.h"
+#include "liner/SinkingTimeline.h"
+#include "liner/UserControl.h"
 #include "menus/vocabulary.h"
 
 namespace valdora {
@@ -29,6 +33,29 @@ std::string startingScene(const engine::LevelLibrary& library, const std::string
     const std::vector<std::string> names = library.sceneNames();
     const bool hasMenu = std::find(names.begin(), names.end(), scenes::Menu) != names.end();
     return hasMenu ? scenes::Menu : scenes::Iceberg;
+}
+
+// Where the liner's sinking has got to, for the designer overlay.
+std::optional<frontend::TimelineProgress> sinkingProgress(const engine::Scene& scene) {
+    for (const auto& object : scene.objects()) {
+        if (!object->activeInHierarchy()) continue;
+        const auto* control = object->getComponent<UserControl>();
+        if (!control || !control->Valdora) continue;
+        const std::optional<UserControl::TimelinePlace> place = control->timelinePlace();
+        if (!place) return std::nullopt;
+        const std::vector<TimelineStep>& steps = SinkingTimeline::steps();
+        frontend::TimelineProgress p;
+        p.step = place->step;
+        p.steps = steps.size();
+        p.ranAt = place->ranAt;
+        p.what = SinkingTimeline::summary(steps[place->step]);
+        if (!steps[place->step].last() && place->step + 1 < steps.size()) {
+            p.nextAt = place->ranAt + steps[place->step].wait;
+            p.nextWhat = SinkingTimeline::summary(steps[place->step + 1]);
+        }
+        return p;
+    }
+    return std::nullopt;
 }
 
 }  // namespace
@@ -122,6 +149,10 @@ int playInWindow(const PlayOptions& o) {
     // A player's game and a driven one at its own pace wait for the display between frames;
     // a script of more frames a second than a display shows is drawn flat out all the same.
     options.paced = o.frames == 0 && (!driver || (!o.fast && (!o.script || o.script->fps <= kDisplayHz)));
+    options.designerOverlay = o.designerOverlay;
+    options.timeline = sinkingProgress;
+    std::unique_ptr<FolderWatcher> watcher;
+    if (o.watchLevels) watcher = std::make_unique<FolderWatcher>(o.scenesDir);
     int code = kDesktopDone;
     try {
         frontend::DesktopFrontEnd window(app, std::move(options));
@@ -131,6 +162,13 @@ int playInWindow(const PlayOptions& o) {
         limits.seconds = o.seconds;
         limits.captureLast = !o.screenshot.empty();
         limits.driver = driver.get();
+        std::unique_ptr<LevelReloader> reloader;
+        if (watcher) {
+            LevelReloader::Display shown{[&window](const std::string& problem) { window.showProblem(problem); },
+                                         [&window] { window.forgetLooks(); }};
+            reloader = std::make_unique<LevelReloader>(app, library, *watcher, o.keepPose, &std::cerr, shown);
+            limits.betweenFrames = [&reloader] { reloader->poll(); };
+        }
         frontend::FrameStats stats;
         if (o.tuning.stats) limits.stats = &stats;
         window.run(limits);

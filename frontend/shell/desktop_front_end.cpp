@@ -29,9 +29,11 @@
 #include "frontend/shell/frame_stats.h"
 #include "frontend/sound/sound_player.h"
 #include "frontend/ui/caption_board.h"
+#include "frontend/ui/designer_overlay.h"
 #include "frontend/ui/desktop_panels.h"
 #include "frontend/ui/device_feed.h"
 #include "frontend/ui/pointer_feed.h"
+#include "frontend/ui/problem_panel.h"
 #include "frontend/ui/telegraph.h"
 #include "frontend/ui/ui_overlay.h"
 
@@ -108,6 +110,10 @@ struct DesktopFrontEnd::Impl {
     uint64_t lastView = 0;                // the camera the target's last page was drawn through
     std::unique_ptr<SoundPlayer> sound;
     std::unique_ptr<UiOverlay> overlay;
+    DesignerOverlay designer;
+    bool designerShown = false;
+    TimelineReader timeline;
+    ProblemPanel problem;
     PointerFeed pointer;
     ControlRouter router;
     std::unique_ptr<DeviceFeed> devices;
@@ -266,6 +272,8 @@ DesktopFrontEnd::DesktopFrontEnd(engine::Application& app, FrontEndOptions optio
     }
     m.overlay = std::make_unique<UiOverlay>(app.config().screenSize);
     m.sound = std::make_unique<SoundPlayer>(options.looks, options.clipDir, warn);
+    m.designerShown = options.designerOverlay;
+    m.timeline = std::move(options.timeline);
 
     m.settings = options.settings;
     m.saveSettings = options.saveSettings;
@@ -291,6 +299,9 @@ bool DesktopFrontEnd::soundOn() const { return impl_->sound->hasDevice(); }
 const std::string& DesktopFrontEnd::rendererName() const { return impl_->rendererName; }
 int DesktopFrontEnd::multisamples() const { return impl_->multisamples; }
 float DesktopFrontEnd::renderScale() const { return impl_->renderScale; }
+void DesktopFrontEnd::showProblem(std::string problem) { impl_->problem.show(std::move(problem)); }
+void DesktopFrontEnd::forgetLooks() { impl_->renderer->forgetLooks(); }
+bool DesktopFrontEnd::designerOverlayShown() const { return impl_->designerShown; }
 bool DesktopFrontEnd::paused() const { return impl_->router.paused(); }
 bool DesktopFrontEnd::fullscreen() const { return impl_->fullscreen; }
 
@@ -490,6 +501,12 @@ void DesktopFrontEnd::drawFrame(const std::optional<ShipState>& ship) {
     const engine::GameObject* focused = driver_ ? driver_->focused() : m.router.focused().get();
     m.overlay->build(app_.scene(), letterbox(m.windowSize(), reference), focused, &m.router.keys());
     if (ship) Telegraph::draw(*ship, letterbox(m.windowSize(), reference), reference);
+    if (m.designerShown && app_.scene()) {
+        const std::optional<TimelineProgress> timeline = m.timeline ? m.timeline(*app_.scene()) : std::nullopt;
+        m.designer.draw(app_.scene(), letterbox(m.windowSize(), reference), reference, app_.input().pointerPosition(),
+                        timeline, app_.time().now);
+    }
+    m.problem.draw(letterbox(m.windowSize(), reference));
     drawPanels();
     ImGui::Render();
     const ImDrawData* ui = ImGui::GetDrawData();
@@ -593,6 +610,8 @@ uint64_t DesktopFrontEnd::run(const RunLimits& limits) {
             ImGui_ImplSDL2_ProcessEvent(&e);
             if (e.type == SDL_QUIT) open = false;
             if (e.type == SDL_WINDOWEVENT && e.window.event == SDL_WINDOWEVENT_CLOSE) open = false;
+            if (e.type == SDL_KEYDOWN && e.key.keysym.sym == SDLK_F3 && !e.key.repeat)
+                m.designerShown = !m.designerShown;
             m.pointer.handle(e, box, window, reference, m.overlay->hasPointer(), m.overlay->typing());
             if (driver) continue;
             // The settings screen asked for a new key or button: the next one pressed is it.
@@ -618,6 +637,7 @@ uint64_t DesktopFrontEnd::run(const RunLimits& limits) {
             }
         }
         if (!open) break;
+        if (limits.betweenFrames) limits.betweenFrames();
 
         double dt = 0.0;
         bool draw = true;

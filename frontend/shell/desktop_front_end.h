@@ -13,6 +13,7 @@
 #include "frontend/controls/player_settings.h"
 #include "frontend/render/scene_renderer.h"
 #include "frontend/shell/frame_driver.h"
+#include "frontend/ui/designer_overlay.h"
 
 namespace engine {
 class Application;
@@ -52,6 +53,10 @@ struct FrontEndOptions {
     // The game will wait for the display between frames rather than draw flat out: a
     // software renderer then gets fewer threads, which it would keep spinning for nothing.
     bool paced = false;
+    // The designer overlay shows from the start (F3 toggles it either way); `timeline` tells
+    // it where the scene's timeline is.
+    bool designerOverlay = false;
+    TimelineReader timeline;
     // Where the window opens; unset: centred.
     std::optional<int> x, y;
     // The player's settings: keys, volumes, the interface's scale, fullscreen. Settings the
@@ -68,6 +73,9 @@ struct RunLimits {
     FrameStats* stats = nullptr;    // when set, gains every frame played
     double seconds = 0.0;           // > 0: until this many seconds of frame time were played
     FrameDriver* driver = nullptr;  // plays instead of the player (fixedDelta is then unused)
+    // Called before each frame is played, with nothing of the frame begun (a reload of the
+    // level data may replace the scene there).
+    std::function<void()> betweenFrames;
 };
 
 // RGBA pixels, rows from the top.
@@ -109,6 +117,12 @@ public:
     // driven run's own pause): its frames are not played, its sounds hold, a panel shows.
     bool paused() const;
     bool fullscreen() const;
+
+    // Shows why saved level data did not load, until called with an empty text.
+    void showProblem(std::string problem);
+    // The asset catalogue was read anew: meshes and materials are built again from it.
+    void forgetLooks();
+    bool designerOverlayShown() const;
 
 private:
     struct Impl;
