@@ -198,6 +198,12 @@ SceneRenderer::~SceneRenderer() {
     gl_.DeleteVertexArrays(1, &emptyVao_);
 }
 
+void SceneRenderer::forgetLooks() {
+    meshes_.clear();
+    materials_.clear();
+    levelColoursRead_ = false;
+}
+
 void SceneRenderer::applyLevelColours() {
     levelColoursRead_ = true;
     if (!looks_) return;
@@ -248,12 +254,12 @@ const MaterialLook& SceneRenderer::material(const std::string& name) {
 }
 
 SceneRenderer::FrameLight SceneRenderer::frameLight(const engine::Scene& scene, const engine::Camera& camera,
-                                                    const ScreenBox& box, float aspect) const {
-    const glm::mat4 view = camera.viewMatrix();
+                                                    const ScreenBox& box, float aspect, const glm::vec3& shake) const {
+    const glm::mat4 view = camera.viewMatrix() * glm::translate(glm::mat4(1.0f), -shake);
     const glm::mat4 projection = camera.projectionMatrix(aspect);
     FrameLight light;
     light.viewProjection = projection * view;
-    light.eye = camera.object().position();
+    light.eye = camera.object().position() + shake;
     light.cameraRight = glm::vec3(view[0][0], view[1][0], view[2][0]);
     light.cameraUp = glm::vec3(view[0][1], view[1][1], view[2][1]);
     light.haze = std::max(camera.farPlane * environment_.hazeShare, 1.0f);
@@ -355,7 +361,6 @@ void SceneRenderer::collectParticles(const engine::GameObject& o, const engine::
     const bool glowing = flying && std::max({m.emission.r, m.emission.g, m.emission.b}) > kGlowingEmission;
     Batch batch;
     batch.emission = m.emission;
-    glm::vec3 sum(0.0f);
     for (double birth : emitter->births()) {
         const float age = static_cast<float>(emitter->clock() - birth);
         const float t = std::clamp(age / lifetime, 0.0f, 1.0f);
@@ -377,15 +382,20 @@ void SceneRenderer::collectParticles(const engine::GameObject& o, const engine::
         const float shade = 1.0f + 0.08f * jitter(birth, 4);
         // The soft edge thins a sprite; a little more of it than a sphere's size keeps the cloud's size.
         batch.sprites.push_back({at, baseSize * size * 1.3f, glm::vec4(glm::vec3(m.color) * shade, alpha)});
-        sum += at;
     }
-    if (batch.sprites.empty()) return;
-    sortFarToNear(batch.sprites, eye);
-    const glm::vec3 centre = sum / static_cast<float>(batch.sprites.size());
+    addSprites(std::move(batch.sprites), batch.emission, eye);
+}
+
+void SceneRenderer::addSprites(std::vector<Sprite> sprites, const glm::vec3& emission, const glm::vec3& eye) {
+    if (sprites.empty()) return;
+    sortFarToNear(sprites, eye);
+    glm::vec3 sum(0.0f);
+    for (const Sprite& s : sprites) sum += s.at;
+    const glm::vec3 centre = sum / static_cast<float>(sprites.size());
     Item item{nullptr,         kWholeMesh,      glm::mat4(1.0f),           glm::mat3(1.0f),
               glm::vec4(1.0f), glm::vec3(0.0f), glm::distance(eye, centre)};
     item.batch = batches_.size();
-    batches_.push_back(std::move(batch));
+    batches_.push_back(Batch{std::move(sprites), emission});
     clear_.push_back(item);
 }
 
@@ -437,15 +447,8 @@ HullFoam SceneRenderer::followShip(const std::optional<ShipState>& ship, double 
     // Another ship, or the same level started again: the old wake is not this ship's.
     if (ship->object != wakeShip_) wake_.clear();
     wakeShip_ = ship->object;
-    // The hull's footprint is its box collider; a ship without one gets a modest one.
-    glm::vec3 centre = ship->position;
-    glm::vec2 halfSize{2.5f, 10.0f};
-    if (const auto* box = ship->object->getComponent<engine::Collider>();
-        box && box->shape() == engine::Collider::Shape::Box) {
-        const glm::vec3 scale = glm::abs(lossyScale(*ship->object));
-        centre = ship->object->position() + ship->object->rotation() * (box->center() * scale);
-        halfSize = glm::vec2(box->size().x * scale.x, box->size().z * scale.z) * 0.5f;
-    }
+    const glm::vec3 centre = ship->hullCentre;
+    const glm::vec2 halfSize = ship->hullHalfSize;
     glm::vec2 forward{ship->forward.x, ship->forward.z};
     const float length = glm::length(forward);
     forward = length > 1e-4f ? forward / length : glm::vec2(0.0f, 1.0f);
@@ -474,7 +477,7 @@ void SceneRenderer::prepare(const engine::Scene* scene, const std::optional<Ship
         wakeShip_ = nullptr;
         return;
     }
-    p.light = frameLight(*scene, *camera, box, aspect);
+    p.light = frameLight(*scene, *camera, box, aspect, strike_.shake());
     // Shapes wind their outer faces counter-clockwise in the engine's axes, which the view
     // mirrors into GL's: seen from outside they turn clockwise on screen.
     p.frontFace = glm::determinant(glm::mat3(camera->viewMatrix())) < 0.0f ? GL_CW : GL_CCW;
@@ -482,6 +485,10 @@ void SceneRenderer::prepare(const engine::Scene* scene, const std::optional<Ship
 
     // Near to far, so the sea and the sky behind the ship are not shaded at all.
     collect(*scene, light);
+    std::vector<Sprite> spray, ice;
+    strike_.sprites(light.seaLevel, spray, ice);
+    addSprites(std::move(spray), glm::vec3(0.22f, 0.24f, 0.27f), light.eye);
+    addSprites(std::move(ice), glm::vec3(0.26f, 0.28f, 0.31f), light.eye);
     std::stable_sort(solid_.begin(), solid_.end(),
                      [](const Item& a, const Item& b) { return a.distance < b.distance; });
     solids_->clear(light.eye, light.hiddenBelow);

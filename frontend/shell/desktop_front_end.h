@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <stdexcept>
@@ -9,9 +10,10 @@
 #include "frontend/base/draw_tally.h"
 #include "frontend/base/look_data.h"
 #include "frontend/base/ship_state.h"
-#include "frontend/controls/key_map.h"
+#include "frontend/controls/player_settings.h"
 #include "frontend/render/scene_renderer.h"
 #include "frontend/shell/frame_driver.h"
+#include "frontend/ui/designer_overlay.h"
 
 namespace engine {
 class Application;
@@ -51,10 +53,17 @@ struct FrontEndOptions {
     // The game will wait for the display between frames rather than draw flat out: a
     // software renderer then gets fewer threads, which it would keep spinning for nothing.
     bool paced = false;
-    // What the player's keys and gamepad buttons do.
-    KeyMap keys = KeyMap::defaults(KeyMap::Device::Keyboard);
-    KeyMap pad = KeyMap::defaults(KeyMap::Device::Gamepad);
-    bool fullscreen = false;
+    // The designer overlay shows from the start (F3 toggles it either way); `timeline` tells
+    // it where the scene's timeline is.
+    bool designerOverlay = false;
+    TimelineReader timeline;
+    // Where the window opens; unset: centred.
+    std::optional<int> x, y;
+    // The player's settings: keys, volumes, the interface's scale, fullscreen. Settings the
+    // screen changes are handed to `saveSettings` (when set) as the player leaves it and when
+    // the run ends, with the window's size, place and fullscreen then.
+    PlayerSettings settings;
+    std::function<void(const PlayerSettings&)> saveSettings;
 };
 
 struct RunLimits {
@@ -64,6 +73,9 @@ struct RunLimits {
     FrameStats* stats = nullptr;    // when set, gains every frame played
     double seconds = 0.0;           // > 0: until this many seconds of frame time were played
     FrameDriver* driver = nullptr;  // plays instead of the player (fixedDelta is then unused)
+    // Called before each frame is played, with nothing of the frame begun (a reload of the
+    // level data may replace the scene there).
+    std::function<void()> betweenFrames;
 };
 
 // RGBA pixels, rows from the top.
@@ -109,6 +121,12 @@ public:
     bool paused() const;
     bool fullscreen() const;
 
+    // Shows why saved level data did not load, until called with an empty text.
+    void showProblem(std::string problem);
+    // The asset catalogue was read anew: meshes and materials are built again from it.
+    void forgetLooks();
+    bool designerOverlayShown() const;
+
 private:
     struct Impl;
     // What becomes of the frame being played: decided by run() before the game plays it,
@@ -128,6 +146,12 @@ private:
     // Between frames: the desktop's own controls and the pause they may have changed.
     void handleDesktopControls(const std::vector<Control>& desktop);
     void setFullscreen(bool on);
+    // The key or button the settings screen waited for; Escape keeps the old one.
+    void remapTo(const std::string& name);
+    // The settings' sound levels and render scale take effect.
+    void applySettings();
+    // The settings as they now stand (keys, window) go to be saved.
+    void keepSettings();
     // Puts the frame drawn last on show, if it is not yet.
     void showDrawnFrame();
     void capture();

@@ -294,6 +294,20 @@ TEST_F(PlayCommand, AnInputScriptPlaysTheHeadlessGameInTheWindowAndTakesItsPictu
     EXPECT_NE(sailing, rescued) << "two moments of the game, two pictures";
 }
 
+// The designer overlay only reads the game: into the ice and well into the sinking (whose
+// timeline it follows), the game with it shown is the headless one.
+TEST_F(PlayCommand, TheDesignerOverlayChangesNothingTheGameDoes) {
+    const std::string args = "--scene ICEBERG --input " + demo("crash") + " --seconds 75 --prefs :memory:";
+    const fs::path windowTrace = dir_ / "window.trace", headlessTrace = dir_ / "headless.trace";
+    const Result window = run(play(args + " --overlay --fast --trace " + windowTrace.string()));
+    ASSERT_EQ(window.code, 0) << window.output;
+    const Result headless = run(std::string(VALDORA_BINARY) + " run " + args + " --trace " + headlessTrace.string());
+    ASSERT_EQ(headless.code, 0) << headless.output;
+    const std::string trace = slurp(windowTrace);
+    EXPECT_EQ(trace, slurp(headlessTrace));
+    EXPECT_NE(trace.find(R"("ev":"material")"), std::string::npos) << "the lights' steps ran";
+}
+
 // xdotool moves the display's own pointer and types on its keyboard, so the game gets its
 // input the way a player's reaches it: X, SDL, the pointer feed and the on-screen interface.
 TEST_F(PlayCommand, AGamePlayedInTheWindowIsRecordedAndReplaysHeadlessByteForByte) {
