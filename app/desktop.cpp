@@ -141,6 +141,9 @@ int playInWindow(const PlayOptions& o) {
             };
     } else {
         options.settings.window = {};
+        // A run that is not a player's shows the first level's hint only when asked to by
+        // a settings file of its own.
+        if (o.settingsPath.empty()) options.settings.steeringHintSeen = true;
     }
     options.offscreenOk = o.frames > 0 || (driver && o.fast);
     // A player's game and a driven one at its own pace wait for the display between frames;

@@ -29,6 +29,7 @@
 #include "frontend/shell/frame_stats.h"
 #include "frontend/shell/render_scale_governor.h"
 #include "frontend/sound/sound_player.h"
+#include "frontend/ui/caption_board.h"
 #include "frontend/ui/designer_overlay.h"
 #include "frontend/ui/desktop_panels.h"
 #include "frontend/ui/device_feed.h"
@@ -126,6 +127,7 @@ struct DesktopFrontEnd::Impl {
     engine::Vec2 padPointer{0.0f};  // where a key's pad was last seen
     PlayerSettings settings;
     std::function<void(const PlayerSettings&)> saveSettings;
+    std::unique_ptr<CaptionBoard> captions;
     std::optional<RemapRequest> remap;  // the settings screen waits for a key or button
     std::string remapMessage;
     Screen lastScreen = Screen::Game;
@@ -294,7 +296,9 @@ DesktopFrontEnd::DesktopFrontEnd(engine::Application& app, FrontEndOptions optio
     applySettings();
     if (m.settings.window.fullscreen) setFullscreen(true);
 
-    app_.audio().keepQueue(m.sound->hasDevice());
+    m.captions = std::make_unique<CaptionBoard>(options.looks);
+    // Kept with or without a device: what is heard is also shown.
+    app_.audio().keepQueue(true);
     app_.afterFrame = [this] { afterGameFrame(); };
 }
 
@@ -374,6 +378,18 @@ void DesktopFrontEnd::remapTo(const std::string& name) {
         std::string(infoOf(r.control).title) + " is now " + (keyboard ? keyTitle(name) : padButtonTitle(name)) + ".";
 }
 
+bool DesktopFrontEnd::hintShowing() const {
+    const engine::Scene* scene = app_.scene();
+    return !impl_->settings.steeringHintSeen && scene && !scene->findAllByTag(infoOf(Control::Forward).padTag).empty();
+}
+
+void DesktopFrontEnd::dismissHint() {
+    Impl& m = *impl_;
+    if (!hintShowing()) return;
+    m.settings.steeringHintSeen = true;
+    if (m.saveSettings) m.saveSettings(m.settings);
+}
+
 void DesktopFrontEnd::drawPanels() {
     Impl& m = *impl_;
     const engine::Vec2 reference = app_.config().screenSize;
@@ -386,6 +402,8 @@ void DesktopFrontEnd::drawPanels() {
         draw->AddText(ImGui::GetFont(), pixels, ImVec2(at.x + 1, at.y + 1), IM_COL32(0, 0, 0, 200), fps.c_str());
         draw->AddText(ImGui::GetFont(), pixels, at, IM_COL32(255, 255, 255, 255), fps.c_str());
     }
+    if (m.settings.captions) m.captions->draw(look.box, look.textPixels(), app_.time().now);
+    if (hintShowing()) drawSteeringHint(look, m.router.keys());
     const Screen screen = driver_ ? driver_->screen() : m.router.screen();
     if (screen == Screen::Game) return;
     PanelChoice choice = PanelChoice::None;
@@ -468,7 +486,12 @@ void DesktopFrontEnd::afterGameFrame() {
 
 void DesktopFrontEnd::afterGameFrameWork() {
     Impl& m = *impl_;
-    m.sound->play(app_.audio().drain());
+    const std::vector<engine::Audio::Play> plays = app_.audio().drain();
+    m.captions->heard(plays, app_.time().now);
+    // The hint goes at the player's first input in its level: a press, a click, a key.
+    const engine::Input& input = app_.input();
+    if (input.pointerHeld() || input.escapeWentDown() || !input.uiEvents().empty()) dismissHint();
+    m.sound->play(plays);
     // One look at the steered ship a frame serves the hum, the wake and the telegraph.
     const std::optional<ShipState> ship = app_.scene() ? readShipState(*app_.scene()) : std::nullopt;
     m.sound->update(app_.scene(), ship, app_.time().now);
@@ -630,6 +653,7 @@ uint64_t DesktopFrontEnd::run(const RunLimits& limits) {
                 remapTo(name && std::string(name) == "back" ? "pad:back" : (name ? name : "pad:back"));
                 continue;
             }
+            if (e.type == SDL_KEYDOWN || e.type == SDL_CONTROLLERBUTTONDOWN) dismissHint();
             m.devices->handle(e, m.router, m.overlay->typing());
             // A player who leaves the window finds the game where it was (a timed run of
             // frames, a screenshot, has no player to leave).

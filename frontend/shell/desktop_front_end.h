@@ -146,6 +146,9 @@ private:
     // Between frames: the desktop's own controls and the pause they may have changed.
     void handleDesktopControls(const std::vector<Control>& desktop);
     void setFullscreen(bool on);
+    // The steering hint shows in a level with pads until the player's first input there.
+    bool hintShowing() const;
+    void dismissHint();
     // The key or button the settings screen waited for; Escape keeps the old one.
     void remapTo(const std::string& name);
     // The settings' sound levels and render scale take effect.

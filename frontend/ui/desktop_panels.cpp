@@ -146,6 +146,38 @@ PanelChoice drawHelpPanel(const PanelLook& look, const KeyMap& keys, const KeyMa
     return choice;
 }
 
+void drawSteeringHint(const PanelLook& look, const KeyMap& keys) {
+    std::string arrows;
+    for (const Control c : {Control::Forward, Control::Left, Control::Back, Control::Right}) {
+        std::string one;
+        for (const std::string& n : keys.namesFor(c)) one += (one.empty() ? "" : "/") + keyTitle(n);
+        if (!one.empty()) arrows += (arrows.empty() ? "" : ", ") + one;
+    }
+    const std::string text =
+        "How to steer: tap or hold the four pads around the ship (each arrow shows its way), "
+        "or hold the keys " +
+        arrows + ", or the gamepad's stick or d-pad. F1 shows every control.";
+    const float t = look.textPixels();
+    const float width = std::min(look.box.width * 0.7f, t * 26.0f);
+    ImGui::SetNextWindowPos(ImVec2(look.box.x + look.box.width * 0.5f, look.box.y + look.box.height * 0.14f),
+                            ImGuiCond_Always, ImVec2(0.5f, 0.0f));
+    // Wrapped text of a known width: its height follows from the font, no fitting needed.
+    const float wrapped = ImGui::GetFont()->CalcTextSizeA(t, FLT_MAX, width - 2.0f * t, text.c_str()).y;
+    ImGui::SetNextWindowSize(ImVec2(width, wrapped + 1.8f * t), ImGuiCond_Always);
+    ImGui::PushStyleColor(ImGuiCol_WindowBg, ImVec4(0.0f, 0.0f, 0.0f, 0.85f));
+    ImGui::PushStyleColor(ImGuiCol_Border, ImVec4(1.0f, 0.84f, 0.0f, 1.0f));
+    ImGui::PushStyleVar(ImGuiStyleVar_WindowPadding, ImVec2(t, t * 0.8f));
+    ImGui::PushStyleVar(ImGuiStyleVar_WindowBorderSize, 2.0f);
+    ImGui::Begin("##hint", nullptr, kPanelFlags | ImGuiWindowFlags_NoInputs | ImGuiWindowFlags_NoScrollbar);
+    ImGui::SetWindowFontScale(t / ImGui::GetFont()->FontSize);
+    ImGui::PushTextWrapPos(0.0f);
+    ImGui::TextUnformatted(text.c_str());
+    ImGui::PopTextWrapPos();
+    ImGui::End();
+    ImGui::PopStyleVar(2);
+    ImGui::PopStyleColor(2);
+}
+
 PanelChoice drawSettingsPanel(const PanelLook& look, PlayerSettings& s, std::optional<RemapRequest>& remap,
                               const std::string& remapMessage, bool gpu) {
     PanelChoice choice = PanelChoice::None;

@@ -26,6 +26,10 @@ PanelChoice drawPausePanel(const PanelLook& look, bool menuShown);
 // Every control with its keys and gamepad buttons, and the mouse; Back closes it.
 PanelChoice drawHelpPanel(const PanelLook& look, const KeyMap& keys, const KeyMap& pad);
 
+// The first ice level's hint on how to steer, at the top of the game's box; it does not
+// pause the game and goes at the player's first input.
+void drawSteeringHint(const PanelLook& look, const KeyMap& keys);
+
 // The settings screen edits `settings` in place (Changed when it did). A control's
 // "Change" asks for the next key or button: `remap` then names the control and device, and
 // `remapMessage` is what became of the last one (a key in use elsewhere is refused there).
