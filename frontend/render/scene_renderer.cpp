@@ -12,6 +12,7 @@
 #include "frontend/base/ship_state.h"
 #include "frontend/gl/gpu_mesh.h"
 #include "frontend/gl/shader_program.h"
+#include "frontend/render/coarse_builds.h"
 #include "frontend/render/particle_batch.h"
 #include "frontend/render/sea_surface.h"
 #include "frontend/render/solid_batch.h"
@@ -21,19 +22,6 @@ namespace frontend {
 namespace {
 
 constexpr std::size_t kWholeMesh = static_cast<std::size_t>(-1);
-// An object whose bounding sphere is seen less than so many pixels across is drawn with a
-// coarser build: round shapes of at most so many segments (and hulls with fewer points down
-// their sides). Each keeps a facet's chord within about a pixel of the true curve, so the
-// switch from one to the next does not show, and a software renderer pays for every triangle.
-struct CoarseBuild {
-    float belowPixels;
-    int roundSegments;
-};
-// No step sits above 24 pixels: separate objects nested in one another (a funnel's lit band
-// round its black top) pass from one build to the next at different distances, and where
-// their facets differ the inner one shows through; at that size it no longer does.
-constexpr CoarseBuild kCoarseBuilds[] = {{24.0f, 8}, {8.0f, 5}};
-constexpr std::size_t kBuilds = 1 + std::size(kCoarseBuilds);  // the full build first
 
 // A triangle that covers the screen, made from the vertex number alone. It lies on the far
 // plane and is drawn after everything solid, so it is shaded only where nothing else is.
@@ -234,8 +222,7 @@ const GpuMesh& SceneRenderer::mesh(const std::string& name, uint32_t object, std
         const bool first = std::none_of(slots.begin(), slots.end(), [](const auto& m) { return m != nullptr; });
         std::string problem;
         const nlohmann::json* look = looks_ ? looks_(engine::AssetKind::Mesh, name) : nullptr;
-        const MeshData data =
-            buildMesh(look, problem, variant, build == 0 ? 0 : kCoarseBuilds[build - 1].roundSegments);
+        const MeshData data = buildMesh(look, problem, variant, coarseSegments(build));
         if (!problem.empty() && warn_ && first) warn_("mesh \"" + name + "\" " + (look ? "look data: " : "") + problem);
         slot = std::make_unique<GpuMesh>(gl_, data);
     }
@@ -317,9 +304,21 @@ void SceneRenderer::collect(const engine::Scene& scene, const FrameLight& light)
         const float radius = 0.5f * glm::length(full.size() * glm::abs(scale));
         if (!mayShow(light, centre, radius)) continue;
         const float distance = glm::distance(eye, centre);
-        std::size_t build = 0;
-        for (const CoarseBuild& coarse : kCoarseBuilds)
-            if (radius < 0.5f * coarse.belowPixels * light.pixelAngle * distance) ++build;
+        float chosenBy = radius, chosenFrom = distance;
+        if (const engine::GameObject* parent = o.parent()) {
+            const auto* shell = parent->getComponent<engine::MeshRenderer>();
+            if (shell && shell->isLive() && shell->mesh() && shell->mesh().name != options_.seaMesh) {
+                const glm::vec3 parentScale = lossyScale(*parent);
+                const GpuMesh& outer = mesh(shell->mesh().name, parent->id().index);
+                const glm::vec3 parentCentre = parent->position() + parent->rotation() * (outer.centre() * parentScale);
+                const float parentRadius = 0.5f * glm::length(outer.size() * glm::abs(parentScale));
+                if (switchesWithParent(radius, centre, parentRadius, parentCentre)) {
+                    chosenBy = parentRadius;
+                    chosenFrom = glm::distance(eye, parentCentre);
+                }
+            }
+        }
+        const std::size_t build = coarseBuildFor(chosenBy, light.pixelAngle, chosenFrom);
         const GpuMesh& m = build == 0 ? full : mesh(renderer->mesh().name, o.id().index, build);
         const glm::mat3 normal = glm::transpose(glm::inverse(glm::mat3(model)));
         const auto own = renderer->ownFloats().find(options_.fadeProperty);
