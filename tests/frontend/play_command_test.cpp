@@ -210,6 +210,10 @@ TEST_F(PlayCommand, RefusesWhatItCannotPlay) {
          "T:FILE"},
         {"pictures of a live game", play("--scene Menu --screenshot-at 1:x.png"), 2, "needs --input or --replay"},
         {"drawing from a moment of a live game", play("--scene Menu --draw-from 1"), 2, "needs --input or --replay"},
+        // A reload in place is nothing a replay could play again.
+        {"recording while the level data may reload", play("--scene Menu --watch-levels --record x.replay"), 2,
+         "excludes"},
+        {"the liner's pose kept with nothing to reload", play("--scene Menu --keep-pose"), 2, "requires"},
         {"drawing from a moment that is not one", play("--input " + demo("skip") + " --draw-from nan"), 2,
          "--draw-from"},
         {"a damaged replay", "echo '{}' > " + (dir_ / "r").string() + "; " + play("--replay " + (dir_ / "r").string()),
