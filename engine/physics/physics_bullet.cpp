@@ -240,8 +240,14 @@ void DynamicsWorld::createPredictiveContacts(btScalar) {
 btScalar Solver::solveGroup(btCollisionObject** bodies, int numBodies, btPersistentManifold** manifolds,
                             int numManifolds, btTypedConstraint** constraints, int numConstraints,
                             const btContactSolverInfo& info, btIDebugDraw* debugDrawer, btDispatcher* dispatcher) {
+    // A manifold without points (two boats side by side, not yet touching) gives the solver
+    // no row; all it would do is draw its bodies into the solver, which then works their
+    // velocities out as settleFree does. So only manifolds with points count as meeting.
+    touching.clear();
     met.clear();
     for (int i = 0; i < numManifolds; ++i) {
+        if (manifolds[i]->getNumContacts() == 0) continue;
+        touching.push_back(manifolds[i]);
         met.push_back(manifolds[i]->getBody0());
         met.push_back(manifolds[i]->getBody1());
     }
@@ -258,10 +264,10 @@ btScalar Solver::solveGroup(btCollisionObject** bodies, int numBodies, btPersist
         else
             kept.push_back(bodies[i]);
     }
-    if (kept.empty() && numManifolds == 0 && numConstraints == 0) return 0;
-    return btSequentialImpulseConstraintSolver::solveGroup(kept.data(), static_cast<int>(kept.size()), manifolds,
-                                                           numManifolds, constraints, numConstraints, info, debugDrawer,
-                                                           dispatcher);
+    if (kept.empty() && touching.empty() && numConstraints == 0) return 0;
+    return btSequentialImpulseConstraintSolver::solveGroup(kept.data(), static_cast<int>(kept.size()), touching.data(),
+                                                           static_cast<int>(touching.size()), constraints,
+                                                           numConstraints, info, debugDrawer, dispatcher);
 }
 
 bool PairFilter::needBroadphaseCollision(btBroadphaseProxy* a, btBroadphaseProxy* b) const {
