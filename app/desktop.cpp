@@ -4,15 +4,20 @@
 #include <iostream>
 #include <memory>
 
+#include "app/folder_watcher.h"
 #include "app/game_start.h"
+#include "app/level_reloader.h"
 #include "app/replay_frames.h"
 #include "app/replay_recorder.h"
 #include "app/window_driver.h"
 #include "engine/level/level_library.h"
 #include "engine/world/application.h"
 #include "engine/world/scene.h"
+#include "frontend/controls/settings_file.h"
 #include "frontend/shell/desktop_front_end.h"
 #include "frontend/shell/frame_stats.h"
+#include "liner/SinkingTimeline.h"
+#include "liner/UserControl.h"
 #include "menus/vocabulary.h"
 
 namespace valdora {
@@ -28,6 +33,29 @@ std::string startingScene(const engine::LevelLibrary& library, const std::string
     const std::vector<std::string> names = library.sceneNames();
     const bool hasMenu = std::find(names.begin(), names.end(), scenes::Menu) != names.end();
     return hasMenu ? scenes::Menu : scenes::Iceberg;
+}
+
+// Where the liner's sinking has got to, for the designer overlay.
+std::optional<frontend::TimelineProgress> sinkingProgress(const engine::Scene& scene) {
+    for (const auto& object : scene.objects()) {
+        if (!object->activeInHierarchy()) continue;
+        const auto* control = object->getComponent<UserControl>();
+        if (!control || !control->Valdora) continue;
+        const std::optional<UserControl::TimelinePlace> place = control->timelinePlace();
+        if (!place) return std::nullopt;
+        const std::vector<TimelineStep>& steps = SinkingTimeline::steps();
+        frontend::TimelineProgress p;
+        p.step = place->step;
+        p.steps = steps.size();
+        p.ranAt = place->ranAt;
+        p.what = SinkingTimeline::summary(steps[place->step]);
+        if (!steps[place->step].last() && place->step + 1 < steps.size()) {
+            p.nextAt = place->ranAt + steps[place->step].wait;
+            p.nextWhat = SinkingTimeline::summary(steps[place->step + 1]);
+        }
+        return p;
+    }
+    return std::nullopt;
 }
 
 }  // namespace
@@ -47,6 +75,17 @@ int playInWindow(const PlayOptions& o) {
     if (!start.openTrace(o.tracePath)) {
         std::cerr << "valdora play: cannot write the trace to " << o.tracePath << "\n";
         return kDesktopBadCommandLine;
+    }
+    // The player's settings; a damaged file is kept aside and the defaults play.
+    const std::string settingsPath = o.settingsPath.empty() ? frontend::SettingsFile::userPath() : o.settingsPath;
+    frontend::SettingsFile::Loaded settings;
+    if (!settingsPath.empty()) settings = frontend::SettingsFile(settingsPath).load();
+    if (settings.message) std::cerr << "valdora play: " << *settings.message << "\n";
+    RunOptions script;
+    if (o.script) {
+        script = *o.script;
+        script.keys = settings.settings.keys;
+        script.pad = settings.settings.pad;
     }
     engine::LevelLibrary& library = start.game().library();
     engine::Application& app =
@@ -68,7 +107,7 @@ int playInWindow(const PlayOptions& o) {
 
     std::unique_ptr<FrameSource> source;
     if (replay) source = std::make_unique<ReplayFrames>(app, *replay, o.replayPath);
-    if (o.script) source = std::make_unique<ScriptedFrames>(app, *o.script);
+    if (o.script) source = std::make_unique<ScriptedFrames>(app, script);
     std::unique_ptr<WindowDriver> driver;
     if (source) driver = std::make_unique<WindowDriver>(*source, o.pictures, !o.fast, o.shrink, o.drawFrom);
 
@@ -78,14 +117,42 @@ int playInWindow(const PlayOptions& o) {
     options.renderer.fadeProperty = material::Transparency;
     options.renderer.seaTag = tags::SeaSurface;
     options.renderer.seaMesh = kSeaMesh;
-    options.multisamples =
-        o.tuning.multisamples < 0 ? frontend::FrontEndOptions::kAutoMultisamples : o.tuning.multisamples;
-    options.renderScale =
-        o.tuning.renderScale < 0.0f ? frontend::FrontEndOptions::kAutoRenderScale : o.tuning.renderScale;
+    // The command line's choice, else the player's, else the renderer's.
+    const frontend::PlayerSettings& player = settings.settings;
+    options.multisamples = o.tuning.multisamples >= 0 ? o.tuning.multisamples
+                           : player.smoothing         ? *player.smoothing
+                                                      : frontend::FrontEndOptions::kAutoMultisamples;
+    options.renderScale = o.tuning.renderScale >= 0.0f ? o.tuning.renderScale
+                          : player.renderScale         ? *player.renderScale
+                                                       : frontend::FrontEndOptions::kAutoRenderScale;
+    options.settings = player;
+    // Only a player's own game opens where the last one was and keeps what was changed; a
+    // driven or timed run is the same window every time and leaves the file alone.
+    const bool live = !driver && o.frames == 0;
+    if (live) {
+        options.width = player.window.width;
+        options.height = player.window.height;
+        options.x = player.window.x;
+        options.y = player.window.y;
+        if (!settingsPath.empty())
+            options.saveSettings = [settingsPath](const frontend::PlayerSettings& s) {
+                if (const auto refused = frontend::SettingsFile(settingsPath).save(s))
+                    std::cerr << "valdora play: the settings could not be saved: " << *refused << "\n";
+            };
+    } else {
+        options.settings.window = {};
+        // A run that is not a player's shows the first level's hint only when asked to by
+        // a settings file of its own.
+        if (o.settingsPath.empty()) options.settings.steeringHintSeen = true;
+    }
     options.offscreenOk = o.frames > 0 || (driver && o.fast);
     // A player's game and a driven one at its own pace wait for the display between frames;
     // a script of more frames a second than a display shows is drawn flat out all the same.
     options.paced = o.frames == 0 && (!driver || (!o.fast && (!o.script || o.script->fps <= kDisplayHz)));
+    options.designerOverlay = o.designerOverlay;
+    options.timeline = sinkingProgress;
+    std::unique_ptr<FolderWatcher> watcher;
+    if (o.watchLevels) watcher = std::make_unique<FolderWatcher>(o.scenesDir);
     int code = kDesktopDone;
     try {
         frontend::DesktopFrontEnd window(app, std::move(options));
@@ -95,13 +162,22 @@ int playInWindow(const PlayOptions& o) {
         limits.seconds = o.seconds;
         limits.captureLast = !o.screenshot.empty();
         limits.driver = driver.get();
+        std::unique_ptr<LevelReloader> reloader;
+        if (watcher) {
+            LevelReloader::Display shown{[&window](const std::string& problem) { window.showProblem(problem); },
+                                         [&window] { window.forgetLooks(); }};
+            reloader = std::make_unique<LevelReloader>(app, library, *watcher, o.keepPose, &std::cerr, shown);
+            limits.betweenFrames = [&reloader] { reloader->poll(); };
+        }
         frontend::FrameStats stats;
         if (o.tuning.stats) limits.stats = &stats;
         window.run(limits);
         if (o.tuning.stats) {
             std::cout << "stats: scene=" << (app.scene() ? app.scene()->name() : first) << " renderer=\""
                       << window.rendererName() << "\" multisamples=" << window.multisamples()
-                      << " render_scale=" << window.renderScale() << "\n";
+                      << " render_scale=" << window.renderScale()
+                      << " lowest_render_scale=" << window.lowestRenderScale()
+                      << " render_scale_changes=" << window.renderScaleChanges() << "\n";
             stats.report(std::cout);
         }
         if (!o.screenshot.empty() && !frontend::savePng(o.screenshot, shrunk(window.lastFrame(), o.shrink))) {
@@ -133,7 +209,6 @@ int playInWindow(const PlayOptions& o) {
     if (!start.finishTrace()) code = kDesktopOutputFailed;
     return code;
 }
-
 
 }  // namespace valdora
 

@@ -48,7 +48,14 @@ struct PlayOptions {
     std::optional<double> drawFrom;
     std::string tracePath;  // "-" for standard output
     std::string recordPath;
+    // The player's settings file; empty: the user's own (see frontend::SettingsFile).
+    std::string settingsPath;
     WindowTuning tuning;
+    // The level designer's loop: reload on save (keeping the liner's place when asked), and
+    // the overlay of what the physics sees shown from the start.
+    bool watchLevels = false;
+    bool keepPose = false;
+    bool designerOverlay = false;
 };
 
 // Loads the window's module next to the executable and plays in it; without the module (a

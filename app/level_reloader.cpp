@@ -24,8 +24,8 @@ bool sameFolder(const fs::path& a, const fs::path& b) {
 }  // namespace
 
 LevelReloader::LevelReloader(engine::Application& app, engine::LevelLibrary& library, FolderWatcher& watcher,
-                             bool keepPose, std::ostream* log)
-    : app_(app), library_(library), watcher_(watcher), keepPose_(keepPose), log_(log) {}
+                             bool keepPose, std::ostream* log, Display display)
+    : app_(app), library_(library), watcher_(watcher), keepPose_(keepPose), log_(log), display_(std::move(display)) {}
 
 bool LevelReloader::usedByScene(const fs::path& file, const std::string& scene) const {
     if (file.extension() != ".json") return false;
@@ -62,6 +62,7 @@ LevelReloader::Outcome LevelReloader::poll() {
         const bool news = problem_ != e.what();
         problem_ = e.what();
         if (log_ && news) *log_ << problem_ << "\n";
+        if (display_.showProblem) display_.showProblem(problem_);
         return Outcome::Refused;
     }
     SceneMemory memory = SceneMemory::of(*scene, keepPose_);
@@ -72,6 +73,8 @@ LevelReloader::Outcome LevelReloader::poll() {
     if (log_ && !problem_.empty()) *log_ << "valdora play: " << name << " is sound again\n";
     problem_.clear();
     assetsChanged_ = assets;
+    if (display_.showProblem) display_.showProblem(problem_);
+    if (assets && display_.forgetLooks) display_.forgetLooks();
     if (log_) *log_ << "valdora play: reloaded " << name << "\n";
     return Outcome::Reloaded;
 }

@@ -1,5 +1,6 @@
 #pragma once
 #include <filesystem>
+#include <functional>
 #include <iosfwd>
 #include <optional>
 #include <set>
@@ -25,9 +26,15 @@ class FolderWatcher;
 class LevelReloader {
 public:
     enum class Outcome { Nothing, Reloaded, Refused };
+    // What a window shows of it: the problem of a refused save (empty once mended), and a
+    // call when the looks of assets.json must be read again.
+    struct Display {
+        std::function<void(const std::string&)> showProblem;
+        std::function<void()> forgetLooks;
+    };
 
     LevelReloader(engine::Application& app, engine::LevelLibrary& library, FolderWatcher& watcher, bool keepPose,
-                  std::ostream* log = nullptr);
+                  std::ostream* log = nullptr, Display display = {});
 
     // Between frames: looks for saves, and acts on them at the first look that finds no more.
     Outcome poll();
@@ -45,6 +52,7 @@ private:
     FolderWatcher& watcher_;
     bool keepPose_;
     std::ostream* log_;
+    Display display_;
     std::string problem_;
     bool assetsChanged_ = false;
     std::set<std::filesystem::path> pending_;   // saves not acted on yet

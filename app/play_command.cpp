@@ -60,7 +60,9 @@ PlayCommand::PlayCommand(CLI::App& cli) {
                                      "stays so)")
                           ->check(finiteNumber(0.0, kMaxRunSeconds));
     cmd.add_option("--trace", o.tracePath, "Trace file, or - for standard output");
-    cmd.add_option("--record", o.recordPath, "Record the game to this replay file");
+    auto* record = cmd.add_option("--record", o.recordPath, "Record the game to this replay file");
+    cmd.add_option("--settings", o.settingsPath,
+                   "The player's settings file (default: settings.json in the user's config folder)");
     cmd.add_flag("--stats", o.tuning.stats,
                  "At exit, print frames per second, CPU time, draw calls and triangles per frame");
     cmd.add_option("--multisamples", o.tuning.multisamples,
@@ -70,7 +72,18 @@ PlayCommand::PlayCommand(CLI::App& cli) {
                    "The 3D scene's share of the window's resolution, 0.25 to 1; the interface stays at full "
                    "(default: 1 on a GPU, less in software, as --stats tells)")
         ->check(finiteNumber(0.25, 1.0));
+    auto* watch = cmd.add_flag("--watch-levels", o.watchLevels,
+                               "Reload the scene in place when a level-data file it uses is saved and passes the "
+                               "checks; a file that does not is shown with its problem until it is mended");
+    // A reload is no input a replay could play again, so a recording would go astray.
+    watch->excludes(record);
+    cmd.add_flag("--keep-pose", o.keepPose, "With --watch-levels: a reload keeps the liner where it got to")
+        ->needs(watch);
+    cmd.add_flag("--overlay", o.designerOverlay,
+                 "Show the designer overlay from the start (colliders, velocities, what is under the pointer, the "
+                 "timeline's step); F3 shows and hides it");
     cmd.add_option("--replay", o.replayPath, "Replay a recorded game in the window")
+        ->excludes(watch)
         ->check(noDeviceOrPipe())
         ->excludes(scene)
         ->excludes(input)

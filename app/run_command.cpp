@@ -11,6 +11,7 @@
 #include "app/pose_watch.h"
 #include "app/replay_frames.h"
 #include "engine/world/application.h"
+#include "frontend/controls/settings_file.h"
 
 namespace valdora {
 
@@ -30,6 +31,9 @@ RunCommand::RunCommand(CLI::App& cli) {
     auto* seed =
         cmd.add_option("--seed", options_.seed, "Seed of the game's random draws")->check(wholeNumber(0, UINT64_MAX));
     auto* prefs = cmd.add_option("--prefs", prefsPath_, "Preference store file (default: the user's data folder)");
+    auto* settings = cmd.add_option("--settings", settingsPath_,
+                                    "The player's settings file whose key map the script's keys use (default: "
+                                    "the default keys)");
     cmd.add_option("--trace", tracePath_, "Trace file, or - for standard output");
     cmd.add_option("--watch", watch_, "Trace the pose of these objects every frame")
         ->type_name("PATH[,PATH...]")
@@ -43,7 +47,8 @@ RunCommand::RunCommand(CLI::App& cli) {
         ->excludes(until)
         ->excludes(fps)
         ->excludes(seed)
-        ->excludes(prefs);
+        ->excludes(prefs)
+        ->excludes(settings);
 }
 
 bool RunCommand::chosen() const { return static_cast<bool>(*command_); }
@@ -68,6 +73,13 @@ int RunCommand::run(const std::string& scenesDir) {
         }
     }
     if (!untilScene_.empty()) options_.untilScene = untilScene_;
+    if (!settingsPath_.empty()) {
+        // A damaged file is kept aside and the game goes on with the defaults, as in the window.
+        const frontend::SettingsFile::Loaded loaded = frontend::SettingsFile(settingsPath_).load();
+        if (loaded.message) std::cerr << "valdora run: " << *loaded.message << "\n";
+        options_.keys = loaded.settings.keys;
+        options_.pad = loaded.settings.pad;
+    }
     options_.watch = PoseWatch::splitPaths(watch_);
     return play(start);
 }

@@ -26,7 +26,7 @@ private:
 
     CLI::App* command_ = nullptr;
     RunOptions options_;
-    std::string inputPath_, prefsPath_, tracePath_, untilScene_, replayPath_, watch_;
+    std::string inputPath_, prefsPath_, tracePath_, untilScene_, replayPath_, watch_, settingsPath_;
 };
 
 }  // namespace valdora

@@ -18,11 +18,8 @@ uint64_t playAll(engine::Application& app, FrameSource& source) {
 }
 
 ScriptedFrames::ScriptedFrames(engine::Application& app, const RunOptions& options)
-    : ScriptedFrames(app, options, frontend::ControlRouter()) {}
-
-ScriptedFrames::ScriptedFrames(engine::Application& app, const RunOptions& options, frontend::ControlRouter router)
     : app_(app),
-      input_(app, options.input, std::move(router)),
+      input_(app, options.input, frontend::ControlRouter(options.keys, options.pad)),
       fps_(options.fps),
       // Kept as a double: a count past what an integer holds simply never ends the run.
       maxFrames_(std::floor(options.seconds * options.fps + 0.5)),

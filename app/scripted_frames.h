@@ -20,13 +20,14 @@ struct RunOptions {
     double fps = 60.0;
     uint64_t seed = 1;
     std::vector<std::string> watch;  // object paths whose pose is traced every frame
+    // What the script's keys and gamepad buttons do (the player's settings, or the defaults).
+    frontend::KeyMap keys = frontend::KeyMap::defaults(frontend::KeyMap::Device::Keyboard);
+    frontend::KeyMap pad = frontend::KeyMap::defaults(frontend::KeyMap::Device::Gamepad);
 };
 
 class ScriptedFrames : public FrameSource {
 public:
     ScriptedFrames(engine::Application& app, const RunOptions& options);
-    // Keys and gamepad buttons through `router`'s maps (the player's settings).
-    ScriptedFrames(engine::Application& app, const RunOptions& options, frontend::ControlRouter router);
 
     std::optional<double> beginFrame() override;
     frontend::Screen screen() const override { return input_.screen(); }

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <initializer_list>
+#include <iterator>
 
 #include "liner/UserControl.h"
 
@@ -314,6 +315,25 @@ std::vector<TimelineStep> buildSteps() {
 #undef UC
 
 }  // namespace
+
+std::string SinkingTimeline::summary(const TimelineStep& step) {
+    // Verbs by kind, in the order of TimelineAction::Kind.
+    static constexpr const char* kVerbs[] = {"material", "mesh",        "activate",     "deactivate",   "enable",
+                                             "disable",  "release",     "destroy",      "start timer",  "collider off",
+                                             "play",     "play one of", "freeze liner", "time scale 1", "log"};
+    static_assert(std::size(kVerbs) == static_cast<std::size_t>(Kind::Log) + 1, "a verb for every kind");
+    std::string out;
+    for (const TimelineAction& a : step.actions) {
+        std::string part = a.object ? std::string(a.object.name) + ": " : std::string();
+        part += kVerbs[static_cast<int>(a.kind)];
+        for (std::string_view name : {a.material.name, a.mesh.name, a.clip.name, a.clips.name})
+            if (!name.empty()) part += " " + std::string(name);
+        if (a.name && a.kind != Kind::Log) part += std::string(" ") + a.name;
+        if (a.kind == Kind::Log) part += std::string(" \"") + a.name + "\"";
+        out += (out.empty() ? "" : ", ") + part;
+    }
+    return out.empty() ? "nothing" : out;
+}
 
 const std::vector<TimelineStep>& SinkingTimeline::steps() {
     static const std::vector<TimelineStep> table = buildSteps();

@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -62,6 +63,9 @@ public:
     static const std::vector<TimelineStep>& steps();
     // Every UserControl field the steps use, each once, in the order first used.
     static const std::vector<std::string_view>& fieldNames();
+    // What a step does, in short and by the UserControl fields it names ("hull2: material
+    // ShipHulllights2, play EngStop"), for the designer overlay.
+    static std::string summary(const TimelineStep& step);
 };
 
 }  // namespace valdora

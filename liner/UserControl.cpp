@@ -273,7 +273,10 @@ void UserControl::play(const engine::ClipRef& clip) {
 }
 
 engine::Sequence UserControl::LightFilcker() {
-    for (const TimelineStep& step : SinkingTimeline::steps()) {
+    const std::vector<TimelineStep>& steps = SinkingTimeline::steps();
+    for (std::size_t i = 0; i < steps.size(); ++i) {
+        const TimelineStep& step = steps[i];
+        timelinePlace_ = TimelinePlace{i, gameTime()};
         for (const TimelineAction& action : step.actions) perform(action);
         if (step.last()) break;
         co_await wait(step.wait);

@@ -40,6 +40,15 @@ public:
     // drawn from and must not be empty.
     static std::vector<std::string_view> requiredTimelineFields();
 
+    // Where the sinking has got to: the index of the timeline step that ran last (none before
+    // the strike) and the game time it ran at. Read by the designer overlay; the game never
+    // reads it back.
+    struct TimelinePlace {
+        std::size_t step;
+        double ranAt;
+    };
+    std::optional<TimelinePlace> timelinePlace() const { return timelinePlace_; }
+
     // Handling.
     float Speed = 0.0f;             // throttle; negative drives ahead; floor -1100
     float MaxSpeed = 10.0f;         // velocity cap, and the bound below which FORWARD acts
@@ -97,6 +106,7 @@ private:
     bool right = false;
     engine::Camera::Ray ray{engine::Vec3(0.0f), engine::Vec3(0.0f)};
     std::optional<engine::RaycastHit> hit;
+    std::optional<TimelinePlace> timelinePlace_;
 };
 
 }  // namespace valdora

@@ -1,5 +1,6 @@
 #include "menus/EnterName.h"
 
+#include "engine/world/application.h"
 #include "engine/world/fields.h"
 #include "engine/world/game_object.h"
 #include "engine/world/prefs.h"
@@ -31,12 +32,16 @@ void EnterName::start() {
 }
 
 void EnterName::update() {
-    if (username2 != username) prefs().setString(prefkeys::NameStay, username2);
-    username = prefs().getString(prefkeys::PlayerName);
+    // An edit delivered in this frame's interface phase is seen from the next frame on, as if
+    // it had come after this update: this frame still compares and shows what stood before it.
+    const bool editedThisFrame = editFrame_ && *editFrame_ == app().time().frame;
+    if (username2 != (editedThisFrame ? nameBeforeEdit_ : username)) prefs().setString(prefkeys::NameStay, username2);
+    const std::string shown = editedThisFrame ? storedBeforeEdit_ : prefs().getString(prefkeys::PlayerName);
+    if (!editedThisFrame) username = shown;
     Playername1 = findByName(names::Placeholder);
     if (engine::GameObject* placeholder = Playername1.get())
         if (auto* text = placeholder->getComponent<engine::Text>())
-            text->setText(username == Blank ? std::string(kNameHint) : username);
+            text->setText(shown == Blank ? std::string(kNameHint) : shown);
 }
 
 void EnterName::ValueChangeCheck() {
@@ -45,12 +50,19 @@ void EnterName::ValueChangeCheck() {
     if (!typed) return;
     // The typed text sits in the object's text display, or in the field itself when the
     // level data put the field on this object.
+    std::string typedName;
     if (auto* text = typed->getComponent<engine::Text>())
-        username = text->text();
+        typedName = text->text();
     else if (auto* input = typed->getComponent<engine::TextField>())
-        username = input->text();
+        typedName = input->text();
     else
         return;
+    if (!editFrame_ || *editFrame_ != app().time().frame) {
+        editFrame_ = app().time().frame;
+        nameBeforeEdit_ = username;
+        storedBeforeEdit_ = prefs().getString(prefkeys::PlayerName);
+    }
+    username = typedName;
     prefs().setString(prefkeys::PlayerName, username);
     prefs().setString(prefkeys::Winner, username);
 }

@@ -1,4 +1,6 @@
 #pragma once
+#include <cstdint>
+#include <optional>
 #include <string>
 
 #include "engine/world/ref.h"
@@ -15,8 +17,8 @@ public:
 
     // Normal time, the stored name remembered, the name field's end of editing bound here.
     void start() override;
-    // The stored name shown as the field's hint; while it differs from the name the screen
-    // opened with, that one is kept as NameStay.
+    // The stored name shown as the field's hint, from the frame after it was stored; while it
+    // differs from the name the screen opened with, that one is kept as NameStay.
     void update() override;
 
     // The end of editing of the name field; level data may bind other field events here too.
@@ -30,6 +32,10 @@ private:
     std::string Blank;
     engine::ObjectRef Playername1;
     engine::ObjectRef Playername;
+    // The frame whose interface phase delivered the last edit, and what stood before it.
+    std::optional<uint64_t> editFrame_;
+    std::string nameBeforeEdit_;
+    std::string storedBeforeEdit_;
 };
 
 }  // namespace valdora

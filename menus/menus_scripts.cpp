@@ -5,6 +5,7 @@
 #include "menus/BackCompEnable.h"
 #include "menus/DeleteAllPrefs.h"
 #include "menus/EnterName.h"
+#include "menus/EraseRecordsConfirm.h"
 #include "menus/ExitGame.h"
 #include "menus/IceChalangeExit.h"
 #include "menus/IceChallenge.h"
@@ -25,6 +26,7 @@ void registerMenusScripts(engine::ComponentRegistry& registry) {
     registry.add<BackCompEnable>("BackCompEnable");
     registry.add<Preview>("Preview");
     registry.add<EnterName>("EnterName");
+    registry.add<EraseRecordsConfirm>("EraseRecordsConfirm");
     registry.add<TOPSCORE>("TOPSCORE");
     registry.add<TOPSCORE2>("TOPSCORE2");
     registry.add<IceChallengePointsAdd>("IceChallengePointsAdd");

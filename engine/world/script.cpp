@@ -1,5 +1,6 @@
 #include "engine/world/script.h"
 
+#include <limits>
 #include <string>
 
 #include "engine/physics/physics_world.h"
@@ -64,7 +65,7 @@ void Script::log(std::string_view line) { app().log(line); }
 Camera* Script::mainCamera() const { return Camera::main(scene()); }
 
 std::optional<RaycastHit> Script::raycast(const Vec3& origin, const Vec3& direction, LayerMask mask) const {
-    return scene().physics().raycast(origin, direction, mask);
+    return scene().physics().raycast(origin, direction, mask, std::numeric_limits<float>::infinity(), true);
 }
 
 }  // namespace engine

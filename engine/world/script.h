@@ -110,7 +110,9 @@ protected:
 
     // The main camera (first active object with an enabled main Camera) or null.
     Camera* mainCamera() const;
-    // Ray cast of unlimited length against a layer mask; triggers are not hit.
+    // Ray cast of unlimited length against a layer mask: the first collider on its layers,
+    // trigger or solid, as a tap finds what it touched (a control or lifeboat may carry a
+    // trigger). Layers the mask leaves out are passed through, triggers on them included.
     std::optional<RaycastHit> raycast(const Vec3& origin, const Vec3& direction, LayerMask mask) const;
 
 private:

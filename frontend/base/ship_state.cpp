@@ -3,6 +3,7 @@
 #include <string>
 #include <string_view>
 
+#include "engine/physics/collider.h"
 #include "engine/physics/rigid_body.h"
 #include "engine/world/fields.h"
 #include "engine/world/game_object.h"
@@ -43,6 +44,13 @@ public:
     std::string darkHull;                      // the light material of a dead ship
 };
 
+// The object's scale in the world, axis by axis, as its parents multiply it.
+engine::Vec3 worldScale(const engine::GameObject& o) {
+    engine::Vec3 s = o.localScale();
+    for (const engine::GameObject* p = o.parent(); p; p = p->parent()) s *= p->localScale();
+    return s;
+}
+
 }  // namespace
 
 std::optional<ShipState> readShipState(const engine::Scene& scene) {
@@ -59,6 +67,13 @@ std::optional<ShipState> readShipState(const engine::Scene& scene) {
             state.forward = object->forward();
             state.object = object.get();
             if (const auto* body = object->getComponent<engine::RigidBody>()) state.velocity = body->velocity();
+            state.hullCentre = object->position();
+            if (const auto* box = object->getComponent<engine::Collider>();
+                box && box->shape() == engine::Collider::Shape::Box) {
+                const engine::Vec3 scale = glm::abs(worldScale(*object));
+                state.hullCentre = object->position() + object->rotation() * (box->center() * scale);
+                state.hullHalfSize = engine::Vec2(box->size().x * scale.x, box->size().z * scale.z) * 0.5f;
+            }
             if (fields.hull && !fields.darkHull.empty())
                 if (const auto* look = fields.hull->getComponent<engine::MeshRenderer>())
                     state.lightsOut = look->material().name == fields.darkHull;

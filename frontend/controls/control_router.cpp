@@ -24,7 +24,7 @@ bool isPad(Control control) {
 
 bool isDesktopControl(Control control) {
     return control == Control::Pause || control == Control::Fullscreen || control == Control::Mute ||
-           control == Control::Help;
+           control == Control::Help || control == Control::Settings;
 }
 
 std::vector<engine::Button*> shownButtons(const engine::Scene& scene) {
@@ -164,6 +164,7 @@ ControlRouter::Frame ControlRouter::collect(engine::Application& app) {
         frame.pressed.push_back(control);
         if (control == Control::Pause) setPaused(!paused());
         if (control == Control::Help) screen_ = screen_ == Screen::Help ? Screen::Paused : Screen::Help;
+        if (control == Control::Settings) screen_ = screen_ == Screen::Settings ? Screen::Paused : Screen::Settings;
         if (control == Control::Escape && paused()) {
             screen_ = screen_ == Screen::Paused ? Screen::Game : Screen::Paused;
             continue;

@@ -42,6 +42,7 @@ const std::vector<ControlInfo>& controlTable() {
         {Control::Fullscreen, "fullscreen", "Fullscreen", nullptr, {}, {"f11"}, {}},
         {Control::Mute, "mute", "Mute", nullptr, {}, {"f8"}, {}},
         {Control::Help, "help", "Help", nullptr, {}, {"f1"}, {"guide"}},
+        {Control::Settings, "settings", "Settings", nullptr, {}, {"f2"}, {}},
     };
     return table;
 }

@@ -35,6 +35,7 @@ enum class Control {
     Fullscreen,
     Mute,
     Help,
+    Settings,
 };
 
 struct ControlInfo {

@@ -43,6 +43,13 @@ std::optional<std::string> KeyMap::rebind(Control control, const std::string& na
     return bind(control, name);
 }
 
+bool KeyMap::operator==(const KeyMap& other) const {
+    if (device_ != other.device_) return false;
+    for (const ControlInfo& c : controlTable())
+        if (namesFor(c.control) != other.namesFor(c.control)) return false;
+    return true;
+}
+
 void KeyMap::clear(Control control) {
     entries_.erase(std::remove_if(entries_.begin(), entries_.end(), [&](const auto& e) { return e.second == control; }),
                    entries_.end());

@@ -33,7 +33,8 @@ public:
     // In the order they were bound, for the settings file.
     const std::vector<std::pair<std::string, Control>>& entries() const { return entries_; }
 
-    bool operator==(const KeyMap& other) const { return device_ == other.device_ && entries_ == other.entries_; }
+    // The same keys for every control, in the same order for each.
+    bool operator==(const KeyMap& other) const;
 
 private:
     Device device_;

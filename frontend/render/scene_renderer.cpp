@@ -12,7 +12,9 @@
 #include "frontend/base/ship_state.h"
 #include "frontend/gl/gpu_mesh.h"
 #include "frontend/gl/shader_program.h"
+#include "frontend/render/coarse_builds.h"
 #include "frontend/render/particle_batch.h"
+#include "frontend/render/scenery_motion.h"
 #include "frontend/render/sea_surface.h"
 #include "frontend/render/solid_batch.h"
 
@@ -21,19 +23,6 @@ namespace frontend {
 namespace {
 
 constexpr std::size_t kWholeMesh = static_cast<std::size_t>(-1);
-// An object whose bounding sphere is seen less than so many pixels across is drawn with a
-// coarser build: round shapes of at most so many segments (and hulls with fewer points down
-// their sides). Each keeps a facet's chord within about a pixel of the true curve, so the
-// switch from one to the next does not show, and a software renderer pays for every triangle.
-struct CoarseBuild {
-    float belowPixels;
-    int roundSegments;
-};
-// No step sits above 24 pixels: separate objects nested in one another (a funnel's lit band
-// round its black top) pass from one build to the next at different distances, and where
-// their facets differ the inner one shows through; at that size it no longer does.
-constexpr CoarseBuild kCoarseBuilds[] = {{24.0f, 8}, {8.0f, 5}};
-constexpr std::size_t kBuilds = 1 + std::size(kCoarseBuilds);  // the full build first
 
 // A triangle that covers the screen, made from the vertex number alone. It lies on the far
 // plane and is drawn after everything solid, so it is shaded only where nothing else is.
@@ -198,6 +187,12 @@ SceneRenderer::~SceneRenderer() {
     gl_.DeleteVertexArrays(1, &emptyVao_);
 }
 
+void SceneRenderer::forgetLooks() {
+    meshes_.clear();
+    materials_.clear();
+    levelColoursRead_ = false;
+}
+
 void SceneRenderer::applyLevelColours() {
     levelColoursRead_ = true;
     if (!looks_) return;
@@ -228,8 +223,7 @@ const GpuMesh& SceneRenderer::mesh(const std::string& name, uint32_t object, std
         const bool first = std::none_of(slots.begin(), slots.end(), [](const auto& m) { return m != nullptr; });
         std::string problem;
         const nlohmann::json* look = looks_ ? looks_(engine::AssetKind::Mesh, name) : nullptr;
-        const MeshData data =
-            buildMesh(look, problem, variant, build == 0 ? 0 : kCoarseBuilds[build - 1].roundSegments);
+        const MeshData data = buildMesh(look, problem, variant, coarseSegments(build));
         if (!problem.empty() && warn_ && first) warn_("mesh \"" + name + "\" " + (look ? "look data: " : "") + problem);
         slot = std::make_unique<GpuMesh>(gl_, data);
     }
@@ -248,12 +242,12 @@ const MaterialLook& SceneRenderer::material(const std::string& name) {
 }
 
 SceneRenderer::FrameLight SceneRenderer::frameLight(const engine::Scene& scene, const engine::Camera& camera,
-                                                    const ScreenBox& box, float aspect) const {
-    const glm::mat4 view = camera.viewMatrix();
+                                                    const ScreenBox& box, float aspect, const glm::vec3& shake) const {
+    const glm::mat4 view = camera.viewMatrix() * glm::translate(glm::mat4(1.0f), -shake);
     const glm::mat4 projection = camera.projectionMatrix(aspect);
     FrameLight light;
     light.viewProjection = projection * view;
-    light.eye = camera.object().position();
+    light.eye = camera.object().position() + shake;
     light.cameraRight = glm::vec3(view[0][0], view[1][0], view[2][0]);
     light.cameraUp = glm::vec3(view[0][1], view[1][1], view[2][1]);
     light.haze = std::max(camera.farPlane * environment_.hazeShare, 1.0f);
@@ -303,17 +297,33 @@ void SceneRenderer::collect(const engine::Scene& scene, const FrameLight& light)
         if (!options_.seaMesh.empty() && renderer->mesh().name == options_.seaMesh) continue;
         const glm::vec3 scale = lossyScale(o);
         if (scale.x == 0.0f || scale.y == 0.0f || scale.z == 0.0f) continue;
-        const glm::mat4 model = glm::translate(glm::mat4(1.0f), o.position()) * glm::mat4_cast(o.rotation()) *
-                                glm::scale(glm::mat4(1.0f), scale);
+        // Boats afloat and people move a little of their own accord, seen only here.
+        const SceneryMotion::Pose pose = SceneryMotion::at(
+            SceneryMotion::kindOf(renderer->mesh().name, renderer->material().name, o.position().y - light.seaLevel),
+            o.id().index, gameTime_);
+        const glm::mat4 model = glm::translate(glm::mat4(1.0f), o.position() + pose.offset) *
+                                glm::mat4_cast(o.rotation() * pose.turn) * glm::scale(glm::mat4(1.0f), scale);
         const GpuMesh& full = mesh(renderer->mesh().name, o.id().index);
         // Off screen, or sunk below the sea: not drawn at all.
         const glm::vec3 centre = glm::vec3(model * glm::vec4(full.centre(), 1.0f));
         const float radius = 0.5f * glm::length(full.size() * glm::abs(scale));
         if (!mayShow(light, centre, radius)) continue;
         const float distance = glm::distance(eye, centre);
-        std::size_t build = 0;
-        for (const CoarseBuild& coarse : kCoarseBuilds)
-            if (radius < 0.5f * coarse.belowPixels * light.pixelAngle * distance) ++build;
+        float chosenBy = radius, chosenFrom = distance;
+        if (const engine::GameObject* parent = o.parent()) {
+            const auto* shell = parent->getComponent<engine::MeshRenderer>();
+            if (shell && shell->isLive() && shell->mesh() && shell->mesh().name != options_.seaMesh) {
+                const glm::vec3 parentScale = lossyScale(*parent);
+                const GpuMesh& outer = mesh(shell->mesh().name, parent->id().index);
+                const glm::vec3 parentCentre = parent->position() + parent->rotation() * (outer.centre() * parentScale);
+                const float parentRadius = 0.5f * glm::length(outer.size() * glm::abs(parentScale));
+                if (switchesWithParent(radius, centre, parentRadius, parentCentre)) {
+                    chosenBy = parentRadius;
+                    chosenFrom = glm::distance(eye, parentCentre);
+                }
+            }
+        }
+        const std::size_t build = coarseBuildFor(chosenBy, light.pixelAngle, chosenFrom);
         const GpuMesh& m = build == 0 ? full : mesh(renderer->mesh().name, o.id().index, build);
         const glm::mat3 normal = glm::transpose(glm::inverse(glm::mat3(model)));
         const auto own = renderer->ownFloats().find(options_.fadeProperty);
@@ -355,7 +365,6 @@ void SceneRenderer::collectParticles(const engine::GameObject& o, const engine::
     const bool glowing = flying && std::max({m.emission.r, m.emission.g, m.emission.b}) > kGlowingEmission;
     Batch batch;
     batch.emission = m.emission;
-    glm::vec3 sum(0.0f);
     for (double birth : emitter->births()) {
         const float age = static_cast<float>(emitter->clock() - birth);
         const float t = std::clamp(age / lifetime, 0.0f, 1.0f);
@@ -377,15 +386,20 @@ void SceneRenderer::collectParticles(const engine::GameObject& o, const engine::
         const float shade = 1.0f + 0.08f * jitter(birth, 4);
         // The soft edge thins a sprite; a little more of it than a sphere's size keeps the cloud's size.
         batch.sprites.push_back({at, baseSize * size * 1.3f, glm::vec4(glm::vec3(m.color) * shade, alpha)});
-        sum += at;
     }
-    if (batch.sprites.empty()) return;
-    sortFarToNear(batch.sprites, eye);
-    const glm::vec3 centre = sum / static_cast<float>(batch.sprites.size());
+    addSprites(std::move(batch.sprites), batch.emission, eye);
+}
+
+void SceneRenderer::addSprites(std::vector<Sprite> sprites, const glm::vec3& emission, const glm::vec3& eye) {
+    if (sprites.empty()) return;
+    sortFarToNear(sprites, eye);
+    glm::vec3 sum(0.0f);
+    for (const Sprite& s : sprites) sum += s.at;
+    const glm::vec3 centre = sum / static_cast<float>(sprites.size());
     Item item{nullptr,         kWholeMesh,      glm::mat4(1.0f),           glm::mat3(1.0f),
               glm::vec4(1.0f), glm::vec3(0.0f), glm::distance(eye, centre)};
     item.batch = batches_.size();
-    batches_.push_back(std::move(batch));
+    batches_.push_back(Batch{std::move(sprites), emission});
     clear_.push_back(item);
 }
 
@@ -437,15 +451,8 @@ HullFoam SceneRenderer::followShip(const std::optional<ShipState>& ship, double 
     // Another ship, or the same level started again: the old wake is not this ship's.
     if (ship->object != wakeShip_) wake_.clear();
     wakeShip_ = ship->object;
-    // The hull's footprint is its box collider; a ship without one gets a modest one.
-    glm::vec3 centre = ship->position;
-    glm::vec2 halfSize{2.5f, 10.0f};
-    if (const auto* box = ship->object->getComponent<engine::Collider>();
-        box && box->shape() == engine::Collider::Shape::Box) {
-        const glm::vec3 scale = glm::abs(lossyScale(*ship->object));
-        centre = ship->object->position() + ship->object->rotation() * (box->center() * scale);
-        halfSize = glm::vec2(box->size().x * scale.x, box->size().z * scale.z) * 0.5f;
-    }
+    const glm::vec3 centre = ship->hullCentre;
+    const glm::vec2 halfSize = ship->hullHalfSize;
     glm::vec2 forward{ship->forward.x, ship->forward.z};
     const float length = glm::length(forward);
     forward = length > 1e-4f ? forward / length : glm::vec2(0.0f, 1.0f);
@@ -466,6 +473,7 @@ void SceneRenderer::prepare(const engine::Scene* scene, const std::optional<Ship
     p.ready = true;
     p.box = box;
     p.gameTime = gameTime;
+    gameTime_ = gameTime;
     const engine::Camera* camera = scene ? engine::Camera::main(*scene) : nullptr;
     p.camera = camera != nullptr;
     p.sea.reset();
@@ -474,7 +482,7 @@ void SceneRenderer::prepare(const engine::Scene* scene, const std::optional<Ship
         wakeShip_ = nullptr;
         return;
     }
-    p.light = frameLight(*scene, *camera, box, aspect);
+    p.light = frameLight(*scene, *camera, box, aspect, strike_.shake());
     // Shapes wind their outer faces counter-clockwise in the engine's axes, which the view
     // mirrors into GL's: seen from outside they turn clockwise on screen.
     p.frontFace = glm::determinant(glm::mat3(camera->viewMatrix())) < 0.0f ? GL_CW : GL_CCW;
@@ -482,6 +490,10 @@ void SceneRenderer::prepare(const engine::Scene* scene, const std::optional<Ship
 
     // Near to far, so the sea and the sky behind the ship are not shaded at all.
     collect(*scene, light);
+    std::vector<Sprite> spray, ice;
+    strike_.sprites(light.seaLevel, spray, ice);
+    addSprites(std::move(spray), glm::vec3(0.22f, 0.24f, 0.27f), light.eye);
+    addSprites(std::move(ice), glm::vec3(0.26f, 0.28f, 0.31f), light.eye);
     std::stable_sort(solid_.begin(), solid_.end(),
                      [](const Item& a, const Item& b) { return a.distance < b.distance; });
     solids_->clear(light.eye, light.hiddenBelow);

@@ -20,6 +20,7 @@
 #include "frontend/render/particle_batch.h"
 #include "frontend/render/sea_surface.h"
 #include "frontend/render/sky_clock.h"
+#include "frontend/render/strike_effect.h"
 #include "frontend/render/wake_trail.h"
 
 namespace engine {
@@ -76,9 +77,13 @@ public:
     // After every frame, drawn or not: the sky follows the story (see SkyClock).
     void follow(const engine::Scene* scene, const std::optional<ShipState>& ship, double gameTime) {
         sky_.follow(scene, ship, gameTime);
+        strike_.follow(scene, ship, gameTime);
     }
     // What the last draw asked of the GPU.
     const DrawTally& tally() const { return tally_; }
+    // Between frames, when the look data was read anew: meshes, materials and the level's
+    // sky and sea colours are built again from it as they are next needed.
+    void forgetLooks();
 
 private:
     struct Item {
@@ -109,8 +114,9 @@ private:
         float hiddenBelow = -std::numeric_limits<float>::infinity();
         float seaLevel = 0.0f;
     };
-    FrameLight frameLight(const engine::Scene& scene, const engine::Camera& camera, const ScreenBox& box,
-                          float aspect) const;
+    // `shake`: how far the camera is thrown off its place this frame.
+    FrameLight frameLight(const engine::Scene& scene, const engine::Camera& camera, const ScreenBox& box, float aspect,
+                          const glm::vec3& shake) const;
     // Whether a sphere around `centre` could show at all.
     static bool mayShow(const FrameLight& light, const glm::vec3& centre, float radius);
 
@@ -121,6 +127,8 @@ private:
     const MaterialLook& material(const std::string& name);
     void collect(const engine::Scene& scene, const FrameLight& light);
     void collectParticles(const engine::GameObject& object, const engine::MeshRenderer* look, const glm::vec3& eye);
+    // One batch of sprites among the see-through items, sorted far to near.
+    void addSprites(std::vector<Sprite> sprites, const glm::vec3& emission, const glm::vec3& eye);
     void useMeshShader(ShaderProgram& program, const FrameLight& light);
     void drawItems(const std::vector<Item>& items, const FrameLight& light);
     // Follows the steered ship for its foam and wake; no foam when there is none.
@@ -134,6 +142,8 @@ private:
     Environment day_;          // the level's own colours
     Environment environment_;  // this frame's light
     SkyClock sky_;
+    StrikeEffect strike_;
+    double gameTime_ = 0.0;  // of the frame being prepared
     bool levelColoursRead_ = false;
 
     std::unique_ptr<ShaderProgram> skyShader_;

@@ -27,10 +27,14 @@
 #include "frontend/gl/gl_functions.h"
 #include "frontend/gl/scene_target.h"
 #include "frontend/shell/frame_stats.h"
+#include "frontend/shell/render_scale_governor.h"
 #include "frontend/sound/sound_player.h"
+#include "frontend/ui/caption_board.h"
+#include "frontend/ui/designer_overlay.h"
 #include "frontend/ui/desktop_panels.h"
 #include "frontend/ui/device_feed.h"
 #include "frontend/ui/pointer_feed.h"
+#include "frontend/ui/problem_panel.h"
 #include "frontend/ui/telegraph.h"
 #include "frontend/ui/ui_overlay.h"
 
@@ -49,6 +53,8 @@ constexpr double kFastRunDrawShare = 0.1;
 // waiting for work between frames.
 constexpr const char* kPacedSoftwareThreads = "3";
 constexpr int kMallocTrimBytes = 256 * 1024;
+// A game that cannot keep the display's pace gives up at most half the scene's resolution.
+constexpr float kLowestGovernedShare = 0.5f;
 }  // namespace
 
 namespace {
@@ -98,6 +104,8 @@ struct DesktopFrontEnd::Impl {
     bool windowDepth = true;   // false: the scene is always drawn off screen, see the constructor
     float renderScale = 1.0f;  // as last drawn
     float fixedScale = 0.0f;   // the player's choice; 0 picks by renderer and window
+    bool governed = false;     // a game played at the display's pace, without the player's scale
+    std::optional<RenderScaleGovernor> governor;
     bool software = false;
     std::string rendererName;
     std::string failure;
@@ -107,12 +115,23 @@ struct DesktopFrontEnd::Impl {
     uint64_t lastView = 0;                // the camera the target's last page was drawn through
     std::unique_ptr<SoundPlayer> sound;
     std::unique_ptr<UiOverlay> overlay;
+    DesignerOverlay designer;
+    bool designerShown = false;
+    TimelineReader timeline;
+    ProblemPanel problem;
     PointerFeed pointer;
     ControlRouter router;
     std::unique_ptr<DeviceFeed> devices;
     bool soundPaused = false;
     bool fullscreen = false;
     engine::Vec2 padPointer{0.0f};  // where a key's pad was last seen
+    PlayerSettings settings;
+    std::function<void(const PlayerSettings&)> saveSettings;
+    std::unique_ptr<CaptionBoard> captions;
+    std::optional<RemapRequest> remap;  // the settings screen waits for a key or button
+    std::string remapMessage;
+    Screen lastScreen = Screen::Game;
+    double framesPerSecond = 0.0;  // smoothed, for the settings' frame rate corner
 
     ~Impl() {
         renderer.reset();
@@ -136,8 +155,8 @@ struct DesktopFrontEnd::Impl {
         SDL_GL_SetAttribute(SDL_GL_MULTISAMPLEBUFFERS, samples > 0 ? 1 : 0);
         SDL_GL_SetAttribute(SDL_GL_MULTISAMPLESAMPLES, samples > 0 ? samples : 0);
         const Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
-        window = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, options.width,
-                                  options.height, flags);
+        window = SDL_CreateWindow(options.title.c_str(), options.x.value_or(SDL_WINDOWPOS_CENTERED),
+                                  options.y.value_or(SDL_WINDOWPOS_CENTERED), options.width, options.height, flags);
         if (!window) {
             failure = std::string("cannot open a window: ") + SDL_GetError();
             return false;
@@ -178,11 +197,19 @@ struct DesktopFrontEnd::Impl {
     }
 
     // Fewer pixels for the scene where each one costs the processor; text stays sharp anyway.
-    float sceneScale(const ScreenBox& box) const {
-        if (fixedScale > 0.0f) return fixedScale;
+    float ownScale(const ScreenBox& box) const {
         const float pixels = box.width * box.height;
         if (!software || pixels <= FrontEndOptions::kSoftwarePixels) return 1.0f;
         return std::max(std::sqrt(FrontEndOptions::kSoftwarePixels / pixels), 0.25f);
+    }
+    // The player's scale, or the renderer's own; in a game played at the display's pace, lowered
+    // while frames come late and raised again when they keep time.
+    float sceneScale(const ScreenBox& box) {
+        if (fixedScale > 0.0f) return fixedScale;
+        const float own = ownScale(box);
+        if (!governed) return own;
+        if (!governor || governor->ceiling() != own) governor.emplace(own, own * kLowestGovernedShare);
+        return governor->scale();
     }
 
     engine::Vec2 windowSize() const {
@@ -258,13 +285,20 @@ DesktopFrontEnd::DesktopFrontEnd(engine::Application& app, FrontEndOptions optio
     }
     m.overlay = std::make_unique<UiOverlay>(app.config().screenSize);
     m.sound = std::make_unique<SoundPlayer>(options.looks, options.clipDir, warn);
+    m.designerShown = options.designerOverlay;
+    m.timeline = std::move(options.timeline);
 
-    m.router.setMaps(options.keys, options.pad);
+    m.settings = options.settings;
+    m.saveSettings = options.saveSettings;
+    m.router.setMaps(m.settings.keys, m.settings.pad);
     m.devices = std::make_unique<DeviceFeed>();
     ImGui::GetIO().ConfigFlags |= ImGuiConfigFlags_NavEnableKeyboard | ImGuiConfigFlags_NavEnableGamepad;
-    if (options.fullscreen) setFullscreen(true);
+    applySettings();
+    if (m.settings.window.fullscreen) setFullscreen(true);
 
-    app_.audio().keepQueue(m.sound->hasDevice());
+    m.captions = std::make_unique<CaptionBoard>(options.looks);
+    // Kept with or without a device: what is heard is also shown.
+    app_.audio().keepQueue(true);
     app_.afterFrame = [this] { afterGameFrame(); };
 }
 
@@ -278,8 +312,38 @@ bool DesktopFrontEnd::soundOn() const { return impl_->sound->hasDevice(); }
 const std::string& DesktopFrontEnd::rendererName() const { return impl_->rendererName; }
 int DesktopFrontEnd::multisamples() const { return impl_->multisamples; }
 float DesktopFrontEnd::renderScale() const { return impl_->renderScale; }
+float DesktopFrontEnd::lowestRenderScale() const {
+    return impl_->governor ? impl_->governor->lowest() : impl_->renderScale;
+}
+int DesktopFrontEnd::renderScaleChanges() const { return impl_->governor ? impl_->governor->changes() : 0; }
+void DesktopFrontEnd::showProblem(std::string problem) { impl_->problem.show(std::move(problem)); }
+void DesktopFrontEnd::forgetLooks() { impl_->renderer->forgetLooks(); }
+bool DesktopFrontEnd::designerOverlayShown() const { return impl_->designerShown; }
 bool DesktopFrontEnd::paused() const { return impl_->router.paused(); }
 bool DesktopFrontEnd::fullscreen() const { return impl_->fullscreen; }
+
+void DesktopFrontEnd::applySettings() {
+    Impl& m = *impl_;
+    const PlayerSettings& s = m.settings;
+    m.sound->setLevels(s.masterVolume, s.effectsVolume, s.musicVolume, s.muted);
+}
+
+void DesktopFrontEnd::keepSettings() {
+    Impl& m = *impl_;
+    PlayerSettings& s = m.settings;
+    s.keys = m.router.keys();
+    s.pad = m.router.pad();
+    s.window.fullscreen = m.fullscreen;
+    // A fullscreen window's size is the screen's; the one to come back to is kept.
+    if (!m.fullscreen) {
+        SDL_GetWindowSize(m.window, &s.window.width, &s.window.height);
+        int x = 0, y = 0;
+        SDL_GetWindowPosition(m.window, &x, &y);
+        s.window.x = x;
+        s.window.y = y;
+    }
+    if (m.saveSettings) m.saveSettings(s);
+}
 
 void DesktopFrontEnd::setFullscreen(bool on) {
     Impl& m = *impl_;
@@ -288,18 +352,69 @@ void DesktopFrontEnd::setFullscreen(bool on) {
 }
 
 void DesktopFrontEnd::handleDesktopControls(const std::vector<Control>& desktop) {
-    for (Control c : desktop)
+    for (Control c : desktop) {
         if (c == Control::Fullscreen) setFullscreen(!impl_->fullscreen);
+        if (c == Control::Mute) {
+            impl_->settings.muted = !impl_->settings.muted;
+            applySettings();
+        }
+    }
+}
+
+void DesktopFrontEnd::remapTo(const std::string& name) {
+    Impl& m = *impl_;
+    const RemapRequest r = *m.remap;
+    m.remap.reset();
+    if (name == "escape" || name == "pad:back") return;
+    const bool keyboard = r.device == KeyMap::Device::Keyboard;
+    KeyMap map = keyboard ? m.settings.keys : m.settings.pad;
+    if (const auto refused = map.rebind(r.control, name)) {
+        m.remapMessage = std::string(infoOf(r.control).title) + " stays as it was: " + *refused + ".";
+        return;
+    }
+    (keyboard ? m.settings.keys : m.settings.pad) = map;
+    m.router.setMaps(m.settings.keys, m.settings.pad);
+    m.remapMessage =
+        std::string(infoOf(r.control).title) + " is now " + (keyboard ? keyTitle(name) : padButtonTitle(name)) + ".";
+}
+
+bool DesktopFrontEnd::hintShowing() const {
+    const engine::Scene* scene = app_.scene();
+    return !impl_->settings.steeringHintSeen && scene && !scene->findAllByTag(infoOf(Control::Forward).padTag).empty();
+}
+
+void DesktopFrontEnd::dismissHint() {
+    Impl& m = *impl_;
+    if (!hintShowing()) return;
+    m.settings.steeringHintSeen = true;
+    if (m.saveSettings) m.saveSettings(m.settings);
 }
 
 void DesktopFrontEnd::drawPanels() {
     Impl& m = *impl_;
+    const engine::Vec2 reference = app_.config().screenSize;
+    const PanelLook look{letterbox(m.windowSize(), reference), reference, m.settings.interfaceScale};
+    if (m.settings.showFrameRate && m.framesPerSecond > 0.0) {
+        const std::string fps = std::to_string(static_cast<int>(std::lround(m.framesPerSecond))) + " fps";
+        const float pixels = look.textPixels() * 0.8f;
+        ImDrawList* draw = ImGui::GetForegroundDrawList();
+        const ImVec2 at(look.box.x + pixels * 0.5f, look.box.y + look.box.height - pixels * 1.6f);
+        draw->AddText(ImGui::GetFont(), pixels, ImVec2(at.x + 1, at.y + 1), IM_COL32(0, 0, 0, 200), fps.c_str());
+        draw->AddText(ImGui::GetFont(), pixels, at, IM_COL32(255, 255, 255, 255), fps.c_str());
+    }
+    if (m.settings.captions) m.captions->draw(look.box, look.textPixels(), app_.time().now);
+    if (hintShowing()) drawSteeringHint(look, m.router.keys());
     const Screen screen = driver_ ? driver_->screen() : m.router.screen();
     if (screen == Screen::Game) return;
-    const engine::Vec2 reference = app_.config().screenSize;
-    const PanelLook look{letterbox(m.windowSize(), reference), reference, 1.0f};
     PanelChoice choice = PanelChoice::None;
-    if (screen == Screen::Help) {
+    if (screen == Screen::Settings) {
+        choice = drawSettingsPanel(look, m.settings, m.remap, m.remapMessage, !m.software);
+        if (choice == PanelChoice::Changed) {
+            applySettings();
+            m.router.setMaps(m.settings.keys, m.settings.pad);
+            m.fixedScale = m.settings.renderScale.value_or(0.0f);
+        }
+    } else if (screen == Screen::Help) {
         choice = drawHelpPanel(look, m.router.keys(), m.router.pad());
     } else {
         const engine::Scene* scene = app_.scene();
@@ -315,6 +430,9 @@ void DesktopFrontEnd::drawPanels() {
         break;
     case PanelChoice::Help:
         m.router.show(Screen::Help);
+        break;
+    case PanelChoice::Settings:
+        m.router.show(Screen::Settings);
         break;
     case PanelChoice::Back:
         m.router.show(Screen::Paused);
@@ -361,8 +479,19 @@ bool DesktopFrontEnd::pictureWanted() const {
 }
 
 void DesktopFrontEnd::afterGameFrame() {
+    const double started = FrameStats::threadCpuSeconds();
+    afterGameFrameWork();
+    frontEndCpu_ += FrameStats::threadCpuSeconds() - started;
+}
+
+void DesktopFrontEnd::afterGameFrameWork() {
     Impl& m = *impl_;
-    m.sound->play(app_.audio().drain());
+    const std::vector<engine::Audio::Play> plays = app_.audio().drain();
+    m.captions->heard(plays, app_.time().now);
+    // The hint goes at the player's first input in its level: a press, a click, a key.
+    const engine::Input& input = app_.input();
+    if (input.pointerHeld() || input.escapeWentDown() || !input.uiEvents().empty()) dismissHint();
+    m.sound->play(plays);
     // One look at the steered ship a frame serves the hum, the wake and the telegraph.
     const std::optional<ShipState> ship = app_.scene() ? readShipState(*app_.scene()) : std::nullopt;
     m.sound->update(app_.scene(), ship, app_.time().now);
@@ -388,6 +517,7 @@ void DesktopFrontEnd::drawFrame(const std::optional<ShipState>& ship) {
     const float aspect = reference.x / reference.y;
     m.renderScale = m.sceneScale(box);
 
+    const double preparing = FrameStats::threadCpuSeconds();
     // The interface is built every frame, so it answers the pointer at once.
     ImGui_ImplOpenGL3_NewFrame();
     ImGui_ImplSDL2_NewFrame();
@@ -395,6 +525,12 @@ void DesktopFrontEnd::drawFrame(const std::optional<ShipState>& ship) {
     const engine::GameObject* focused = driver_ ? driver_->focused() : m.router.focused().get();
     m.overlay->build(app_.scene(), letterbox(m.windowSize(), reference), focused, &m.router.keys());
     if (ship) Telegraph::draw(*ship, letterbox(m.windowSize(), reference), reference);
+    if (m.designerShown && app_.scene()) {
+        const std::optional<TimelineProgress> timeline = m.timeline ? m.timeline(*app_.scene()) : std::nullopt;
+        m.designer.draw(app_.scene(), letterbox(m.windowSize(), reference), reference, app_.input().pointerPosition(),
+                        timeline, app_.time().now);
+    }
+    m.problem.draw(letterbox(m.windowSize(), reference));
     drawPanels();
     ImGui::Render();
     const ImDrawData* ui = ImGui::GetDrawData();
@@ -404,6 +540,7 @@ void DesktopFrontEnd::drawFrame(const std::optional<ShipState>& ship) {
     const bool offScreen = m.renderScale < 1.0f || !m.windowDepth;
     m.renderer->prepare(app_.scene(), ship, offScreen ? SceneTarget::pageBox(box, m.renderScale) : box, aspect,
                         app_.time().now);
+    prepareCpu_ += FrameStats::threadCpuSeconds() - preparing;
     showDrawnFrame();
 
     const GlFunctions& gl = m.gl;
@@ -467,6 +604,7 @@ void DesktopFrontEnd::showDrawnFrame() {
     drawnNotShown_ = false;
     SDL_GL_SwapWindow(impl_->window);
     if (stats_) stats_->shown(FrameStats::processAgeSeconds());
+    if (impl_->governed && impl_->governor) impl_->governor->frame(FrameStats::wallClockSeconds());
 }
 
 uint64_t DesktopFrontEnd::run(const RunLimits& limits) {
@@ -477,6 +615,8 @@ uint64_t DesktopFrontEnd::run(const RunLimits& limits) {
     // Screenshot and driven runs go as fast as they can; play waits for the display.
     const bool fast = driver ? !driver->paced() : limits.fixedDelta > 0.0;
     m.vsync = SDL_GL_SetSwapInterval(fast ? 0 : 1) == 0 && !fast;
+    // Pictures of a driven run stay at one scale, whatever the machine's load.
+    m.governed = !fast && !driver && m.fixedScale <= 0.0f;
     const engine::Vec2 reference = app_.config().screenSize;
     uint64_t played = 0;
     double clock = 0.0;
@@ -498,8 +638,22 @@ uint64_t DesktopFrontEnd::run(const RunLimits& limits) {
             ImGui_ImplSDL2_ProcessEvent(&e);
             if (e.type == SDL_QUIT) open = false;
             if (e.type == SDL_WINDOWEVENT && e.window.event == SDL_WINDOWEVENT_CLOSE) open = false;
+            if (e.type == SDL_KEYDOWN && e.key.keysym.sym == SDLK_F3 && !e.key.repeat)
+                m.designerShown = !m.designerShown;
             m.pointer.handle(e, box, window, reference, m.overlay->hasPointer(), m.overlay->typing());
             if (driver) continue;
+            // The settings screen asked for a new key or button: the next one pressed is it.
+            if (m.remap && e.type == SDL_KEYDOWN && !e.key.repeat && m.remap->device == KeyMap::Device::Keyboard) {
+                remapTo(DeviceFeed::keyName(e.key.keysym.sym));
+                continue;
+            }
+            if (m.remap && e.type == SDL_CONTROLLERBUTTONDOWN && m.remap->device == KeyMap::Device::Gamepad) {
+                const char* name =
+                    SDL_GameControllerGetStringForButton(static_cast<SDL_GameControllerButton>(e.cbutton.button));
+                remapTo(name && std::string(name) == "back" ? "pad:back" : (name ? name : "pad:back"));
+                continue;
+            }
+            if (e.type == SDL_KEYDOWN || e.type == SDL_CONTROLLERBUTTONDOWN) dismissHint();
             m.devices->handle(e, m.router, m.overlay->typing());
             // A player who leaves the window finds the game where it was (a timed run of
             // frames, a screenshot, has no player to leave).
@@ -511,6 +665,7 @@ uint64_t DesktopFrontEnd::run(const RunLimits& limits) {
             }
         }
         if (!open) break;
+        if (limits.betweenFrames) limits.betweenFrames();
 
         double dt = 0.0;
         bool draw = true;
@@ -535,6 +690,12 @@ uint64_t DesktopFrontEnd::run(const RunLimits& limits) {
         } else {
             const ControlRouter::Frame keys = m.router.collect(app_);
             handleDesktopControls(keys.desktop);
+            // Leaving the settings screen, by Back or Escape, saves what was changed there.
+            if (m.lastScreen == Screen::Settings && m.router.screen() != Screen::Settings) {
+                m.remap.reset();
+                keepSettings();
+            }
+            m.lastScreen = m.router.screen();
             m.pointer.feed(app_.input());
             // A key's pad holds the finger where the mouse does not.
             if (!m.pointer.held() && keys.padTag) {
@@ -555,6 +716,7 @@ uint64_t DesktopFrontEnd::run(const RunLimits& limits) {
                 dt = std::chrono::duration<double>(Clock::now() - last).count();
             }
         }
+        if (dt > 0.0) m.framesPerSecond = m.framesPerSecond > 0.0 ? 0.95 * m.framesPerSecond + 0.05 / dt : 1.0 / dt;
         last = Clock::now();
         keep = keep || (limits.captureLast && limits.frames > 0 && played + 1 == limits.frames);
         plan_ = !draw                ? FramePlan::Skip
@@ -564,6 +726,8 @@ uint64_t DesktopFrontEnd::run(const RunLimits& limits) {
         if (driver) handleDesktopControls(driver->desktopControls());
         const bool standing = driver ? driver->screen() != Screen::Game : m.router.paused();
         if (standing != m.soundPaused) m.sound->setPaused(m.soundPaused = standing);
+        frontEndCpu_ = prepareCpu_ = 0.0;
+        const double frameStarted = FrameStats::threadCpuSeconds();
         if (standing) {
             // A paused frame is no game frame: the game's time stands, the picture and its
             // panels are drawn again.
@@ -571,11 +735,14 @@ uint64_t DesktopFrontEnd::run(const RunLimits& limits) {
         } else {
             app_.frame(dt);
         }
+        // The game's step is the frame's work on this thread less the front end's own.
+        const FrameStats::CpuSide side{
+            standing ? 0.0 : std::max(0.0, FrameStats::threadCpuSeconds() - frameStarted - frontEndCpu_), prepareCpu_};
         // A frame left undrawn tells nothing about what drawing costs, nor does saving a
         // driven run's pictures.
         if (limits.stats) {
             if (draw)
-                limits.stats->frame(FrameStats::wallClockSeconds(), FrameStats::processCpuSeconds(), drawn_);
+                limits.stats->frame(FrameStats::wallClockSeconds(), FrameStats::processCpuSeconds(), drawn_, side);
             else
                 limits.stats->skipped(FrameStats::wallClockSeconds(), FrameStats::processCpuSeconds());
         }
@@ -596,6 +763,7 @@ uint64_t DesktopFrontEnd::run(const RunLimits& limits) {
     stats_ = nullptr;
     plan_ = FramePlan::Draw;
     driver_ = nullptr;
+    keepSettings();
     return played;
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <stdexcept>
@@ -9,9 +10,10 @@
 #include "frontend/base/draw_tally.h"
 #include "frontend/base/look_data.h"
 #include "frontend/base/ship_state.h"
-#include "frontend/controls/key_map.h"
+#include "frontend/controls/player_settings.h"
 #include "frontend/render/scene_renderer.h"
 #include "frontend/shell/frame_driver.h"
+#include "frontend/ui/designer_overlay.h"
 
 namespace engine {
 class Application;
@@ -51,10 +53,17 @@ struct FrontEndOptions {
     // The game will wait for the display between frames rather than draw flat out: a
     // software renderer then gets fewer threads, which it would keep spinning for nothing.
     bool paced = false;
-    // What the player's keys and gamepad buttons do.
-    KeyMap keys = KeyMap::defaults(KeyMap::Device::Keyboard);
-    KeyMap pad = KeyMap::defaults(KeyMap::Device::Gamepad);
-    bool fullscreen = false;
+    // The designer overlay shows from the start (F3 toggles it either way); `timeline` tells
+    // it where the scene's timeline is.
+    bool designerOverlay = false;
+    TimelineReader timeline;
+    // Where the window opens; unset: centred.
+    std::optional<int> x, y;
+    // The player's settings: keys, volumes, the interface's scale, fullscreen. Settings the
+    // screen changes are handed to `saveSettings` (when set) as the player leaves it and when
+    // the run ends, with the window's size, place and fullscreen then.
+    PlayerSettings settings;
+    std::function<void(const PlayerSettings&)> saveSettings;
 };
 
 struct RunLimits {
@@ -64,6 +73,9 @@ struct RunLimits {
     FrameStats* stats = nullptr;    // when set, gains every frame played
     double seconds = 0.0;           // > 0: until this many seconds of frame time were played
     FrameDriver* driver = nullptr;  // plays instead of the player (fixedDelta is then unused)
+    // Called before each frame is played, with nothing of the frame begun (a reload of the
+    // level data may replace the scene there).
+    std::function<void()> betweenFrames;
 };
 
 // RGBA pixels, rows from the top.
@@ -99,12 +111,21 @@ public:
     // The GL driver's name for the renderer, and the samples per pixel the window got.
     const std::string& rendererName() const;
     int multisamples() const;
-    // The share of the window's resolution the 3D scene was last drawn at.
+    // The share of the window's resolution the 3D scene was last drawn at, the lowest it was
+    // drawn at in a game played at the display's pace, and how often that game changed it.
     float renderScale() const;
+    float lowestRenderScale() const;
+    int renderScaleChanges() const;
     // The game stands paused (P, the gamepad's Start, the window losing the keyboard, or a
     // driven run's own pause): its frames are not played, its sounds hold, a panel shows.
     bool paused() const;
     bool fullscreen() const;
+
+    // Shows why saved level data did not load, until called with an empty text.
+    void showProblem(std::string problem);
+    // The asset catalogue was read anew: meshes and materials are built again from it.
+    void forgetLooks();
+    bool designerOverlayShown() const;
 
 private:
     struct Impl;
@@ -118,12 +139,22 @@ private:
     };
     // After each game frame: what it sounds like, then its picture.
     void afterGameFrame();
+    void afterGameFrameWork();
     void drawFrame(const std::optional<ShipState>& ship);
     // The pause and help panels over the game, inside the interface's ImGui frame.
     void drawPanels();
     // Between frames: the desktop's own controls and the pause they may have changed.
     void handleDesktopControls(const std::vector<Control>& desktop);
     void setFullscreen(bool on);
+    // The steering hint shows in a level with pads until the player's first input there.
+    bool hintShowing() const;
+    void dismissHint();
+    // The key or button the settings screen waited for; Escape keeps the old one.
+    void remapTo(const std::string& name);
+    // The settings' sound levels and render scale take effect.
+    void applySettings();
+    // The settings as they now stand (keys, window) go to be saved.
+    void keepSettings();
     // Puts the frame drawn last on show, if it is not yet.
     void showDrawnFrame();
     void capture();
@@ -139,8 +170,12 @@ private:
     // it outlives the frame that was planned.
     bool drawnNotShown_ = false;
     Pixels captured_;
-    DrawTally drawn_;              // by the last frame
-    FrameStats* stats_ = nullptr;  // the running run's, told when a frame goes on show
+    DrawTally drawn_;  // by the last frame
+    FrameStats* stats_ = nullptr;
+    // This frame's CPU time on the main thread in the front end's after-frame work, and in
+    // preparing the scene and the interface.
+    double frontEndCpu_ = 0.0;
+    double prepareCpu_ = 0.0;  // the running run's, told when a frame goes on show
 };
 
 }  // namespace frontend

@@ -12,6 +12,7 @@
 #include "engine/world/scene.h"
 #include "engine/world/ui.h"
 #include "frontend/controls/key_map.h"
+#include "frontend/ui/pad_signs.h"
 
 namespace frontend {
 
@@ -140,6 +141,7 @@ void UiOverlay::build(const engine::Scene* scene, const ScreenBox& box, const en
     ImGui::PushStyleVar(ImGuiStyleVar_WindowPadding, ImVec2(0.0f, 0.0f));
     ImGui::Begin("##screen", nullptr, kCanvasFlags);
     std::map<uint64_t, std::string> stillEditing;
+    if (scene) drawPadSigns(*scene, box, reference_);
     if (scene) {
         const float scale = box.scale(reference_);
         const float basePixels = ImGui::GetFont()->FontSize;

@@ -103,6 +103,35 @@ TEST_F(DeviceInput, KeysButtonsAndTheStickPlayTheGameAPointerPlays) {
     }
 }
 
+TEST_F(DeviceInput, RunPlaysKeysThroughTheSettingsKeyMap) {
+    const fs::path settings = dir_ / "settings.json";
+    std::ofstream(settings) << R"({"keys": {"forward": ["i"], "pause": ["o"]}})";
+    const std::string pointer = trace("ICEBERG", "0 hold tag:FORWARD 20\n", 25);
+    const std::string remapped = "0 keyhold i 20\n";
+    EXPECT_EQ(firstDifference(trace("ICEBERG", remapped, 25, "--settings " + settings.string()), pointer), "");
+    EXPECT_NE(firstDifference(trace("ICEBERG", remapped, 25), pointer), "") << "without the file, i is no pad";
+    EXPECT_NE(firstDifference(trace("ICEBERG", "0 keyhold up 20\n", 25, "--settings " + settings.string()), pointer),
+              "")
+        << "up is no longer ahead";
+
+    // A damaged file: named, kept aside byte for byte, the defaults played, and the run goes on.
+    std::ofstream(settings, std::ios::trunc) << "{\"keys\": [";
+    const fs::path input = dir_ / "keys.input";
+    std::ofstream(input) << "0 keyhold up 20\n";
+    const auto r = testing_support::runChild(std::string(VALDORA_BINARY) + " --scenes " + kScenes +
+                                             " run --scene ICEBERG --seconds 25 --prefs :memory: --watch Valdora" +
+                                             " --input " + input.string() + " --settings " + settings.string() +
+                                             " --trace " + (dir_ / "damaged.trace").string());
+    EXPECT_EQ(r.code, 0) << r.output;
+    EXPECT_NE(r.output.find(settings.string() + " is damaged"), std::string::npos) << r.output;
+    std::ifstream aside(settings.string() + ".damaged");
+    EXPECT_EQ(std::string((std::istreambuf_iterator<char>(aside)), std::istreambuf_iterator<char>()), "{\"keys\": [");
+    std::ifstream played(dir_ / "damaged.trace");
+    EXPECT_EQ(firstDifference(std::string((std::istreambuf_iterator<char>(played)), std::istreambuf_iterator<char>()),
+                              pointer),
+              "");
+}
+
 // Lines of a trace without their frame numbers.
 std::string byGameTime(const std::string& trace) {
     std::istringstream in(trace);

@@ -385,6 +385,31 @@ TEST(IcebergLevel, PadsAndViewsOfTheSailingPhase) {
     }
 }
 
+// A tap acts on the first collider it meets on the tap's layers, a trigger as much as a solid
+// one: a pad whose collider is a trigger drives the liner exactly as the shipped solid pad.
+TEST(IcebergLevel, APadWhoseColliderIsATriggerAnswersATapAsASolidOne) {
+    auto sail = [](bool trigger) {
+        Game g;
+        const std::vector<engine::GameObject*> pads = g.scene().findAllByTag(tags::Forward);
+        EXPECT_EQ(pads.size(), 1u);
+        auto* collider = pads.front()->getComponent<engine::Collider>();
+        if (trigger) collider->setTrigger(true);
+        EXPECT_EQ(collider->isTrigger(), trigger);
+        RunOptions options;
+        options.input = engine::parseInputScript("0.5 hold tag:FORWARD 10\n", "hold.input");
+        options.fps = kFps;
+        HeadlessRunner runner(g.app(), std::move(options));
+        const engine::Vec3 start = g.object(names::Valdora).position();
+        while (runner.clock() < 11.0) runner.playFrame();
+        return std::pair{start, g.object(names::Valdora).position()};
+    };
+    const auto [start, solid] = sail(false);
+    EXPECT_GT(glm::distance(start, solid), 1.0f) << "ten seconds of FORWARD move the liner";
+    const auto [startToo, trigger] = sail(true);
+    EXPECT_EQ(startToo, start);
+    EXPECT_EQ(trigger, solid) << "the trigger pad moved the liner " << glm::distance(startToo, trigger) << " units";
+}
+
 // ---------------------------------------------------------------------------------------
 // demos/crash.input: into the ice and the whole sinking, watched to the rescue's start.
 

@@ -228,12 +228,33 @@ TEST(MenuScenesTest, HornButtonSoundsOneOfTheHorns) {
     EXPECT_NE(sounds[0].find("\"clip\":\"ShipHorn"), std::string::npos) << sounds[0];
 }
 
-TEST(MenuScenesTest, EraseRecordsButtonClearsTheStore) {
-    Game game;
-    game.prefs().setFloat(keys::HighScore1, 61.2f);
-    game.load(scenes::Menu);
-    game.play("0 click EraseRecordsButton\n", 1);
-    EXPECT_FALSE(game.prefs().hasKey(keys::HighScore1));
+// Erase Records asks first: No (or no answer) keeps every record, only Yes erases them, and
+// either answer closes the question.
+TEST(MenuScenesTest, EraseRecordsAsksBeforeItClearsTheStore) {
+    const struct {
+        const char* script;
+        bool erased;
+        bool stillAsking;
+    } cases[] = {
+        {"0 click EraseRecordsButton\n", false, true},
+        {"0 click EraseRecordsButton\n0.2 click EraseNoButton\n", false, false},
+        {"0 click EraseRecordsButton\n0.2 click EraseYesButton\n", true, false},
+        // By keys alone: Shift+Tab from nothing focuses the last button, Erase Records; Tab
+        // walks on to Yes, then No.
+        {"0 keyhold left_shift 0.05\n0 key tab\n0.1 key return\n0.2 key tab\n0.3 key tab\n0.4 key return\n", false,
+         false},
+        {"0 keyhold left_shift 0.05\n0 key tab\n0.1 key return\n0.2 key tab\n0.4 key return\n", true, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.script);
+        Game game;
+        game.prefs().setFloat(keys::HighScore1, 61.2f);
+        game.load(scenes::Menu);
+        game.play(c.script, 30);
+        EXPECT_EQ(!game.prefs().hasKey(keys::HighScore1), c.erased);
+        const engine::GameObject* panel = game.app().scene()->findByPath("MenuFrame/EraseConfirm");
+        EXPECT_EQ(panel && panel->activeInHierarchy(), c.stillAsking);
+    }
 }
 
 // Each result screen judges its own record and counts up its own result.

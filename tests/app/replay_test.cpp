@@ -210,6 +210,7 @@ TEST_F(ReplayTest, ReplaysThatWouldNotPlayTheSameGameAreRefused) {
         {"a format without digests", resealed(text, [](auto& v) { replaceIn(v[0], "\"format\":3", "\"format\":1"); }),
          "another format"},
         {"not a replay", "{\"end\":0}\n", "not a valdora replay"},
+        {"a mark that is no string", "{\"replay\":3}\n{\"end\":0}\n", "not a valdora replay"},
         {"not JSON", "0.5 tap FORWARD\n", "not a JSON object"},
         {"a frame without its time", resealed(text, [](auto& v) { replaceIn(v[3], "\"dt\":", "\"dx\":"); }),
          ":4: \"dt\" must be a number"},

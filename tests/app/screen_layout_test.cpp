@@ -23,6 +23,7 @@
 #include "engine/world/ui.h"
 #include "frontend/ui/telegraph_face.h"
 #include "liner/UserControl.h"
+#include "menus/EraseRecordsConfirm.h"
 #include "rescue/EnableDissable.h"
 #include "rescue/RESCUEmission.h"
 #include "support/app_output.h"
@@ -198,6 +199,12 @@ TEST(ScreenLayout, NothingOnScreenLiesOverAnythingElse) {
         s.frames(2);
         if (!s.script<EnableDissable>("OCEAN")) {
             expectClearLayout(s.scene(), "start");
+            // The question Erase Records asks finds room of its own.
+            if (auto* erase = s.script<EraseRecordsConfirm>("MenuFrame")) {
+                erase->Ask();
+                s.frames(1);
+                expectClearLayout(s.scene(), "asking whether to erase the records");
+            }
             continue;
         }
         everyView(s, "start");

@@ -107,6 +107,33 @@ TEST(EnterNameTest, EditsLongAfterTheStartStillReachTheHandler) {
     EXPECT_EQ(screen.placeholder->text(), "Bo");
 }
 
+// The window hands a finished edit to the game inside a frame, before the frame's updates: the
+// name is stored in that frame, and the hint shows it from the next frame on.
+TEST(EnterNameTest, AnEditDeliveredInAFrameShowsInTheHintFromTheNextFrame) {
+    TestWorld w({}, registerMenusScripts);
+    engine::Prefs& prefs = w.app().prefs();
+    prefs.setString(keys::PlayerName, "Ann");
+    engine::GameObject& root = w.object("NameScreen");
+    auto& entry = root.addComponent<EnterName>();
+    // As the menu's level data has it: the field on the object the handler reads.
+    engine::GameObject& fieldObject = w.object(names::PlayerName, &root);
+    fieldObject.addComponent<engine::TextField>();
+    auto& hint = w.object(names::Placeholder, &fieldObject).addComponent<engine::Text>();
+    entry.Playername35 = &fieldObject;
+    w.wake(root);
+    w.frames(2);
+    ASSERT_EQ(hint.text(), "Ann");
+
+    w.app().input().queueUi({engine::UiEvent::Kind::Edit, &fieldObject, "Bo"});
+    w.frames(1);
+    EXPECT_EQ(prefs.getString(keys::PlayerName), "Bo") << "stored in the frame of the edit";
+    EXPECT_EQ(prefs.getString(keys::Winner), "Bo");
+    EXPECT_EQ(hint.text(), "Ann") << "the hint still shows what was stored before the frame";
+    w.frames(1);
+    EXPECT_EQ(hint.text(), "Bo");
+    EXPECT_EQ(prefs.getString(keys::NameStay), "Ann");
+}
+
 TEST(EnterNameTest, WithoutTheTypedTextNothingIsStored) {
     TestWorld w({}, registerMenusScripts);
     engine::Prefs& prefs = w.app().prefs();
