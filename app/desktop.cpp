@@ -179,7 +179,9 @@ int playInWindow(const PlayOptions& o) {
         if (o.tuning.stats) {
             std::cout << "stats: scene=" << (app.scene() ? app.scene()->name() : first) << " renderer=\""
                       << window.rendererName() << "\" multisamples=" << window.multisamples()
-                      << " render_scale=" << window.renderScale() << "\n";
+                      << " render_scale=" << window.renderScale()
+                      << " lowest_render_scale=" << window.lowestRenderScale()
+                      << " render_scale_changes=" << window.renderScaleChanges() << "\n";
             stats.report(std::cout);
         }
         if (!o.screenshot.empty() && !frontend::savePng(o.screenshot, shrunk(window.lastFrame(), o.shrink))) {

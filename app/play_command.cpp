@@ -60,7 +60,7 @@ PlayCommand::PlayCommand(CLI::App& cli) {
                                      "stays so)")
                           ->check(finiteNumber(0.0, kMaxRunSeconds));
     cmd.add_option("--trace", o.tracePath, "Trace file, or - for standard output");
-    cmd.add_option("--record", o.recordPath, "Record the game to this replay file");
+    auto* record = cmd.add_option("--record", o.recordPath, "Record the game to this replay file");
     cmd.add_option("--settings", o.settingsPath,
                    "The player's settings file (default: settings.json in the user's config folder)");
     cmd.add_flag("--stats", o.tuning.stats,
@@ -75,6 +75,8 @@ PlayCommand::PlayCommand(CLI::App& cli) {
     auto* watch = cmd.add_flag("--watch-levels", o.watchLevels,
                                "Reload the scene in place when a level-data file it uses is saved and passes the "
                                "checks; a file that does not is shown with its problem until it is mended");
+    // A reload is no input a replay could play again, so a recording would go astray.
+    watch->excludes(record);
     cmd.add_flag("--keep-pose", o.keepPose, "With --watch-levels: a reload keeps the liner where it got to")
         ->needs(watch);
     cmd.add_flag("--overlay", o.designerOverlay,

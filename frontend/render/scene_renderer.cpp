@@ -14,6 +14,7 @@
 #include "frontend/gl/shader_program.h"
 #include "frontend/render/coarse_builds.h"
 #include "frontend/render/particle_batch.h"
+#include "frontend/render/scenery_motion.h"
 #include "frontend/render/sea_surface.h"
 #include "frontend/render/solid_batch.h"
 
@@ -296,8 +297,12 @@ void SceneRenderer::collect(const engine::Scene& scene, const FrameLight& light)
         if (!options_.seaMesh.empty() && renderer->mesh().name == options_.seaMesh) continue;
         const glm::vec3 scale = lossyScale(o);
         if (scale.x == 0.0f || scale.y == 0.0f || scale.z == 0.0f) continue;
-        const glm::mat4 model = glm::translate(glm::mat4(1.0f), o.position()) * glm::mat4_cast(o.rotation()) *
-                                glm::scale(glm::mat4(1.0f), scale);
+        // Boats afloat and people move a little of their own accord, seen only here.
+        const SceneryMotion::Pose pose = SceneryMotion::at(
+            SceneryMotion::kindOf(renderer->mesh().name, renderer->material().name, o.position().y - light.seaLevel),
+            o.id().index, gameTime_);
+        const glm::mat4 model = glm::translate(glm::mat4(1.0f), o.position() + pose.offset) *
+                                glm::mat4_cast(o.rotation() * pose.turn) * glm::scale(glm::mat4(1.0f), scale);
         const GpuMesh& full = mesh(renderer->mesh().name, o.id().index);
         // Off screen, or sunk below the sea: not drawn at all.
         const glm::vec3 centre = glm::vec3(model * glm::vec4(full.centre(), 1.0f));
@@ -468,6 +473,7 @@ void SceneRenderer::prepare(const engine::Scene* scene, const std::optional<Ship
     p.ready = true;
     p.box = box;
     p.gameTime = gameTime;
+    gameTime_ = gameTime;
     const engine::Camera* camera = scene ? engine::Camera::main(*scene) : nullptr;
     p.camera = camera != nullptr;
     p.sea.reset();

@@ -143,6 +143,7 @@ private:
     Environment environment_;  // this frame's light
     SkyClock sky_;
     StrikeEffect strike_;
+    double gameTime_ = 0.0;  // of the frame being prepared
     bool levelColoursRead_ = false;
 
     std::unique_ptr<ShaderProgram> skyShader_;

@@ -22,7 +22,7 @@ public:
     static constexpr double kNightFalls = 2.0;
     static constexpr double kNightIsDark = 18.0;
     // Seconds of the rescue after which the dawn has come.
-    static constexpr double kDawnIsLight = 20.0;
+    static constexpr double kDawnIsLight = 8.0;
 
     // After every frame, drawn or not.
     void follow(const engine::Scene* scene, const std::optional<ShipState>& ship, double gameTime) {

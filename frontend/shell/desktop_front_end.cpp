@@ -27,6 +27,7 @@
 #include "frontend/gl/gl_functions.h"
 #include "frontend/gl/scene_target.h"
 #include "frontend/shell/frame_stats.h"
+#include "frontend/shell/render_scale_governor.h"
 #include "frontend/sound/sound_player.h"
 #include "frontend/ui/caption_board.h"
 #include "frontend/ui/designer_overlay.h"
@@ -52,6 +53,8 @@ constexpr double kFastRunDrawShare = 0.1;
 // waiting for work between frames.
 constexpr const char* kPacedSoftwareThreads = "3";
 constexpr int kMallocTrimBytes = 256 * 1024;
+// A game that cannot keep the display's pace gives up at most half the scene's resolution.
+constexpr float kLowestGovernedShare = 0.5f;
 }  // namespace
 
 namespace {
@@ -101,6 +104,8 @@ struct DesktopFrontEnd::Impl {
     bool windowDepth = true;   // false: the scene is always drawn off screen, see the constructor
     float renderScale = 1.0f;  // as last drawn
     float fixedScale = 0.0f;   // the player's choice; 0 picks by renderer and window
+    bool governed = false;     // a game played at the display's pace, without the player's scale
+    std::optional<RenderScaleGovernor> governor;
     bool software = false;
     std::string rendererName;
     std::string failure;
@@ -192,11 +197,19 @@ struct DesktopFrontEnd::Impl {
     }
 
     // Fewer pixels for the scene where each one costs the processor; text stays sharp anyway.
-    float sceneScale(const ScreenBox& box) const {
-        if (fixedScale > 0.0f) return fixedScale;
+    float ownScale(const ScreenBox& box) const {
         const float pixels = box.width * box.height;
         if (!software || pixels <= FrontEndOptions::kSoftwarePixels) return 1.0f;
         return std::max(std::sqrt(FrontEndOptions::kSoftwarePixels / pixels), 0.25f);
+    }
+    // The player's scale, or the renderer's own; in a game played at the display's pace, lowered
+    // while frames come late and raised again when they keep time.
+    float sceneScale(const ScreenBox& box) {
+        if (fixedScale > 0.0f) return fixedScale;
+        const float own = ownScale(box);
+        if (!governed) return own;
+        if (!governor || governor->ceiling() != own) governor.emplace(own, own * kLowestGovernedShare);
+        return governor->scale();
     }
 
     engine::Vec2 windowSize() const {
@@ -299,6 +312,10 @@ bool DesktopFrontEnd::soundOn() const { return impl_->sound->hasDevice(); }
 const std::string& DesktopFrontEnd::rendererName() const { return impl_->rendererName; }
 int DesktopFrontEnd::multisamples() const { return impl_->multisamples; }
 float DesktopFrontEnd::renderScale() const { return impl_->renderScale; }
+float DesktopFrontEnd::lowestRenderScale() const {
+    return impl_->governor ? impl_->governor->lowest() : impl_->renderScale;
+}
+int DesktopFrontEnd::renderScaleChanges() const { return impl_->governor ? impl_->governor->changes() : 0; }
 void DesktopFrontEnd::showProblem(std::string problem) { impl_->problem.show(std::move(problem)); }
 void DesktopFrontEnd::forgetLooks() { impl_->renderer->forgetLooks(); }
 bool DesktopFrontEnd::designerOverlayShown() const { return impl_->designerShown; }
@@ -462,6 +479,12 @@ bool DesktopFrontEnd::pictureWanted() const {
 }
 
 void DesktopFrontEnd::afterGameFrame() {
+    const double started = FrameStats::threadCpuSeconds();
+    afterGameFrameWork();
+    frontEndCpu_ += FrameStats::threadCpuSeconds() - started;
+}
+
+void DesktopFrontEnd::afterGameFrameWork() {
     Impl& m = *impl_;
     const std::vector<engine::Audio::Play> plays = app_.audio().drain();
     m.captions->heard(plays, app_.time().now);
@@ -494,6 +517,7 @@ void DesktopFrontEnd::drawFrame(const std::optional<ShipState>& ship) {
     const float aspect = reference.x / reference.y;
     m.renderScale = m.sceneScale(box);
 
+    const double preparing = FrameStats::threadCpuSeconds();
     // The interface is built every frame, so it answers the pointer at once.
     ImGui_ImplOpenGL3_NewFrame();
     ImGui_ImplSDL2_NewFrame();
@@ -517,6 +541,7 @@ void DesktopFrontEnd::drawFrame(const std::optional<ShipState>& ship) {
     const bool offScreen = m.renderScale < 1.0f || !m.windowDepth;
     m.renderer->prepare(app_.scene(), ship, offScreen ? SceneTarget::pageBox(box, m.renderScale) : box, aspect,
                         app_.time().now);
+    prepareCpu_ += FrameStats::threadCpuSeconds() - preparing;
     showDrawnFrame();
 
     const GlFunctions& gl = m.gl;
@@ -580,6 +605,7 @@ void DesktopFrontEnd::showDrawnFrame() {
     drawnNotShown_ = false;
     SDL_GL_SwapWindow(impl_->window);
     if (stats_) stats_->shown(FrameStats::processAgeSeconds());
+    if (impl_->governed && impl_->governor) impl_->governor->frame(FrameStats::wallClockSeconds());
 }
 
 uint64_t DesktopFrontEnd::run(const RunLimits& limits) {
@@ -590,6 +616,8 @@ uint64_t DesktopFrontEnd::run(const RunLimits& limits) {
     // Screenshot and driven runs go as fast as they can; play waits for the display.
     const bool fast = driver ? !driver->paced() : limits.fixedDelta > 0.0;
     m.vsync = SDL_GL_SetSwapInterval(fast ? 0 : 1) == 0 && !fast;
+    // Pictures of a driven run stay at one scale, whatever the machine's load.
+    m.governed = !fast && !driver && m.fixedScale <= 0.0f;
     const engine::Vec2 reference = app_.config().screenSize;
     uint64_t played = 0;
     double clock = 0.0;
@@ -699,6 +727,8 @@ uint64_t DesktopFrontEnd::run(const RunLimits& limits) {
         if (driver) handleDesktopControls(driver->desktopControls());
         const bool standing = driver ? driver->screen() != Screen::Game : m.router.paused();
         if (standing != m.soundPaused) m.sound->setPaused(m.soundPaused = standing);
+        frontEndCpu_ = prepareCpu_ = 0.0;
+        const double frameStarted = FrameStats::threadCpuSeconds();
         if (standing) {
             // A paused frame is no game frame: the game's time stands, the picture and its
             // panels are drawn again.
@@ -706,11 +736,14 @@ uint64_t DesktopFrontEnd::run(const RunLimits& limits) {
         } else {
             app_.frame(dt);
         }
+        // The game's step is the frame's work on this thread less the front end's own.
+        const FrameStats::CpuSide side{
+            standing ? 0.0 : std::max(0.0, FrameStats::threadCpuSeconds() - frameStarted - frontEndCpu_), prepareCpu_};
         // A frame left undrawn tells nothing about what drawing costs, nor does saving a
         // driven run's pictures.
         if (limits.stats) {
             if (draw)
-                limits.stats->frame(FrameStats::wallClockSeconds(), FrameStats::processCpuSeconds(), drawn_);
+                limits.stats->frame(FrameStats::wallClockSeconds(), FrameStats::processCpuSeconds(), drawn_, side);
             else
                 limits.stats->skipped(FrameStats::wallClockSeconds(), FrameStats::processCpuSeconds());
         }

@@ -111,8 +111,11 @@ public:
     // The GL driver's name for the renderer, and the samples per pixel the window got.
     const std::string& rendererName() const;
     int multisamples() const;
-    // The share of the window's resolution the 3D scene was last drawn at.
+    // The share of the window's resolution the 3D scene was last drawn at, the lowest it was
+    // drawn at in a game played at the display's pace, and how often that game changed it.
     float renderScale() const;
+    float lowestRenderScale() const;
+    int renderScaleChanges() const;
     // The game stands paused (P, the gamepad's Start, the window losing the keyboard, or a
     // driven run's own pause): its frames are not played, its sounds hold, a panel shows.
     bool paused() const;
@@ -136,6 +139,7 @@ private:
     };
     // After each game frame: what it sounds like, then its picture.
     void afterGameFrame();
+    void afterGameFrameWork();
     void drawFrame(const std::optional<ShipState>& ship);
     // The pause and help panels over the game, inside the interface's ImGui frame.
     void drawPanels();
@@ -166,8 +170,12 @@ private:
     // it outlives the frame that was planned.
     bool drawnNotShown_ = false;
     Pixels captured_;
-    DrawTally drawn_;              // by the last frame
-    FrameStats* stats_ = nullptr;  // the running run's, told when a frame goes on show
+    DrawTally drawn_;  // by the last frame
+    FrameStats* stats_ = nullptr;
+    // This frame's CPU time on the main thread in the front end's after-frame work, and in
+    // preparing the scene and the interface.
+    double frontEndCpu_ = 0.0;
+    double prepareCpu_ = 0.0;  // the running run's, told when a frame goes on show
 };
 
 }  // namespace frontend

@@ -36,6 +36,8 @@ double FrameStats::Span::framesPerSecond() const {
 double FrameStats::Span::wallMsPerFrame() const { return perFrame(wallSeconds, frames) * 1000.0; }
 double FrameStats::Span::cpuMsPerFrame() const { return perFrame(cpuSeconds, frames) * 1000.0; }
 double FrameStats::Span::coresBusy() const { return wallSeconds > 0.0 ? cpuSeconds / wallSeconds : 0.0; }
+double FrameStats::Span::stepMsPerFrame() const { return perFrame(side.stepSeconds, frames) * 1000.0; }
+double FrameStats::Span::prepareMsPerFrame() const { return perFrame(side.prepareSeconds, frames) * 1000.0; }
 double FrameStats::Span::drawCallsPerFrame() const { return perFrame(static_cast<double>(drawn.calls), frames); }
 double FrameStats::Span::trianglesPerFrame() const { return perFrame(static_cast<double>(drawn.triangles), frames); }
 
@@ -48,7 +50,11 @@ void FrameStats::start(double wallSeconds, double cpuSeconds) {
 }
 
 void FrameStats::frame(double wallSeconds, double cpuSeconds, const DrawTally& drawn) {
-    const Sample s{wallSeconds - wallLast_, cpuSeconds - cpuLast_, drawn};
+    frame(wallSeconds, cpuSeconds, drawn, CpuSide{});
+}
+
+void FrameStats::frame(double wallSeconds, double cpuSeconds, const DrawTally& drawn, const CpuSide& side) {
+    const Sample s{wallSeconds - wallLast_, cpuSeconds - cpuLast_, drawn, side};
     wallLast_ = wallSeconds;
     cpuLast_ = cpuSeconds;
     if (++seen_ <= warmUp_) return;
@@ -57,6 +63,8 @@ void FrameStats::frame(double wallSeconds, double cpuSeconds, const DrawTally& d
     whole_.cpuSeconds += s.cpu;
     whole_.slowestSeconds = std::max(whole_.slowestSeconds, s.wall);
     whole_.drawn += s.drawn;
+    whole_.side.stepSeconds += s.side.stepSeconds;
+    whole_.side.prepareSeconds += s.side.prepareSeconds;
     recent_.push_back(s);
     if (recent_.size() > recentFrames_) recent_.pop_front();
 }
@@ -78,6 +86,8 @@ FrameStats::Span FrameStats::recent() const {
         span.cpuSeconds += s.cpu;
         span.slowestSeconds = std::max(span.slowestSeconds, s.wall);
         span.drawn += s.drawn;
+        span.side.stepSeconds += s.side.stepSeconds;
+        span.side.prepareSeconds += s.side.prepareSeconds;
     }
     return span;
 }
@@ -90,7 +100,9 @@ void FrameStats::report(std::ostream& out) const {
             << " fps=" << s.framesPerSecond() << std::setprecision(2) << " frame_ms=" << s.wallMsPerFrame()
             << " slowest_ms=" << s.slowestSeconds * 1000.0 << " cpu_ms=" << s.cpuMsPerFrame()
             << " cores=" << s.coresBusy() << std::setprecision(0) << " draws=" << s.drawCallsPerFrame()
-            << " triangles=" << s.trianglesPerFrame() << "\n";
+            << " triangles=" << s.trianglesPerFrame() << std::setprecision(2) << " step_ms=" << s.stepMsPerFrame()
+            << " prepare_ms=" << s.prepareMsPerFrame() << " cpu_side_ms=" << s.stepMsPerFrame() + s.prepareMsPerFrame()
+            << "\n";
     };
     line("run", whole_);
     line("recent", recent());
@@ -103,6 +115,12 @@ void FrameStats::report(std::ostream& out) const {
 double FrameStats::processCpuSeconds() {
     timespec t{};
     clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
+}
+
+double FrameStats::threadCpuSeconds() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
     return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
 }
 

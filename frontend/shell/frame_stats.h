@@ -16,10 +16,17 @@ namespace frontend {
 // are also told on their own, for a run that plays its way to the moment worth measuring.
 class FrameStats {
 public:
+    // The main thread's own work in a frame, apart from drawing: the game's step and the
+    // scene's preparation (what is in view, the batches, the interface), in CPU seconds.
+    struct CpuSide {
+        double stepSeconds = 0.0;
+        double prepareSeconds = 0.0;
+    };
     struct Span {
         uint64_t frames = 0;
         double wallSeconds = 0.0;
         double cpuSeconds = 0.0;
+        CpuSide side;
         double slowestSeconds = 0.0;
         DrawTally drawn;
 
@@ -27,6 +34,8 @@ public:
         double wallMsPerFrame() const;
         double cpuMsPerFrame() const;
         double coresBusy() const;  // CPU time over wall time
+        double stepMsPerFrame() const;
+        double prepareMsPerFrame() const;
         double drawCallsPerFrame() const;
         double trianglesPerFrame() const;
     };
@@ -37,6 +46,7 @@ public:
     // Marks the start of the run; the clocks are read in seconds.
     void start(double wallSeconds, double cpuSeconds);
     // One frame played and drawn; the clocks as read after it.
+    void frame(double wallSeconds, double cpuSeconds, const DrawTally& drawn, const CpuSide& side);
     void frame(double wallSeconds, double cpuSeconds, const DrawTally& drawn);
     // One frame played but not drawn (a fast run leaves most out): its time counts nowhere,
     // so the figures stay those of drawing, and the warm-up waits for frames that draw.
@@ -57,6 +67,7 @@ public:
     void report(std::ostream& out) const;
 
     static double processCpuSeconds();
+    static double threadCpuSeconds();  // the calling thread's
     static double wallClockSeconds();
     // Seconds since the process was started (dynamic linking included), to the kernel's tick.
     static double processAgeSeconds();
@@ -69,6 +80,7 @@ private:
         double wall;
         double cpu;
         DrawTally drawn;
+        CpuSide side;
     };
     uint64_t warmUp_;
     std::size_t recentFrames_;

@@ -349,7 +349,8 @@ void DesignerOverlay::drawPanel(const engine::Scene& scene, const View& view, co
         lines.push_back({"    and " + std::to_string(hits.size() - kHitsListed) + " more", plain});
 
     ImFont* font = ImGui::GetFont();
-    ImDrawList* list = ImGui::GetForegroundDrawList();
+    // Under the interface like the lines, so buttons and captions stay readable over it.
+    ImDrawList* list = ImGui::GetBackgroundDrawList();
     const float pad = 6.0f, gap = 14.0f;
     const float wrap = view.box.width * 0.62f;
     // The legend on one row, then a line each; at the foot of the box, clear of the buttons

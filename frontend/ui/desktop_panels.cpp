@@ -110,6 +110,8 @@ PanelChoice drawHelpPanel(const PanelLook& look, const KeyMap& keys, const KeyMa
         rows.push_back(std::move(row));
     }
     rows.push_back(Row{{"Mouse, touch", "Tap, hold a pad", "Left stick"}});
+    // The level designer's view of what the physics sees; fixed, as no player needs it.
+    rows.push_back(Row{{"Designer overlay", "F3", ""}});
     // Two controls to a line where both halves fit the panel, else one below the other.
     float columns[3] = {0, 0, 0};
     for (const Row& row : rows)

@@ -175,10 +175,12 @@ TEST_F(PlayCommand, TheSceneIsDrawnAtTheRenderScaleAskedOrTheRenderersOwn) {
     };
     // A 1280x720 window: a software renderer draws the scene at half its width and height.
     const Case cases[] = {
-        {"by renderer", "", "render_scale=0.5\n", "render_scale=1\n"},
-        {"asked for", "--render-scale 0.75", "render_scale=0.75\n", "render_scale=0.75\n"},
-        {"in full", "--render-scale 1", "render_scale=1\n", "render_scale=1\n"},
+        {"by renderer", "", " render_scale=0.5 ", " render_scale=1 "},
+        {"asked for", "--render-scale 0.75", " render_scale=0.75 ", " render_scale=0.75 "},
+        {"in full", "--render-scale 1", " render_scale=1 ", " render_scale=1 "},
     };
+    // A run of so many frames is not paced, so nothing lowers the scale on its way.
+    const std::string unchanged = "render_scale_changes=0\n";
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         const Result r = run(play(std::string("--scene ICEBERG --frames 12 --stats --prefs :memory: ") + c.option));
@@ -186,6 +188,7 @@ TEST_F(PlayCommand, TheSceneIsDrawnAtTheRenderScaleAskedOrTheRenderersOwn) {
         const bool software = r.output.find("renderer=\"llvmpipe") != std::string::npos ||
                               r.output.find("renderer=\"softpipe") != std::string::npos;
         EXPECT_NE(r.output.find(software ? c.software : c.gpu), std::string::npos) << r.output;
+        EXPECT_NE(r.output.find(unchanged), std::string::npos) << r.output;
     }
 }
 
@@ -207,6 +210,10 @@ TEST_F(PlayCommand, RefusesWhatItCannotPlay) {
          "T:FILE"},
         {"pictures of a live game", play("--scene Menu --screenshot-at 1:x.png"), 2, "needs --input or --replay"},
         {"drawing from a moment of a live game", play("--scene Menu --draw-from 1"), 2, "needs --input or --replay"},
+        // A reload in place is nothing a replay could play again.
+        {"recording while the level data may reload", play("--scene Menu --watch-levels --record x.replay"), 2,
+         "excludes"},
+        {"the liner's pose kept with nothing to reload", play("--scene Menu --keep-pose"), 2, "requires"},
         {"drawing from a moment that is not one", play("--input " + demo("skip") + " --draw-from nan"), 2,
          "--draw-from"},
         {"a damaged replay", "echo '{}' > " + (dir_ / "r").string() + "; " + play("--replay " + (dir_ / "r").string()),
