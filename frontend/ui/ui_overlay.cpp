@@ -183,6 +183,8 @@ void UiOverlay::build(const engine::Scene* scene, const ScreenBox& box, const en
                 break;
             }
         }
+        // How many buttons of each label are shown so far: the second Rocket has a key of its own.
+        std::map<std::string, std::size_t> labelsShown;
         for (const auto& owned : scene->objects()) {
             const engine::GameObject& o = *owned;
             if (!o.activeInHierarchy() || o.destroyed()) continue;
@@ -204,7 +206,8 @@ void UiOverlay::build(const engine::Scene* scene, const ScreenBox& box, const en
                 if (ImGui::Button((button->label + "##button").c_str(), toIm(size)))
                     pending_.push_back(Event{engine::ObjectRef(const_cast<engine::GameObject*>(&o)), false, {}});
                 holdsPointer();
-                if (const std::optional<Control> control = controlForLabel(button->label); control && keys) {
+                const std::size_t turn = labelsShown[button->label]++;
+                if (const std::optional<Control> control = controlForLabel(button->label, turn); control && keys) {
                     const std::vector<std::string> names = keys->namesFor(*control);
                     if (!names.empty()) drawKeyHint(keyTitle(names.front()), at, size);
                 }
