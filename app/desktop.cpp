@@ -116,6 +116,7 @@ int playInWindow(const PlayOptions& o) {
     options.clipDir = o.scenesDir;
     options.renderer.fadeProperty = material::Transparency;
     options.renderer.seaTag = tags::SeaSurface;
+    options.renderer.clearViewTag = tags::IceBurg;
     options.renderer.seaMesh = kSeaMesh;
     // The command line's choice, else the player's, else the renderer's.
     const frontend::PlayerSettings& player = settings.settings;
