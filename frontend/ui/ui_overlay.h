@@ -74,6 +74,13 @@ public:
     void finishEditing();
     // Escape: the edit ends with the text the field had when it began.
     void cancelEditing();
+    // The player's interface scale (0.75 to 2) for the scene's texts and labels: each grows
+    // or shrinks by it, but never past what fits its rectangle, so a large scale makes text
+    // as large as its place allows and never spills over what lies next to it.
+    void setInterfaceScale(float scale) { interfaceScale_ = scale; }
+    // After build: the texts that did not fit their rectangles even at the smallest size the
+    // scale allows, by object path (a layout fault of the level data).
+    const std::vector<std::string>& spilled() const { return spilled_; }
 
 private:
     struct Event {
@@ -84,9 +91,12 @@ private:
     void holdsPointer();
     // A button's key in a small light chip in its top right corner.
     static void drawKeyHint(const std::string& hint, engine::Vec2 at, engine::Vec2 size);
-    void drawText(const std::string& text, float fontSize, engine::Vec2 topLeft, engine::Vec2 size, float scale);
     static void drawField(const std::string& text, const std::string& hint, float pixels, engine::Vec2 at,
                           engine::Vec2 size, float scale, bool editing);
+    // Returns false when the text does not fit its rectangle.
+    bool drawText(const std::string& text, float fontSize, engine::Vec2 topLeft, engine::Vec2 size, float scale);
+    // The label's size at the interface scale, brought down to fit `size`.
+    float fittedLabel(const std::string& label, float pixels, engine::Vec2 size, float scale) const;
 
     engine::Vec2 reference_;
     std::vector<Event> pending_;
@@ -97,6 +107,8 @@ private:
     std::string textBefore_;
     bool hasPointer_ = false;
     bool typing_ = false;
+    float interfaceScale_ = 1.0f;
+    std::vector<std::string> spilled_;
 };
 
 }  // namespace frontend

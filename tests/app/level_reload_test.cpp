@@ -128,7 +128,9 @@ TEST_P(LevelReloadTest, AMendedFileReloadsAndABrokenOneKeepsTheLastGoodScene) {
     game.app.loadSceneNow("Other");
     game.app.loadSceneNow("Dock");
 
-    write(dir_ / "Dock.json", kDock);
+    // Mended the way most editors save: a new file written beside it and renamed over it.
+    write(dir_ / "Dock.json.new", kDock);
+    fs::rename(dir_ / "Dock.json.new", dir_ / "Dock.json");
     ASSERT_EQ(game.playUntilNews(), Outcome::Reloaded);
     EXPECT_EQ(game.reloader.problem(), "");
     EXPECT_EQ(game.app.scene()->findByName("Buoy"), nullptr);
