@@ -116,6 +116,7 @@ int playInWindow(const PlayOptions& o) {
     options.clipDir = o.scenesDir;
     options.renderer.fadeProperty = material::Transparency;
     options.renderer.seaTag = tags::SeaSurface;
+    options.renderer.clearViewTag = tags::IceBurg;
     options.renderer.seaMesh = kSeaMesh;
     // The command line's choice, else the player's, else the renderer's.
     const frontend::PlayerSettings& player = settings.settings;
@@ -129,18 +130,22 @@ int playInWindow(const PlayOptions& o) {
     // Only a player's own game opens where the last one was and keeps what was changed; a
     // driven or timed run is the same window every time and leaves the file alone.
     const bool live = !driver && o.frames == 0;
-    if (live) {
+    // A driven run given a settings file of its own opens at that file's size too (pictures
+    // of other windows).
+    if (live || !o.settingsPath.empty()) {
         options.width = player.window.width;
         options.height = player.window.height;
         options.x = player.window.x;
         options.y = player.window.y;
+    }
+    if (live) {
         if (!settingsPath.empty())
             options.saveSettings = [settingsPath](const frontend::PlayerSettings& s) {
                 if (const auto refused = frontend::SettingsFile(settingsPath).save(s))
                     std::cerr << "valdora play: the settings could not be saved: " << *refused << "\n";
             };
     } else {
-        options.settings.window = {};
+        if (o.settingsPath.empty()) options.settings.window = {};
         // A run that is not a player's shows the first level's hint only when asked to by
         // a settings file of its own.
         if (o.settingsPath.empty()) options.settings.steeringHintSeen = true;

@@ -17,12 +17,15 @@
 #include "frontend/render/scenery_motion.h"
 #include "frontend/render/sea_surface.h"
 #include "frontend/render/solid_batch.h"
+#include "frontend/render/view_clearance.h"
 
 namespace frontend {
 
 namespace {
 
 constexpr std::size_t kWholeMesh = static_cast<std::size_t>(-1);
+// How much of a berg standing between the camera and the ship is still drawn.
+constexpr float kSeeThrough = 0.3f;
 
 // A triangle that covers the screen, made from the vertex number alone. It lies on the far
 // plane and is drawn after everything solid, so it is shaded only where nothing else is.
@@ -329,16 +332,24 @@ void SceneRenderer::collect(const engine::Scene& scene, const FrameLight& light)
         const auto own = renderer->ownFloats().find(options_.fadeProperty);
         const std::optional<float> fade =
             own == renderer->ownFloats().end() ? std::nullopt : std::optional<float>(own->second);
+        const float see = hidesTheShip(o, full, model, light.eye) ? kSeeThrough : 1.0f;
         for (std::size_t i = 0; i < m.parts().size(); ++i) {
             const MeshPart& part = m.parts()[i];
             const MaterialLook& look =
                 part.fallback ? missing_ : material(part.material.empty() ? renderer->material().name : part.material);
-            const float alpha = look.alpha(fade);
+            const float alpha = look.alpha(fade) * see;
             if (alpha <= 0.002f) continue;
             Item item{&m, i, model, normal, glm::vec4(glm::vec3(look.color), alpha), look.emission, distance};
             (alpha < 0.999f || look.transparent ? clear_ : solid_).push_back(item);
         }
     }
+}
+
+bool SceneRenderer::hidesTheShip(const engine::GameObject& o, const GpuMesh& shape, const glm::mat4& model,
+                                 const glm::vec3& eye) const {
+    if (!viewTarget_ || options_.clearViewTag.empty() || o.tag() != options_.clearViewTag) return false;
+    // The box round every facet: whatever of the ice is drawn in the way, this is too.
+    return standsBetween(eye, *viewTarget_, model, shape.centre(), 0.5f * shape.size());
 }
 
 void SceneRenderer::collectParticles(const engine::GameObject& o, const engine::MeshRenderer* look,
@@ -474,6 +485,8 @@ void SceneRenderer::prepare(const engine::Scene* scene, const std::optional<Ship
     p.box = box;
     p.gameTime = gameTime;
     gameTime_ = gameTime;
+    viewTarget_.reset();
+    if (ship) viewTarget_ = glm::vec3(ship->hullCentre);
     const engine::Camera* camera = scene ? engine::Camera::main(*scene) : nullptr;
     p.camera = camera != nullptr;
     p.sea.reset();

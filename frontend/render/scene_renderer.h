@@ -45,6 +45,9 @@ struct RendererOptions {
     // Objects drawn with this mesh are the level's stand-in for the sea; the renderer's own
     // sea, with its waves, takes their place.
     std::string seaMesh;
+    // Objects with this tag whose box round their mesh stands between the camera and the steered
+    // ship are drawn see-through, so the ship is never lost behind them (the icebergs).
+    std::string clearViewTag;
 };
 
 // Draws a scene as its main camera sees it: the meshes of live MeshRenderers with their
@@ -127,6 +130,9 @@ private:
     const MaterialLook& material(const std::string& name);
     void collect(const engine::Scene& scene, const FrameLight& light);
     void collectParticles(const engine::GameObject& object, const engine::MeshRenderer* look, const glm::vec3& eye);
+    // Whether `o` is one of the objects that must not hide the ship, and stands in the way.
+    bool hidesTheShip(const engine::GameObject& o, const GpuMesh& shape, const glm::mat4& model,
+                      const glm::vec3& eye) const;
     // One batch of sprites among the see-through items, sorted far to near.
     void addSprites(std::vector<Sprite> sprites, const glm::vec3& emission, const glm::vec3& eye);
     void useMeshShader(ShaderProgram& program, const FrameLight& light);
@@ -143,7 +149,8 @@ private:
     Environment environment_;  // this frame's light
     SkyClock sky_;
     StrikeEffect strike_;
-    double gameTime_ = 0.0;  // of the frame being prepared
+    double gameTime_ = 0.0;                // of the frame being prepared
+    std::optional<glm::vec3> viewTarget_;  // the steered ship's middle, kept in view
     bool levelColoursRead_ = false;
 
     std::unique_ptr<ShaderProgram> skyShader_;

@@ -68,6 +68,15 @@ uint64_t viewKey(const engine::Scene* scene) {
 }
 
 // Whether the box leaves any pixel of the drawable area uncovered.
+// Whether the scene starts at the window's full resolution: asked for, or a window small
+// enough for a software renderer's pixel budget.
+bool drawsAtFullScale(const FrontEndOptions& options) {
+    if (options.renderScale == FrontEndOptions::kAutoRenderScale)
+        return static_cast<float>(options.width) * static_cast<float>(options.height) <=
+               FrontEndOptions::kSoftwarePixels;
+    return options.renderScale >= 1.0f;
+}
+
 bool leavesBars(const ScreenBox& box, const engine::Vec2& drawable) {
     return box.x > 0.0f || box.y > 0.0f || box.x + box.width < drawable.x || box.y + box.height < drawable.y;
 }
@@ -248,10 +257,12 @@ DesktopFrontEnd::DesktopFrontEnd(engine::Application& app, FrontEndOptions optio
         m.close();
         if (!m.open(options, 4) && !m.open(options, 0)) m.fail();
         m.startGl();
-    } else if (m.softwareRenderer()) {
+    } else if (m.softwareRenderer() && !drawsAtFullScale(options)) {
         // A software renderer copies the off-screen scene onto the window by a much cheaper
-        // path of its own when the window has no depth buffer, so there the scene is always
-        // drawn off screen (with its own depth and smoothing) and the window gets none.
+        // path of its own when the window has no depth buffer, so where the scene is drawn
+        // below full resolution it is always drawn off screen (with its own depth and
+        // smoothing) and the window gets none. At full resolution no copy is cheaper than
+        // that one: the scene is drawn straight into a window with depth.
         m.close();
         if (!m.open(options, 0, false)) m.fail();
         m.startGl();
@@ -523,6 +534,7 @@ void DesktopFrontEnd::drawFrame(const std::optional<ShipState>& ship) {
     ImGui_ImplSDL2_NewFrame();
     ImGui::NewFrame();
     const engine::GameObject* focused = driver_ ? driver_->focused() : m.router.focused().get();
+    m.overlay->setInterfaceScale(m.settings.interfaceScale);
     m.overlay->build(app_.scene(), letterbox(m.windowSize(), reference), focused, &m.router.keys());
     if (ship) Telegraph::draw(*ship, letterbox(m.windowSize(), reference), reference);
     if (m.designerShown && app_.scene()) {
