@@ -12,6 +12,7 @@
 #include "engine/world/scene.h"
 #include "engine/world/ui.h"
 #include "frontend/controls/key_map.h"
+#include "frontend/ui/award_icons.h"
 #include "frontend/ui/pad_signs.h"
 
 namespace frontend {
@@ -197,7 +198,8 @@ void UiOverlay::build(const engine::Scene* scene, const ScreenBox& box, const en
 
             if (const auto* image = o.getComponent<engine::Image>(); image && image->enabled()) {
                 const engine::Color c = image->color();
-                ImGui::GetWindowDrawList()->AddRectFilled(toIm(at), toIm(at + size), IM_COL32(c.r, c.g, c.b, c.a));
+                if (!AwardIcons::draw(ImGui::GetWindowDrawList(), o.name(), toIm(at), toIm(at + size), c))
+                    ImGui::GetWindowDrawList()->AddRectFilled(toIm(at), toIm(at + size), IM_COL32(c.r, c.g, c.b, c.a));
             }
             if (auto* button = o.getComponent<engine::Button>(); button && button->enabled()) {
                 const float label = fittedLabel(button->label, labelPixels(rect->size().y, scale), size, scale);
