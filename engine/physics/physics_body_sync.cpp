@@ -56,6 +56,7 @@ void PhysicsWorld::Impl::createBody(RigidBody::Impl& b) {
     b.body->setLinearVelocity(toBt(b.pendingVelocity) * b.body->getLinearFactor());
     b.body->setAngularVelocity(toBt(b.pendingAngularVelocity) * b.body->getAngularFactor());
     world.addRigidBody(b.body.get(), kGroup, kMask);
+    b.bounds.valid = false;
     b.inWorld = true;
 }
 
@@ -99,7 +100,10 @@ void PhysicsWorld::Impl::configureBody(RigidBody::Impl& b, bool kinematicChanged
     rb.setLinearVelocity(rb.getLinearVelocity() * rb.getLinearFactor());
     rb.setAngularVelocity(rb.getAngularVelocity() * rb.getAngularFactor());
     // The broadphase decided its pairs on the old kind of body; let it decide again.
-    if (kinematicChanged && b.inWorld) world.refreshBroadphaseProxy(&rb);
+    if (kinematicChanged && b.inWorld) {
+        world.refreshBroadphaseProxy(&rb);
+        b.bounds.valid = false;
+    }
 }
 
 void PhysicsWorld::Impl::rebuildBody(RigidBody::Impl& b) {
@@ -122,7 +126,7 @@ void PhysicsWorld::Impl::rebuildBody(RigidBody::Impl& b) {
     }
     if (b.inWorld) {
         world.refreshBroadphaseProxy(&rb);
-        world.updateSingleAabb(&rb);
+        refreshBounds(world, rb, b.bounds, true);
     }
     b.shapeDirty = false;
 }
@@ -147,7 +151,7 @@ void PhysicsWorld::Impl::syncBody(RigidBody::Impl& b, bool stepping) {
                 rb.setCenterOfMassTransform(t);
                 rb.activate(true);
             }
-            if ((!stepping || b.applied.isKinematic) && !b.children.empty()) world.updateSingleAabb(&rb);
+            if ((!stepping || b.applied.isKinematic) && !b.children.empty()) refreshBounds(world, rb, b.bounds);
             b.syncedPos = pos;
             b.syncedRot = rot;
         }
@@ -177,7 +181,7 @@ void PhysicsWorld::Impl::syncBody(RigidBody::Impl& b, bool stepping) {
     }
     if (childMoved) {
         b.compound->recalculateLocalAabb();
-        if (!stepping || b.applied.isKinematic) world.updateSingleAabb(&rb);
+        if (!stepping || b.applied.isKinematic) refreshBounds(world, rb, b.bounds);
         if (!b.applied.isKinematic) rb.activate(true);
     }
     if (b.depthStamp != layoutStamp) {

@@ -66,7 +66,49 @@ void settleFree(btRigidBody& body, const btContactSolverInfo& info) {
     body.setCompanionId(-1);
 }
 
+// The room a moved object's bounds get in the broadphase (see LooseBounds).
+btScalar boundsSlack(const btCollisionObject& co) {
+    // What rides the ship moves with it, a fifth of a unit a step at full speed: a unit of
+    // room spares the broadphase four moves in five. A body the physics moves gets none, as
+    // more room only made more pairs for the narrowphase to look at.
+    const bool dynamic = co.getInternalType() == btCollisionObject::CO_RIGID_BODY && !co.isStaticOrKinematicObject();
+    return dynamic ? 0.0f : 1.0f;
+}
+
 }  // namespace
+
+void refreshBounds(btCollisionWorld& world, btCollisionObject& co, LooseBounds& bounds, bool anew) {
+    // As btCollisionWorld::updateSingleAabb works them out.
+    btVector3 lo, hi;
+    const btCollisionShape& shape = *co.getCollisionShape();
+    shape.getAabb(co.getWorldTransform(), lo, hi);
+    const btVector3 threshold(gContactBreakingThreshold, gContactBreakingThreshold, gContactBreakingThreshold);
+    lo -= threshold;
+    hi += threshold;
+    if (world.getDispatchInfo().m_useContinuous && co.getInternalType() == btCollisionObject::CO_RIGID_BODY &&
+        !co.isStaticOrKinematicObject()) {
+        btVector3 lo2, hi2;
+        shape.getAabb(co.getInterpolationWorldTransform(), lo2, hi2);
+        lo.setMin(lo2 - threshold);
+        hi.setMax(hi2 + threshold);
+    }
+    if (anew) bounds.valid = false;
+    if (bounds.valid && bounds.lo.x() <= lo.x() && bounds.lo.y() <= lo.y() && bounds.lo.z() <= lo.z() &&
+        hi.x() <= bounds.hi.x() && hi.y() <= bounds.hi.y() && hi.z() <= bounds.hi.z())
+        return;
+    const btScalar slack = boundsSlack(co);
+    const btVector3 room(slack, slack, slack);
+    if (!co.isStaticObject() && !((hi - lo + 2 * room).length2() < btScalar(1e12))) {
+        // Bullet's own refresh deals with a body gone astray (it takes it out of play).
+        world.updateSingleAabb(&co);
+        bounds.valid = false;
+        return;
+    }
+    bounds.lo = lo - room;
+    bounds.hi = hi + room;
+    bounds.valid = true;
+    world.getBroadphase()->setAabb(co.getBroadphaseHandle(), bounds.lo, bounds.hi, world.getDispatcher());
+}
 
 bool Dispatcher::needsCollision(const btCollisionObject* a, const btCollisionObject* b) {
     if (!pairMatters(a, b)) return false;
@@ -77,11 +119,16 @@ bool Dispatcher::needsCollision(const btCollisionObject* a, const btCollisionObj
 
 // Bullet would refresh the bounds of every awake object here. Static colliders, triggers
 // and kinematic bodies move only when their objects do, and the sync refreshes them right
-// then; only bodies the physics itself moves need it, and they need it now.
+// then; only bodies the physics itself moves need it, and they need it now. A body whose
+// bounds shrank or stayed put leaves the broadphase's larger ones standing.
 void DynamicsWorld::updateAabbs() {
     for (int i = 0; i < m_nonStaticRigidBodies.size(); ++i) {
         btRigidBody* body = m_nonStaticRigidBodies[i];
-        if (body->isActive() && !body->isStaticOrKinematicObject() && !shapeless(body)) updateSingleAabb(body);
+        if (!body->isActive() || body->isStaticOrKinematicObject() || shapeless(body)) continue;
+        if (RigidBody::Impl* b = bodyImplOf(body))
+            refreshBounds(*this, *body, b->bounds);
+        else
+            updateSingleAabb(body);
     }
 }
 
@@ -193,8 +240,14 @@ void DynamicsWorld::createPredictiveContacts(btScalar) {
 btScalar Solver::solveGroup(btCollisionObject** bodies, int numBodies, btPersistentManifold** manifolds,
                             int numManifolds, btTypedConstraint** constraints, int numConstraints,
                             const btContactSolverInfo& info, btIDebugDraw* debugDrawer, btDispatcher* dispatcher) {
+    // A manifold without points (two boats side by side, not yet touching) gives the solver
+    // no row; all it would do is draw its bodies into the solver, which then works their
+    // velocities out as settleFree does. So only manifolds with points count as meeting.
+    touching.clear();
     met.clear();
     for (int i = 0; i < numManifolds; ++i) {
+        if (manifolds[i]->getNumContacts() == 0) continue;
+        touching.push_back(manifolds[i]);
         met.push_back(manifolds[i]->getBody0());
         met.push_back(manifolds[i]->getBody1());
     }
@@ -211,10 +264,10 @@ btScalar Solver::solveGroup(btCollisionObject** bodies, int numBodies, btPersist
         else
             kept.push_back(bodies[i]);
     }
-    if (kept.empty() && numManifolds == 0 && numConstraints == 0) return 0;
-    return btSequentialImpulseConstraintSolver::solveGroup(kept.data(), static_cast<int>(kept.size()), manifolds,
-                                                           numManifolds, constraints, numConstraints, info, debugDrawer,
-                                                           dispatcher);
+    if (kept.empty() && touching.empty() && numConstraints == 0) return 0;
+    return btSequentialImpulseConstraintSolver::solveGroup(kept.data(), static_cast<int>(kept.size()), touching.data(),
+                                                           static_cast<int>(touching.size()), constraints,
+                                                           numConstraints, info, debugDrawer, dispatcher);
 }
 
 bool PairFilter::needBroadphaseCollision(btBroadphaseProxy* a, btBroadphaseProxy* b) const {

@@ -78,6 +78,7 @@ public:
 private:
     std::vector<const btCollisionObject*> met;
     std::vector<btCollisionObject*> kept;
+    std::vector<btPersistentManifold*> touching;
 };
 
 struct PairFilter final : btOverlapFilterCallback {

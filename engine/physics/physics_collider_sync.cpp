@@ -118,6 +118,7 @@ void PhysicsWorld::Impl::place(Collider::Impl& c, RigidBody::Impl* owner) {
     // Triggers are checked every step; static solids rest until something moves them.
     co->forceActivationState(c.applied.trigger ? DISABLE_DEACTIVATION : ISLAND_SLEEPING);
     world.addCollisionObject(co.get(), kGroup, kMask);
+    c.bounds.valid = false;
     c.object = std::move(co);
     GameObject& host = *c.gameObject;
     host.watchPlacement();
@@ -161,7 +162,7 @@ void PhysicsWorld::Impl::syncStandalone(Collider::Impl& c) {
             const btTransform t = toBt(pos + rot * c.scaledCenter, rot);
             co.setWorldTransform(t);
             co.setInterpolationWorldTransform(t);
-            world.updateSingleAabb(&co);
+            refreshBounds(world, co, c.bounds);
             c.syncedPos = pos;
             c.syncedRot = rot;
             if (!c.applied.trigger) {

@@ -28,6 +28,16 @@ inline bool finite(const Vec3& v) { return std::isfinite(v.x) && std::isfinite(v
 // A world-placement version that no object has: "never compared", so the next sync looks.
 constexpr uint64_t kNoVersion = UINT64_MAX;
 
+// Bounds handed to the broadphase with room to move in. While an object's own bounds stay
+// inside them the broadphase is not told of a move: refitting its tree and looking for new
+// pairs is most of what a move costs, and an object riding the ship moves every step. Pairs
+// then form a little early, which the narrowphase settles as before.
+struct LooseBounds {
+    btVector3 lo{0, 0, 0};
+    btVector3 hi{0, 0, 0};
+    bool valid = false;
+};
+
 // What a Bullet collision object stands for; stored as its user pointer. A body's own
 // collision object carries all its solid colliders (a compound, or the single shape);
 // static solid colliders and every trigger get a collision object of their own.
@@ -103,6 +113,7 @@ struct Collider::Impl {
     // moved at the last look (a static one then goes back to rest) or not matched yet.
     bool due = false;
     uint64_t order = 0;  // registration order, the order of the world's collider list
+    LooseBounds bounds;  // of `object`
 };
 
 // The body values last handed to Bullet.
@@ -156,6 +167,7 @@ struct RigidBody::Impl {
     btTransform spinFrom;
     btTransform spinTo;
     btScalar spinStep = 0;
+    LooseBounds bounds;
 };
 
 // A registered component's values may differ from what Bullet has; the world compares them
@@ -187,6 +199,10 @@ inline void settleSpin(RigidBody::Impl& b) {
     b.body->setAngularVelocity(w);
     b.body->setInterpolationAngularVelocity(w);
 }
+
+// Brings the broadphase's bounds of `co` up to date with its placement and shape, telling
+// the broadphase only when they leave `bounds`; `anew` forgets what the broadphase had.
+void refreshBounds(btCollisionWorld& world, btCollisionObject& co, LooseBounds& bounds, bool anew = false);
 
 // Shape of a collider at a world scale; complaints about unusable values are appended to
 // `problems` (the value actually used is said in the message).

@@ -143,16 +143,20 @@ void GameObject::setRotation(const Quat& q) {
 }
 
 void GameObject::translateOwn(const Vec3& delta) {
-    // Own axes, so the parent's placement does not matter: move along the world direction.
-    // As setPosition(position() + rotation() * delta), with the placements read once: reading
-    // this object's brings every object above it up to date.
-    updateWorld();
-    const Vec3 p = worldPosition_ + worldRotation_ * delta;
+    // Own axes, so the parent's placement does not matter: the move is worked out in the
+    // parent's frame, where the own axes are the local rotation's, and nothing above the
+    // object is placed for it. The parent's scale stretches its frame, so the step is divided
+    // by it to stay `delta` long in the world; along an axis scaled to nothing the object sits
+    // at the parent's origin, as setPosition would put it.
+    const Vec3 step = localRotation_ * delta;
     if (!parent_) {
-        setLocalPosition(p);
+        setLocalPosition(localPosition_ + step);
         return;
     }
-    setLocalPosition(localFromWorld(p));
+    const Vec3 s = parent_->localScale_;
+    const Vec3& p = localPosition_;
+    setLocalPosition(
+        Vec3{s.x != 0 ? p.x + step.x / s.x : 0, s.y != 0 ? p.y + step.y / s.y : 0, s.z != 0 ? p.z + step.z / s.z : 0});
 }
 
 void GameObject::rotateOwn(const Vec3& axis, float degrees) { rotateOwn(angleAxisDegrees(degrees, axis)); }

@@ -151,11 +151,16 @@ void ControlRouter::toGame(engine::Application& app, Control control) {
     default:
         break;
     }
-    for (engine::Button* b : shownButtons(*scene))
-        if (std::find(info.labels.begin(), info.labels.end(), b->label) != info.labels.end()) {
+    // The first shown button of one of its labels, or the later one its turn names.
+    for (const char* label : info.labels) {
+        std::size_t turn = labelTurn(control, label);
+        for (engine::Button* b : shownButtons(*scene)) {
+            if (b->label != label) continue;
+            if (turn-- > 0) continue;
             app.input().queueUi({engine::UiEvent::Kind::Click, &b->object(), {}});
             return;
         }
+    }
 }
 
 ControlRouter::Frame ControlRouter::collect(engine::Application& app) {

@@ -24,6 +24,7 @@ const std::vector<ControlInfo>& controlTable() {
         {Control::Horn, "horn", "Horn", nullptr, {"Horn"}, {"h"}, {"x"}},
         {Control::Light, "light", "Light", nullptr, {"Light"}, {"l"}, {"y"}},
         {Control::Rocket, "rocket", "Rocket", nullptr, {"Rocket"}, {"r"}, {"rightshoulder"}},
+        {Control::Rocket2, "rocket2", "Second rocket", nullptr, {"Rocket"}, {"f"}, {"leftstick"}},
         {Control::TimeScale, "x2", "Double speed", nullptr, {"x2"}, {"t"}, {"leftshoulder"}},
         {Control::Skip, "skip", "Skip", nullptr, {"Skip"}, {"k"}, {"rightstick"}},
         {Control::Menu, "menu", "Menu", nullptr, {"Menu"}, {"m"}, {"back"}},
@@ -58,11 +59,22 @@ std::optional<Control> controlById(std::string_view id) {
     return std::nullopt;
 }
 
-std::optional<Control> controlForLabel(std::string_view label) {
+std::optional<Control> controlForLabel(std::string_view label, std::size_t nth) {
+    std::size_t seen = 0;
     for (const ControlInfo& c : controlTable())
         for (const char* l : c.labels)
-            if (label == l) return c.control;
+            if (label == l && seen++ == nth) return c.control;
     return std::nullopt;
+}
+
+std::size_t labelTurn(Control control, std::string_view label) {
+    std::size_t turn = 0;
+    for (const ControlInfo& c : controlTable()) {
+        if (c.control == control) return turn;
+        for (const char* l : c.labels)
+            if (label == l) ++turn;
+    }
+    return turn;
 }
 
 bool isKeyName(std::string_view name) {

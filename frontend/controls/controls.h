@@ -17,6 +17,7 @@ enum class Control {
     Horn,
     Light,
     Rocket,
+    Rocket2,
     TimeScale,
     Skip,
     Menu,
@@ -44,7 +45,9 @@ struct ControlInfo {
     const char* title;  // what the settings screen and the help panel call it
     // A pad: the tag of the control objects a finger is held on.
     const char* padTag;
-    // A button control: the labels of the on-screen buttons it presses, the first shown wins.
+    // A button control: the labels of the on-screen buttons it presses. Where a screen
+    // shows several buttons of one label (a rocket on each side), the controls of that label
+    // press them in turn: the first control the first shown, the second the second.
     std::vector<const char*> labels;
     // Its keys and gamepad buttons until the player changes them.
     std::vector<const char*> keys;
@@ -55,8 +58,10 @@ struct ControlInfo {
 const std::vector<ControlInfo>& controlTable();
 const ControlInfo& infoOf(Control control);
 std::optional<Control> controlById(std::string_view id);
-// The button control that presses buttons of this label, if any.
-std::optional<Control> controlForLabel(std::string_view label);
+// The button control that presses the `nth` shown button of this label (0: the first), if any.
+std::optional<Control> controlForLabel(std::string_view label, std::size_t nth = 0);
+// Which of the buttons of its label a button control presses (0: the first shown).
+std::size_t labelTurn(Control control, std::string_view label);
 
 // Key names are SDL's key names in lower case ("up", "w", "return", "f11"); gamepad buttons
 // are SDL's game controller button names ("a", "start", "dpup", "leftshoulder").

@@ -30,9 +30,12 @@ constexpr int kMaxWindow = 16384;
 
 // Every key of `j` must be one of `known`: a misspelt setting is reported, not ignored.
 void onlyKnown(const json& j, const std::string& where, std::initializer_list<const char*> known) {
-    for (const auto& [key, value] : j.items())
+    for (const auto& item : j.items()) {
+        // A named reference, not a structured binding: clang will not capture those.
+        const std::string& key = item.key();
         if (std::none_of(known.begin(), known.end(), [&](const char* k) { return key == k; }))
             bad("unknown setting \"" + where + key + "\"");
+    }
 }
 
 const json* field(const json& j, const char* key) {

@@ -170,7 +170,11 @@ void main() {
         if (outside < band) {
             float bow = smoothstep(-0.6 * uHullHalf.y, uHullHalf.y, local.y);
             band = 0.8 + uHullFoam * (1.5 + 3.0 * bow);
-            float broken = 0.65 + 0.35 * sin(p.x * 2.3 + uTime * 3.0) * sin(p.y * 2.9 - uTime * 2.0);
+            // Three ripples crossing at odd angles and rates: a pattern that never repeats
+            // in rows, where a product of two sines along the axes made a checkerboard.
+            float broken = 0.65 + 0.35 * (0.5 * sin(dot(p, vec2(2.3, 0.7)) + uTime * 3.0) +
+                                          0.3 * sin(dot(p, vec2(-1.1, 2.6)) - uTime * 2.0) +
+                                          0.2 * sin(dot(p, vec2(1.9, -1.7)) + uTime * 1.3));
             float foam = uHullFoam * (0.6 + 0.4 * bow) * (1.0 - smoothstep(0.0, band, outside)) * broken;
             colour = mix(colour, vec3(0.92, 0.95, 0.97) * (uAmbient + uSunColor * 0.5), clamp(foam, 0.0, 1.0));
         }
@@ -215,7 +219,10 @@ uniform float uHaze;
 void main() {
     float across = abs(vFoam.x);
     // Churned white down the middle, thinner streaks toward the edges.
-    float streaks = 0.55 + 0.45 * sin(vCalm.x * 1.7 + vCalm.y * 1.3 + uTime) * sin(vCalm.y * 2.3 - vCalm.x * 0.9);
+    // Ripples at odd angles added, not multiplied along the axes: no tiles in the churn.
+    float streaks = 0.55 + 0.45 * (0.5 * sin(vCalm.x * 1.7 + vCalm.y * 1.3 + uTime) +
+                                   0.3 * sin(vCalm.y * 2.3 - vCalm.x * 0.9 - 0.7 * uTime) +
+                                   0.2 * sin(vCalm.x * 2.9 - vCalm.y * 0.4 + 1.9 * uTime));
     float foam = vFoam.y * (1.0 - smoothstep(0.5, 1.0, across)) * (0.7 + 0.3 * streaks);
     vec3 colour = vec3(0.9, 0.94, 0.96) * (uAmbient + uSunColor * 0.5);
     float haze = horizonHaze(vDistance, uHaze);

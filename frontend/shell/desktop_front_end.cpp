@@ -534,6 +534,7 @@ void DesktopFrontEnd::drawFrame(const std::optional<ShipState>& ship) {
     ImGui_ImplSDL2_NewFrame();
     ImGui::NewFrame();
     const engine::GameObject* focused = driver_ ? driver_->focused() : m.router.focused().get();
+    m.overlay->setInterfaceScale(m.settings.interfaceScale);
     m.overlay->build(app_.scene(), letterbox(m.windowSize(), reference), focused, &m.router.keys());
     if (ship) Telegraph::draw(*ship, letterbox(m.windowSize(), reference), reference);
     if (m.designerShown && app_.scene()) {

@@ -278,35 +278,16 @@ void DesignerOverlay::draw(const engine::Scene* scene, const ScreenBox& box, con
             }
         }
     }
-    // The colliders under the pointer stand out over the rest.
-    for (const auto& o : scene->objects()) {
-        if (!live(*o)) continue;
-        for (const auto& c : o->components()) {
-            const auto* collider = dynamic_cast<const engine::Collider*>(c.get());
-            if (collider && c->enabled() && rayHit(*collider, ray.origin, ray.direction))
-                drawCollider(view, *collider, kPointed, kHeavyLine);
-        }
-    }
-    list->PopClipRect();
-    drawPanel(*scene, view, pointer, timeline, now);
-}
-
-void DesignerOverlay::drawPanel(const engine::Scene& scene, const View& view, const Vec2& pointer,
-                                const std::optional<TimelineProgress>& timeline, double now) const {
-    struct Hit {
-        float distance;
-        std::string text;
-    };
+    // The colliders under the pointer stand out over the rest, and are listed nearest first.
     std::vector<Hit> hits;
-    const engine::Camera* camera = engine::Camera::main(scene);
-    const engine::Camera::Ray ray = camera->screenPointToRay(pointer, view.reference);
-    for (const auto& o : scene.objects()) {
+    for (const auto& o : scene->objects()) {
         if (!live(*o)) continue;
         for (const auto& c : o->components()) {
             const auto* collider = dynamic_cast<const engine::Collider*>(c.get());
             if (!collider || !c->enabled()) continue;
             const std::optional<float> t = rayHit(*collider, ray.origin, ray.direction);
             if (!t) continue;
+            drawCollider(view, *collider, kPointed, kHeavyLine);
             std::string text = o->path() + "  (" + collider->typeName() + (collider->isTrigger() ? ", trigger" : "") +
                                ", layer " + std::to_string(o->layer());
             if (o->tag() != "Untagged") text += ", tag " + o->tag();
@@ -314,7 +295,12 @@ void DesignerOverlay::drawPanel(const engine::Scene& scene, const View& view, co
         }
     }
     std::sort(hits.begin(), hits.end(), [](const Hit& a, const Hit& b) { return a.distance < b.distance; });
+    list->PopClipRect();
+    drawPanel(*scene, view, hits, timeline, now);
+}
 
+void DesignerOverlay::drawPanel(const engine::Scene& scene, const View& view, const std::vector<Hit>& hits,
+                                const std::optional<TimelineProgress>& timeline, double now) const {
     // Measured and drawn in the same frame (a window would size itself by the frame before,
     // and a fast run draws few frames).
     struct Line {

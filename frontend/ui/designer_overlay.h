@@ -48,8 +48,12 @@ public:
 
 private:
     struct View;
+    struct Hit {
+        float distance;
+        std::string text;
+    };
     void drawCollider(const View& view, const engine::Collider& collider, uint32_t colour, float width) const;
-    void drawPanel(const engine::Scene& scene, const View& view, const engine::Vec2& pointer,
+    void drawPanel(const engine::Scene& scene, const View& view, const std::vector<Hit>& hits,
                    const std::optional<TimelineProgress>& timeline, double now) const;
 };
 

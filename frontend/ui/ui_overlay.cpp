@@ -12,6 +12,7 @@
 #include "engine/world/scene.h"
 #include "engine/world/ui.h"
 #include "frontend/controls/key_map.h"
+#include "frontend/ui/award_icons.h"
 #include "frontend/ui/pad_signs.h"
 
 namespace frontend {
@@ -97,11 +98,33 @@ bool UiOverlay::setUp(float fontPixels) {
     return found;
 }
 
-void UiOverlay::drawText(const std::string& text, float pixels, engine::Vec2 topLeft, engine::Vec2 size, float scale) {
+float UiOverlay::fittedLabel(const std::string& label, float pixels, engine::Vec2 size, float scale) const {
+    const ImFont* font = ImGui::GetFont();
+    const float room = size.x - 2.0f * ImGui::GetStyle().FramePadding.x * scale;
+    float fitted = pixels * interfaceScale_;
+    const float width = font->CalcTextSizeA(fitted, FLT_MAX, 0.0f, label.c_str()).x;
+    if (width > room && width > 0.0f) fitted *= room / width;
+    return std::min(fitted, size.y * 0.8f);
+}
+
+bool UiOverlay::drawText(const std::string& text, float pixels, engine::Vec2 topLeft, engine::Vec2 size, float scale) {
     ImDrawList* draw = ImGui::GetWindowDrawList();
     const ImFont* font = ImGui::GetFont();
-    const std::vector<std::string> lines = wrap(font, pixels, text, std::max(size.x, pixels));
-    const float lineHeight = pixels * 1.15f;
+    // At the interface scale, then smaller until every line fits the rectangle's width and
+    // the lines its height; at most a quarter of the scaled size is given up.
+    const float wanted = pixels * interfaceScale_;
+    std::vector<std::string> lines;
+    float lineHeight = 0.0f;
+    bool fits = false;
+    for (pixels = wanted; pixels >= wanted * 0.25f; pixels *= 0.9f) {
+        lines = wrap(font, pixels, text, std::max(size.x, pixels));
+        lineHeight = pixels * 1.15f;
+        float widest = 0.0f;
+        for (const std::string& line : lines)
+            widest = std::max(widest, font->CalcTextSizeA(pixels, FLT_MAX, 0.0f, line.c_str()).x);
+        fits = widest <= size.x + 0.5f && lineHeight * static_cast<float>(lines.size()) <= size.y + 0.5f;
+        if (fits) break;
+    }
     const float total = lineHeight * static_cast<float>(lines.size());
     // Centred in the rectangle; a text taller than it starts at its top and runs on below.
     float y = topLeft.y + std::max((size.y - total) * 0.5f, 0.0f);
@@ -113,6 +136,7 @@ void UiOverlay::drawText(const std::string& text, float pixels, engine::Vec2 top
         draw->AddText(font, pixels, at, IM_COL32(255, 255, 255, 255), line.c_str());
         y += lineHeight;
     }
+    return fits;
 }
 
 void UiOverlay::holdsPointer() {
@@ -136,6 +160,7 @@ void UiOverlay::build(const engine::Scene* scene, const ScreenBox& box, const en
                       const KeyMap* keys) {
     hasPointer_ = false;
     typing_ = false;
+    spilled_.clear();
     ImGui::SetNextWindowPos(ImVec2(0.0f, 0.0f));
     ImGui::SetNextWindowSize(ImGui::GetIO().DisplaySize);
     ImGui::PushStyleVar(ImGuiStyleVar_WindowPadding, ImVec2(0.0f, 0.0f));
@@ -159,6 +184,8 @@ void UiOverlay::build(const engine::Scene* scene, const ScreenBox& box, const en
                 break;
             }
         }
+        // How many buttons of each label are shown so far: the second Rocket has a key of its own.
+        std::map<std::string, std::size_t> labelsShown;
         for (const auto& owned : scene->objects()) {
             const engine::GameObject& o = *owned;
             if (!o.activeInHierarchy() || o.destroyed()) continue;
@@ -171,15 +198,18 @@ void UiOverlay::build(const engine::Scene* scene, const ScreenBox& box, const en
 
             if (const auto* image = o.getComponent<engine::Image>(); image && image->enabled()) {
                 const engine::Color c = image->color();
-                ImGui::GetWindowDrawList()->AddRectFilled(toIm(at), toIm(at + size), IM_COL32(c.r, c.g, c.b, c.a));
+                if (!AwardIcons::draw(ImGui::GetWindowDrawList(), o.name(), toIm(at), toIm(at + size), c))
+                    ImGui::GetWindowDrawList()->AddRectFilled(toIm(at), toIm(at + size), IM_COL32(c.r, c.g, c.b, c.a));
             }
             if (auto* button = o.getComponent<engine::Button>(); button && button->enabled()) {
-                ImGui::SetWindowFontScale(labelPixels(rect->size().y, scale) / basePixels);
+                const float label = fittedLabel(button->label, labelPixels(rect->size().y, scale), size, scale);
+                ImGui::SetWindowFontScale(label / basePixels);
                 ImGui::SetCursorScreenPos(toIm(at));
                 if (ImGui::Button((button->label + "##button").c_str(), toIm(size)))
                     pending_.push_back(Event{engine::ObjectRef(const_cast<engine::GameObject*>(&o)), false, {}});
                 holdsPointer();
-                if (const std::optional<Control> control = controlForLabel(button->label); control && keys) {
+                const std::size_t turn = labelsShown[button->label]++;
+                if (const std::optional<Control> control = controlForLabel(button->label, turn); control && keys) {
                     const std::vector<std::string> names = keys->namesFor(*control);
                     if (!names.empty()) drawKeyHint(keyTitle(names.front()), at, size);
                 }
@@ -192,7 +222,7 @@ void UiOverlay::build(const engine::Scene* scene, const ScreenBox& box, const en
                 }
             }
             if (auto* field = o.getComponent<engine::TextField>(); field && field->enabled()) {
-                const float pixels = labelPixels(rect->size().y, scale);
+                const float pixels = std::min(labelPixels(rect->size().y, scale) * interfaceScale_, size.y * 0.8f);
                 const uint64_t key = handleKey(o);
                 auto editing = editing_.find(key);
                 std::string buffer = editing != editing_.end() ? editing->second : field->text();
@@ -218,7 +248,7 @@ void UiOverlay::build(const engine::Scene* scene, const ScreenBox& box, const en
             ImGui::SetWindowFontScale(1.0f);
             if (const auto* text = o.getComponent<engine::Text>();
                 text && text->enabled() && !text->text().empty() && !hints.count(&o))
-                drawText(text->text(), text->fontSize * scale, at, size, scale);
+                if (!drawText(text->text(), text->fontSize * scale, at, size, scale)) spilled_.push_back(o.path());
 
             ImGui::PopID();
             ImGui::PopID();

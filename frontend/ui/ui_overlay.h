@@ -55,6 +55,14 @@ public:
     // After build: a text field has the keyboard.
     bool typing() const { return typing_; }
 
+    // The player's interface scale (0.75 to 2) for the scene's texts and labels: each grows
+    // or shrinks by it, but never past what fits its rectangle, so a large scale makes text
+    // as large as its place allows and never spills over what lies next to it.
+    void setInterfaceScale(float scale) { interfaceScale_ = scale; }
+    // After build: the texts that did not fit their rectangles even at the smallest size the
+    // scale allows, by object path (a layout fault of the level data).
+    const std::vector<std::string>& spilled() const { return spilled_; }
+
 private:
     struct Event {
         engine::ObjectRef object;
@@ -64,7 +72,10 @@ private:
     void holdsPointer();
     // A button's key in a small light chip in its top right corner.
     static void drawKeyHint(const std::string& hint, engine::Vec2 at, engine::Vec2 size);
-    void drawText(const std::string& text, float fontSize, engine::Vec2 topLeft, engine::Vec2 size, float scale);
+    // Returns false when the text does not fit its rectangle.
+    bool drawText(const std::string& text, float fontSize, engine::Vec2 topLeft, engine::Vec2 size, float scale);
+    // The label's size at the interface scale, brought down to fit `size`.
+    float fittedLabel(const std::string& label, float pixels, engine::Vec2 size, float scale) const;
 
     engine::Vec2 reference_;
     std::vector<Event> pending_;
@@ -72,6 +83,8 @@ private:
     std::map<uint64_t, std::string> editing_;
     bool hasPointer_ = false;
     bool typing_ = false;
+    float interfaceScale_ = 1.0f;
+    std::vector<std::string> spilled_;
 };
 
 }  // namespace frontend

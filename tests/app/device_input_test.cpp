@@ -82,10 +82,12 @@ TEST_F(DeviceInput, KeysButtonsAndTheStickPlayTheGameAPointerPlays) {
          "ICEBERG",
          "0 hold tag:FORWARD 4\n4 hold tag:LEFT 3\n7 hold tag:FORWARD 5\n",
          {"0 keyhold up 12\n4 keyhold left 3\n", "0 keyhold w 12\n4 padhold dpleft 3\n"}},
+        // Two buttons of one label (a rocket each side) have a key each, in the order shown.
         {"the ship's buttons",
          "ICEBERG",
-         "2 click HornBut\n3 click SpotBut\n4 click MenuBut\n",
-         {"2 key h\n3 key l\n4 key m\n", "2 pad x\n3 pad y\n4 pad back\n"}},
+         "2 click HornBut\n3 click SpotBut\n3.5 click RocketButton2\n3.7 click RocketButton1\n4 click MenuBut\n",
+         {"2 key h\n3 key l\n3.5 key f\n3.7 key r\n4 key m\n",
+          "2 pad x\n3 pad y\n3.5 pad leftstick\n3.7 pad rightshoulder\n4 pad back\n"}},
         // The menu has no pads: the arrows and Tab walk its buttons, Enter presses one.
         {"the menu by keys",
          "Menu",

@@ -179,6 +179,34 @@ TEST(PhysicsChanges, RaysAndStepsSeeWhatChangedSinceBulletLastLooked) {
     }
 }
 
+// The broadphase is told of a small move only once an object leaves the room its bounds
+// were given; a thing crept along a step at a time must still be found wherever it ends up,
+// and no longer where it started.
+TEST(PhysicsChanges, WhatCreepsAlongIsFoundWhereItGot) {
+    enum class Kind { Static, Kinematic, Trigger };
+    for (Kind kind : {Kind::Static, Kind::Kinematic, Kind::Trigger}) {
+        SCOPED_TRACE(static_cast<int>(kind));
+        World t;
+        GameObject& holder = t.scene.createObject("Holder");
+        GameObject& b = t.box("Berg", Vec3(0, 0, 10), &holder);
+        if (kind == Kind::Kinematic) t.kinematicBody(holder);
+        if (kind == Kind::Trigger) b.getComponent<Collider>()->setTrigger(true);
+        const auto ahead = [&t](float x) -> std::optional<float> {
+            auto hit = t.scene.physics().raycast(Vec3(x, 0, 0), Vec3(0, 0, 1), kAll, 1000.0f, true);
+            if (!hit) return std::nullopt;
+            return hit->distance;
+        };
+        t.scene.physics().step(kStep);
+        expectAhead(ahead(0.0f), 9.5f);
+        for (int i = 1; i <= 30; ++i) {
+            holder.setPosition(Vec3(0.1f * i, 0, 0.2f * i));
+            t.scene.physics().step(kStep);
+        }
+        expectAhead(ahead(0.0f), std::nullopt);
+        expectAhead(ahead(3.0f), 15.5f);
+    }
+}
+
 // A query brings into Bullet only what it can see; a move it could not see is still owed to
 // the next query or step that can, however many looks come between.
 TEST(PhysicsChanges, AMoveAQueryCouldNotSeeReachesTheNextLookThatCan) {

@@ -40,6 +40,11 @@ const std::vector<Start> kBodies = {
     {{4, 6, 6}, {0, 0, 0}, {0.3f, 1.1f, -0.7f}},      // turning free
     {{-4, 3, 0}, {0, -2.0f, 0}, {0, 0, 0}},           // falls onto the ground without turning
     {{-4, 5, 4}, {0, -3.0f, 0}, {0.0f, 0.0f, 2.0f}},  // lands turning
+    // Close enough for the narrowphase to look at the pair, never close enough to touch.
+    {{10, 5, 0}, {0.1f, 0, 0}, {0, 0, 0}},  // drifting side by side with the next
+    {{11.05f, 5, 0}, {0.1f, 0, 0}, {0, 0, 0}},
+    {{10, 5, -4}, {0, 0, 0}, {0, 0.8f, 0}},  // turning beside a still one
+    {{11.3f, 5, -4}, {0, 0, 0}, {0, 0, 0}},
 };
 
 struct StockWorld : stock_bullet::World {

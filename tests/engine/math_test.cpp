@@ -125,6 +125,39 @@ TEST(Math, OwnAxisMovesFollowTheObjectWhateverItsParent) {
     expectNear(liner.position(), {1, 0, 0});
 }
 
+// The move is worked out in the parent's frame; however that frame is stretched or turned,
+// and however deep it sits, the world sees a move of the given length along the own axis.
+TEST(Math, OwnAxisMovesKeepTheirLengthUnderStretchedParents) {
+    const Vec3 scales[] = {{1, 1, 1}, {2, 0.5f, 3}, {0.25f, 4, 1}, {-1, 2, 1}};
+    for (const Vec3& scale : scales) {
+        SCOPED_TRACE(testing::Message() << scale.x << " " << scale.y << " " << scale.z);
+        testing_support::TestWorld w;
+        engine::GameObject& ship = w.object("Ship");
+        ship.setLocalPosition({5, 1, -2});
+        ship.setLocalRotation(engine::eulerDegrees({0, 35, 0}));
+        engine::GameObject& hull = w.object("Hull", &ship);
+        hull.setLocalRotation(engine::eulerDegrees({10, -20, 5}));
+        hull.setLocalScale(scale);
+        engine::GameObject& walker = w.object("Walker", &hull);
+        walker.setLocalPosition({1, 2, 3});
+        walker.setLocalRotation(engine::eulerDegrees({0, 90, 15}));
+        for (const Vec3& step : {Vec3{0.7f, 0, 0}, Vec3{0, -0.3f, 1.1f}}) {
+            const Vec3 before = walker.position();
+            walker.translateOwn(step);
+            expectNear(walker.position() - before, walker.rotation() * step);
+        }
+    }
+    // Along an axis scaled to nothing there is no room: the object sits on the parent's origin
+    // there, as setPosition would put it.
+    testing_support::TestWorld w;
+    engine::GameObject& flat = w.object("Flat");
+    flat.setLocalScale({1, 0, 1});
+    engine::GameObject& rider = w.object("Rider", &flat);
+    rider.setLocalPosition({1, 2, 3});
+    rider.translateOwn({1, 1, 1});
+    EXPECT_EQ(rider.localPosition(), Vec3(2, 0, 4));
+}
+
 // The memo must hand back a fresh turn whenever the angle or the axis differs, however
 // slightly, and otherwise leave the object exactly where rotateOwn would.
 TEST(Math, ATurnMemoTurnsBitForBitAsRotateOwnDoes) {

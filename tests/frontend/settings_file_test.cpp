@@ -45,6 +45,7 @@ TEST_F(SettingsFileTest, WhatIsSavedIsReadBack) {
     s.showFrameRate = true;
     s.captions = false;
     ASSERT_EQ(s.keys.rebind(Control::Horn, "j"), std::nullopt);
+    s.pad.clear(Control::Rocket2);
     ASSERT_EQ(s.pad.rebind(Control::Pause, "leftstick"), std::nullopt);
     s.window = {1600, 900, 40, -20, true};
     s.steeringHintSeen = true;

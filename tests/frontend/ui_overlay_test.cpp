@@ -5,6 +5,7 @@
 #include <imgui.h>
 
 #include <memory>
+#include <set>
 #include <string>
 
 #include "engine/world/renderer.h"
@@ -139,6 +140,38 @@ TEST_F(OverlayTest, PressesOutsideTheInterfaceGoToTheScene) {
     // Texts and images cover the screen but take no presses.
     frame({640, 360}, false);
     EXPECT_FALSE(overlay.hasPointer());
+}
+
+// The awards are drawn as pictures (a vest, a boat under a tick) in several colours rather
+// than one flat square; any other image stays its rectangle.
+TEST_F(OverlayTest, TheAwardsArePicturesAndOtherImagesStayRectangles) {
+    struct Case {
+        const char* name;
+        bool picture;
+    };
+    for (const Case& c : {Case{"lifeJacketicon", true}, Case{"RescueAward", true}, Case{"Panel", false}}) {
+        SCOPED_TRACE(c.name);
+        fresh();
+        engine::GameObject& o = world().object(c.name);
+        frontend_testing::place(o.addComponent<engine::RectTransform>(), {600, 300}, {110, 110});
+        o.addComponent<engine::Image>().setColor({255, 120, 20, 255});
+        world().wake(o);
+        frame({0, 0}, false);
+        std::set<ImU32> colours;
+        int vertices = 0;
+        const ImDrawData* data = ImGui::GetDrawData();
+        for (int i = 0; i < data->CmdListsCount; ++i)
+            for (const ImDrawVert& v : data->CmdLists[i]->VtxBuffer) {
+                ++vertices;
+                colours.insert(v.col);
+            }
+        if (c.picture) {
+            EXPECT_GE(colours.size(), 3u) << "one flat colour";
+            EXPECT_GT(vertices, 40);
+        } else {
+            EXPECT_EQ(colours.size(), 1u);
+        }
+    }
 }
 
 }  // namespace
