@@ -76,8 +76,12 @@ int playInWindow(const PlayOptions& o) {
         std::cerr << "valdora play: cannot write the trace to " << o.tracePath << "\n";
         return kDesktopBadCommandLine;
     }
-    // The player's settings; a damaged file is kept aside and the defaults play.
-    const std::string settingsPath = o.settingsPath.empty() ? frontend::SettingsFile::userPath() : o.settingsPath;
+    // The player's settings; a damaged file is kept aside and the defaults play. A driven or
+    // timed run is nobody's game: it reads only a file it is given, so its keys play as
+    // `run` plays them.
+    const bool player = o.script == std::nullopt && o.replayPath.empty() && o.frames == 0;
+    const std::string settingsPath =
+        !o.settingsPath.empty() ? o.settingsPath : (player ? frontend::SettingsFile::userPath() : std::string());
     frontend::SettingsFile::Loaded settings;
     if (!settingsPath.empty()) settings = frontend::SettingsFile(settingsPath).load();
     if (settings.message) std::cerr << "valdora play: " << *settings.message << "\n";
@@ -119,24 +123,24 @@ int playInWindow(const PlayOptions& o) {
     options.renderer.clearViewTag = tags::IceBurg;
     options.renderer.seaMesh = kSeaMesh;
     // The command line's choice, else the player's, else the renderer's.
-    const frontend::PlayerSettings& player = settings.settings;
+    const frontend::PlayerSettings& chosen = settings.settings;
     options.multisamples = o.tuning.multisamples >= 0 ? o.tuning.multisamples
-                           : player.smoothing         ? *player.smoothing
+                           : chosen.smoothing         ? *chosen.smoothing
                                                       : frontend::FrontEndOptions::kAutoMultisamples;
     options.renderScale = o.tuning.renderScale >= 0.0f ? o.tuning.renderScale
-                          : player.renderScale         ? *player.renderScale
+                          : chosen.renderScale         ? *chosen.renderScale
                                                        : frontend::FrontEndOptions::kAutoRenderScale;
-    options.settings = player;
+    options.settings = chosen;
     // Only a player's own game opens where the last one was and keeps what was changed; a
     // driven or timed run is the same window every time and leaves the file alone.
     const bool live = !driver && o.frames == 0;
     // A driven run given a settings file of its own opens at that file's size too (pictures
     // of other windows).
     if (live || !o.settingsPath.empty()) {
-        options.width = player.window.width;
-        options.height = player.window.height;
-        options.x = player.window.x;
-        options.y = player.window.y;
+        options.width = chosen.window.width;
+        options.height = chosen.window.height;
+        options.x = chosen.window.x;
+        options.y = chosen.window.y;
     }
     if (live) {
         if (!settingsPath.empty())
