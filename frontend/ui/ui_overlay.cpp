@@ -234,10 +234,20 @@ void UiOverlay::build(const engine::Scene* scene, const ScreenBox& box, const en
                 ImGui::PushStyleColor(ImGuiCol_TextDisabled, ImVec4(0.40f, 0.43f, 0.50f, 1.0f));
                 ImGui::PushStyleVar(ImGuiStyleVar_FramePadding,
                                     ImVec2(8.0f * scale, std::max((size.y - pixels) * 0.5f, 0.0f)));
+                if (editNext_ == key) {
+                    ImGui::SetKeyboardFocusHere();
+                    editNext_ = 0;
+                }
                 ImGui::InputTextWithHint("##field", hint != hintOf.end() ? hint->second->text().c_str() : "", &buffer);
                 ImGui::PopStyleVar();
                 ImGui::PopStyleColor(2);
                 holdsPointer();
+                if (focused == &o) {
+                    const float ring = std::max(3.0f, 4.0f * scale);
+                    ImGui::GetWindowDrawList()->AddRect(toIm(at - engine::Vec2(ring)),
+                                                        toIm(at + size + engine::Vec2(ring)),
+                                                        IM_COL32(255, 214, 0, 255), ring, 0, ring);
+                }
                 if (ImGui::IsItemActive()) {
                     stillEditing[key] = buffer;
                     typing_ = true;
@@ -258,6 +268,8 @@ void UiOverlay::build(const engine::Scene* scene, const ScreenBox& box, const en
     ImGui::End();
     ImGui::PopStyleVar();
 }
+
+void UiOverlay::startEditing(const engine::GameObject* field) { editNext_ = field ? handleKey(*field) : 0; }
 
 void UiOverlay::deliver(engine::Input& input) {
     for (Event& e : pending_)
