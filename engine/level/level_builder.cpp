@@ -260,7 +260,7 @@ struct LevelBuilder::Emitter {
         s.position = n.position;
         s.rotationDegrees = n.rotation;
         s.scale = n.scale;
-        s.source = sourceText(n.where);
+        if (builder.objectPlaces_) s.source = sourceText(n.where);
         s.components.reserve(n.components.size());
         for (const Node::Component& c : n.components) s.components.push_back(emitComponent(n, c));
         s.children.reserve(n.children.size());

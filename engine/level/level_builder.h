@@ -44,8 +44,10 @@ using RequiredLists = std::vector<Requirement>;
 // references, handler bindings and required lists, and emits the validated scene layout.
 class LevelBuilder {
 public:
-    LevelBuilder(const TemplateTable& templates, const RequiredLists& required)
-        : templates_(templates), required_(required) {}
+    // `objectPlaces`: each emitted object records where it is written (ObjectSpec::source),
+    // which costs a position lookup per object that loading a scene does not need.
+    LevelBuilder(const TemplateTable& templates, const RequiredLists& required, bool objectPlaces = false)
+        : templates_(templates), required_(required), objectPlaces_(objectPlaces) {}
 
     // `alwaysTemplates` are included in the scene layout even when nothing refers to them (the
     // scene's own list); other templates are included when a field names them.
@@ -72,6 +74,7 @@ private:
     std::size_t expandedObjects_ = 0;      // in the tree being expanded
     const RawObject* instance_ = nullptr;  // the innermost template instance being expanded
     const RequiredLists& required_;
+    bool objectPlaces_;
 };
 
 }  // namespace engine

@@ -112,7 +112,7 @@ std::shared_ptr<const SceneSpec> LevelLibrary::build(const std::string& name, co
         templates.add(root);
         localNames.push_back(*root.name);
     }
-    LevelBuilder builder(templates, required_);
+    LevelBuilder builder(templates, required_, objectPlaces_);
     SceneSpec spec = builder.buildScene(name, doc.fileName(), objects, localNames);
     for (const RawObject& root : localTemplates) spec.ownTemplates.emplace(*root.name, placeOf(root.where));
     return std::make_shared<const SceneSpec>(std::move(spec));
@@ -132,6 +132,12 @@ std::shared_ptr<const SceneSpec> LevelLibrary::sceneSpec(const std::string& name
     auto layout = build(name, doc);
     scenes_.emplace(name, layout);
     return layout;
+}
+
+void LevelLibrary::recordObjectPlaces() {
+    if (objectPlaces_) return;
+    objectPlaces_ = true;
+    scenes_.clear();  // built without them
 }
 
 std::shared_ptr<const SceneSpec> LevelLibrary::reread(const std::string& name) {

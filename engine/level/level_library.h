@@ -39,6 +39,9 @@ public:
     void require(std::string componentType, std::string field, std::string when, std::string why);
 
     std::shared_ptr<const SceneSpec> sceneSpec(const std::string& name) override;
+    // From now on scenes record where each object is written (ObjectSpec::source), for
+    // messages about objects such as the level warnings; loading needs no such thing.
+    void recordObjectPlaces();
     // Reads the folder afresh (templates, assets and the scene's file) and returns the scene's
     // new layout, which later loads of it get. Throws LevelDataError when the scene is not
     // sound, and then keeps everything it held before, so the game plays on with that.
@@ -77,6 +80,7 @@ private:
     RequiredLists required_;
     std::unique_ptr<Shared> shared_;
     std::map<std::string, std::shared_ptr<const SceneSpec>, std::less<>> scenes_;
+    bool objectPlaces_ = false;
 };
 
 }  // namespace engine

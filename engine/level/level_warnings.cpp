@@ -270,6 +270,7 @@ private:
 std::vector<LevelWarning> LevelWarnings::scene(const SceneSpec& spec) const { return SceneScan(rules_, spec).run(); }
 
 std::vector<LevelWarning> LevelWarnings::folder(LevelLibrary& library) const {
+    library.recordObjectPlaces();
     std::vector<LevelWarning> out;
     std::set<std::string> used;
     std::vector<std::shared_ptr<const SceneSpec>> specs;

@@ -43,7 +43,8 @@ class LevelWarnings {
 public:
     explicit LevelWarnings(WarningRules rules) : rules_(std::move(rules)) {}
 
-    // One validated scene's objects and spawnable templates.
+    // One validated scene's objects and spawnable templates; a scene built without object
+    // places (LevelLibrary::recordObjectPlaces) has its warnings point at its file.
     std::vector<LevelWarning> scene(const SceneSpec& spec) const;
     // Every scene of the folder, then its clips and its unused templates. Throws
     // LevelDataError when a scene is not sound.

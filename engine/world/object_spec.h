@@ -29,7 +29,9 @@ struct ObjectSpec {
     Vec3 scale{1.0f};
     std::vector<ComponentSpec> components;  // declaration order
     std::vector<ObjectSpec> children;
-    std::string source;  // "file:line:col" where it is written (a template copy's root: its placing)
+    // "file:line:col" where it is written (a template copy's root: its placing), when the
+    // level library was asked to record it; else empty.
+    std::string source;
 };
 
 struct SceneSpec {

@@ -24,12 +24,11 @@ inline int coarseSegments(std::size_t build) { return build == 0 ? 0 : kCoarseBu
 // `pixelAngle` radians.
 std::size_t coarseBuildFor(float radius, float pixelAngle, float distance);
 
-// Whether an object's build is chosen by its parent's bounding sphere rather than its own.
-// Shapes of a similar size nested in one another (a funnel's band round its body) must
-// change builds together, or where their facets differ the inner one shows through the
-// outer: a shape whose bounding sphere lies within its parent's, and is at least a third as
-// large, goes by its parent. Small things on a large shape (people on a deck) keep their own,
-// so they still go coarse early.
+// Whether a shape and the parent it is nested in change builds together. Shapes of a similar
+// size nested in one another (a funnel's band round its body) must, or where their facets
+// differ the inner one shows through the outer: a shape whose bounding sphere lies within
+// its parent's and is at least a third as large does, and the pair takes the build of the
+// smaller, the coarser of the two. Small things on a large shape (people on a deck) do not.
 bool switchesWithParent(float radius, const glm::vec3& centre, float parentRadius, const glm::vec3& parentCentre);
 
 }  // namespace frontend

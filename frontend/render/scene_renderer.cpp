@@ -312,18 +312,21 @@ void SceneRenderer::collect(const engine::Scene& scene, const FrameLight& light)
         const float radius = 0.5f * glm::length(full.size() * glm::abs(scale));
         if (!mayShow(light, centre, radius)) continue;
         const float distance = glm::distance(eye, centre);
+        // A shape of a similar size nested in this one (see switchesWithParent) takes its own
+        // build, the coarser of the two; this one goes with it, so the pair changes together.
         float chosenBy = radius, chosenFrom = distance;
-        if (const engine::GameObject* parent = o.parent()) {
-            const auto* shell = parent->getComponent<engine::MeshRenderer>();
-            if (shell && shell->isLive() && shell->mesh() && shell->mesh().name != options_.seaMesh) {
-                const glm::vec3 parentScale = lossyScale(*parent);
-                const GpuMesh& outer = mesh(shell->mesh().name, parent->id().index);
-                const glm::vec3 parentCentre = parent->position() + parent->rotation() * (outer.centre() * parentScale);
-                const float parentRadius = 0.5f * glm::length(outer.size() * glm::abs(parentScale));
-                if (switchesWithParent(radius, centre, parentRadius, parentCentre)) {
-                    chosenBy = parentRadius;
-                    chosenFrom = glm::distance(eye, parentCentre);
-                }
+        for (const engine::GameObject* child : o.children()) {
+            if (!child->activeInHierarchy() || child->destroyed()) continue;
+            const auto* inner = child->getComponent<engine::MeshRenderer>();
+            if (!inner || !inner->isLive() || !inner->mesh() || child->getComponent<engine::ParticleEmitter>())
+                continue;
+            const glm::vec3 childScale = lossyScale(*child);
+            const GpuMesh& shape = mesh(inner->mesh().name, child->id().index);
+            const glm::vec3 childCentre = child->position() + child->rotation() * (shape.centre() * childScale);
+            const float childRadius = 0.5f * glm::length(shape.size() * glm::abs(childScale));
+            if (childRadius < chosenBy && switchesWithParent(childRadius, childCentre, radius, centre)) {
+                chosenBy = childRadius;
+                chosenFrom = glm::distance(eye, childCentre);
             }
         }
         const std::size_t build = coarseBuildFor(chosenBy, light.pixelAngle, chosenFrom);

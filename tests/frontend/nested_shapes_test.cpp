@@ -178,9 +178,9 @@ TEST(NestedShapes, KeepTheirOrderInEveryCoarseBuild) {
         const bool together = frontend::switchesWithParent(innerRadius, innerCentre, outerRadius, outerCentre);
         std::set<std::pair<std::size_t, std::size_t>> seen;
         for (float distance = 5.0f; distance < 4000.0f; distance *= 1.05f) {
-            const std::size_t outerBuild = frontend::coarseBuildFor(outerRadius, kPixelAngle, distance);
-            const std::size_t innerBuild =
-                together ? outerBuild : frontend::coarseBuildFor(innerRadius, kPixelAngle, distance);
+            const std::size_t innerBuild = frontend::coarseBuildFor(innerRadius, kPixelAngle, distance);
+            const std::size_t outerBuild =
+                together ? innerBuild : frontend::coarseBuildFor(outerRadius, kPixelAngle, distance);
             if (!seen.insert({outerBuild, innerBuild}).second) continue;
             expectNestingKept(outer.what + " / " + inner.what, outer.look, outer.offset, outerBuild, inner.look,
                               inner.offset, innerBuild);
