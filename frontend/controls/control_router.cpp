@@ -36,6 +36,17 @@ std::vector<engine::Button*> shownButtons(const engine::Scene& scene) {
     return shown;
 }
 
+std::vector<engine::GameObject*> focusable(const engine::Scene& scene) {
+    std::vector<engine::GameObject*> out;
+    for (const auto& o : scene.objects()) {
+        if (!o->activeInHierarchy() || o->destroyed() || !o->getComponent<engine::RectTransform>()) continue;
+        const auto* button = o->getComponent<engine::Button>();
+        const auto* field = o->getComponent<engine::TextField>();
+        if ((button && button->enabled()) || (field && field->enabled())) out.push_back(o.get());
+    }
+    return out;
+}
+
 ControlRouter::ControlRouter()
     : ControlRouter(KeyMap::defaults(KeyMap::Device::Keyboard), KeyMap::defaults(KeyMap::Device::Gamepad)) {}
 
@@ -100,20 +111,20 @@ void ControlRouter::releaseAll() {
 }
 
 void ControlRouter::moveFocus(const engine::Scene& scene, int step) {
-    const std::vector<engine::Button*> shown = shownButtons(scene);
+    const std::vector<engine::GameObject*> shown = focusable(scene);
     if (shown.empty()) {
         focused_ = {};
         return;
     }
     const engine::GameObject* current = focused_.get();
-    auto at = std::find_if(shown.begin(), shown.end(), [&](engine::Button* b) { return &b->object() == current; });
+    auto at = std::find(shown.begin(), shown.end(), current);
     const int count = static_cast<int>(shown.size());
     int index = 0;
     if (at == shown.end())
         index = step > 0 ? 0 : count - 1;
     else
         index = (static_cast<int>(at - shown.begin()) + step + count) % count;
-    focused_ = engine::ObjectRef(&shown[static_cast<std::size_t>(index)]->object());
+    focused_ = engine::ObjectRef(shown[static_cast<std::size_t>(index)]);
 }
 
 void ControlRouter::toGame(engine::Application& app, Control control) {
@@ -139,13 +150,13 @@ void ControlRouter::toGame(engine::Application& app, Control control) {
         return;
     case Control::PressFocused: {
         engine::GameObject* o = focused_.get();
-        const std::vector<engine::Button*> shown = shownButtons(*scene);
-        const bool stillShown =
-            o && std::any_of(shown.begin(), shown.end(), [&](engine::Button* b) { return &b->object() == o; });
-        if (stillShown)
+        const std::vector<engine::GameObject*> shown = focusable(*scene);
+        if (!o || std::find(shown.begin(), shown.end(), o) == shown.end())
+            moveFocus(*scene, 1);  // the first press shows where the focus is
+        else if (o->getComponent<engine::Button>() && o->getComponent<engine::Button>()->enabled())
             app.input().queueUi({engine::UiEvent::Kind::Click, o, {}});
         else
-            moveFocus(*scene, 1);  // the first press shows where the focus is
+            editRequest_ = engine::ObjectRef(o);
         return;
     }
     default:

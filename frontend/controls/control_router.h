@@ -67,8 +67,16 @@ public:
     void setPaused(bool paused) {
         if (paused != this->paused()) screen_ = paused ? Screen::Paused : Screen::Game;
     }
-    // The button Enter presses; empty while no button has the focus.
+    // The button Enter presses, or the text field it starts typing into; empty while
+    // nothing has the focus.
     const engine::ObjectRef& focused() const { return focused_; }
+    // The text field Enter asked to type into since the last call (the window then gives it
+    // the keyboard; a script types with `edit`).
+    engine::GameObject* takeEditRequest() {
+        engine::GameObject* o = editRequest_.get();
+        editRequest_ = {};
+        return o;
+    }
 
 private:
     struct Held {
@@ -90,10 +98,13 @@ private:
     bool shift_ = false;
     Screen screen_ = Screen::Game;
     engine::ObjectRef focused_;
+    engine::ObjectRef editRequest_;
 };
 
 // The buttons the interface shows, in creation order: active, enabled, laid out.
 std::vector<engine::Button*> shownButtons(const engine::Scene& scene);
+// What the focus walks: the shown buttons and text fields, in creation order.
+std::vector<engine::GameObject*> focusable(const engine::Scene& scene);
 bool isPad(Control control);
 bool isDesktopControl(Control control);
 

@@ -738,6 +738,7 @@ uint64_t DesktopFrontEnd::run(const RunLimits& limits) {
         } else {
             const ControlRouter::Frame keys = m.router.collect(app_);
             handleDesktopControls(keys.desktop);
+            if (engine::GameObject* field = m.router.takeEditRequest()) m.overlay->startEditing(field);
             // Leaving the settings screen, by Back or Escape, saves what was changed there.
             if (m.lastScreen == Screen::Settings && m.router.screen() != Screen::Settings) {
                 m.remap.reset();

@@ -275,12 +275,21 @@ void UiOverlay::build(const engine::Scene* scene, const ScreenBox& box, const en
                 ImGui::InvisibleButton("##field", toIm(size));
                 holdsPointer();
                 if (ImGui::IsItemActivated()) pressedField = key;
-                if (ImGui::IsItemActivated() && editingKey_ != key) {
+                // A click into it, or the keyboard's focus asking to edit it.
+                const bool asked = editNext_ == key;
+                if (asked) editNext_ = 0;
+                if ((ImGui::IsItemActivated() || asked) && editingKey_ != key) {
                     finishEditing();
                     editingKey_ = key;
                     editingObject_ = engine::ObjectRef(const_cast<engine::GameObject*>(&o));
                     editText_ = field->text();
                     textBefore_ = editText_;
+                }
+                if (focused == &o) {
+                    const float ring = std::max(3.0f, 4.0f * scale);
+                    ImGui::GetWindowDrawList()->AddRect(toIm(at - engine::Vec2(ring)),
+                                                        toIm(at + size + engine::Vec2(ring)),
+                                                        IM_COL32(255, 214, 0, 255), ring, 0, ring);
                 }
                 const bool editing = editingKey_ == key;
                 if (editing) {
@@ -361,6 +370,7 @@ void UiOverlay::cancelEditing() {
     editText_ = textBefore_;
     finishEditing();
 }
+void UiOverlay::startEditing(const engine::GameObject* field) { editNext_ = field ? handleKey(*field) : 0; }
 
 void UiOverlay::deliver(engine::Input& input) {
     for (Event& e : pending_)

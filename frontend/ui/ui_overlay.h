@@ -57,6 +57,8 @@ public:
     // they came; discard() forgets them (the game is driven by a script or a replay).
     void deliver(engine::Input& input);
     void discard() { pending_.clear(); }
+    // The next build gives this text field the keyboard, as a click into it would.
+    void startEditing(const engine::GameObject* field);
 
     // After build: the pointer is over a button or field, or one of them holds it.
     bool hasPointer() const { return hasPointer_; }
@@ -108,6 +110,7 @@ private:
     bool hasPointer_ = false;
     bool typing_ = false;
     float interfaceScale_ = 1.0f;
+    uint64_t editNext_ = 0;  // handle of the field to take the keyboard, 0 for none
     std::vector<std::string> spilled_;
 };
 

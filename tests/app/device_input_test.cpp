@@ -92,9 +92,11 @@ TEST_F(DeviceInput, KeysButtonsAndTheStickPlayTheGameAPointerPlays) {
         {"the menu by keys",
          "Menu",
          "0.5 click ChallengeButton\n",
-         {"0.1 key tab\n0.2 key tab\n0.3 key down\n0.4 key up\n0.45 key down\n0.5 key return\n",
+         // The name field comes first; Enter there starts typing (the window's) and presses nothing.
+         {"0.1 key tab\n0.15 key return\n0.2 key tab\n0.25 key tab\n0.3 key down\n0.4 key up\n0.45 key down\n"
+          "0.5 key return\n",
           "0.1 key down\n0.2 key right\n0.3 keyhold left_shift 0.05\n0.3 key tab\n0.4 key down\n0.45 pad dpdown\n"
-          "0.5 pad a\n"}},
+          "0.47 key down\n0.5 pad a\n"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
