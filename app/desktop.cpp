@@ -122,6 +122,7 @@ int playInWindow(const PlayOptions& o) {
     options.renderer.seaTag = tags::SeaSurface;
     options.renderer.clearViewTag = tags::IceBurg;
     options.renderer.seaMesh = kSeaMesh;
+    options.menuScene = scenes::Menu;
     // The command line's choice, else the player's, else the renderer's.
     const frontend::PlayerSettings& chosen = settings.settings;
     options.multisamples = o.tuning.multisamples >= 0 ? o.tuning.multisamples

@@ -35,6 +35,7 @@
 #include "frontend/ui/device_feed.h"
 #include "frontend/ui/pointer_feed.h"
 #include "frontend/ui/problem_panel.h"
+#include "frontend/ui/settings_button.h"
 #include "frontend/ui/telegraph.h"
 #include "frontend/ui/ui_overlay.h"
 
@@ -171,6 +172,7 @@ struct DesktopFrontEnd::Impl {
     PlayerSettings settings;
     std::function<void(const PlayerSettings&)> saveSettings;
     std::unique_ptr<CaptionBoard> captions;
+    std::string menuScene;
     std::optional<RemapRequest> remap;  // the settings screen waits for a key or button
     std::string remapMessage;
     Screen lastScreen = Screen::Game;
@@ -342,6 +344,7 @@ DesktopFrontEnd::DesktopFrontEnd(engine::Application& app, FrontEndOptions optio
     if (m.settings.window.fullscreen) setFullscreen(true);
 
     m.captions = std::make_unique<CaptionBoard>(options.looks);
+    m.menuScene = options.menuScene;
     // Kept with or without a device: what is heard is also shown.
     app_.audio().keepQueue(true);
     app_.afterFrame = [this] { afterGameFrame(); };
@@ -450,6 +453,9 @@ void DesktopFrontEnd::drawPanels() {
     if (m.settings.captions) m.captions->draw(look.box, look.textPixels(), app_.time().now);
     if (hintShowing()) drawSteeringHint(look, m.router.keys());
     const Screen screen = driver_ ? driver_->screen() : m.router.screen();
+    if (screen == Screen::Game && app_.scene() && !m.menuScene.empty() && app_.scene()->name() == m.menuScene &&
+        drawSettingsButton(look.box, reference))
+        m.router.show(Screen::Settings);
     if (screen == Screen::Game) return;
     PanelChoice choice = PanelChoice::None;
     if (screen == Screen::Settings) {

@@ -64,6 +64,8 @@ struct FrontEndOptions {
     // the run ends, with the window's size, place and fullscreen then.
     PlayerSettings settings;
     std::function<void(const PlayerSettings&)> saveSettings;
+    // The scene that shows a Settings button of the desktop's own (the main menu).
+    std::string menuScene;
 };
 
 struct RunLimits {

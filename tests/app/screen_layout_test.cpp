@@ -21,9 +21,11 @@
 #include "engine/world/game_object.h"
 #include "engine/world/scene.h"
 #include "engine/world/ui.h"
+#include "frontend/ui/settings_button.h"
 #include "frontend/ui/telegraph_face.h"
 #include "liner/UserControl.h"
 #include "menus/EraseRecordsConfirm.h"
+#include "menus/vocabulary.h"
 #include "rescue/EnableDissable.h"
 #include "rescue/RESCUEmission.h"
 #include "support/app_output.h"
@@ -75,6 +77,10 @@ std::vector<Box> liveBoxes(const engine::Scene& scene) {
         if (!shows) continue;
         const engine::Vec2 at = rect->anchor(), size = rect->size();
         boxes.push_back({pathOf(o), at.x, at.y, at.x + size.x, at.y + size.y});
+    }
+    if (scene.name() == valdora::scenes::Menu) {
+        const engine::Vec2 at = frontend::kSettingsButtonPosition, size = frontend::kSettingsButtonSize;
+        boxes.push_back({"the Settings button", at.x, at.y, at.x + size.x, at.y + size.y});
     }
     for (const auto& o : scene.objects()) {
         const auto* ship = o->getComponent<UserControl>();
