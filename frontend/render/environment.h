@@ -18,6 +18,8 @@ struct Environment {
     // Distance at which the haze has swallowed two thirds of a colour, as a share of the
     // camera's far plane.
     float hazeShare = 0.45f;
+    // How high the swells run: 1 the light swell of a calm evening, more a heavier open sea.
+    float swell = 1.0f;
 };
 
 // `share` of the way from `from` to `to` (0 .. 1); the light's direction turns between the two.

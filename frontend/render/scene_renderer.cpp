@@ -16,6 +16,7 @@
 #include "frontend/render/particle_batch.h"
 #include "frontend/render/scenery_motion.h"
 #include "frontend/render/sea_surface.h"
+#include "frontend/render/sea_swell.h"
 #include "frontend/render/solid_batch.h"
 #include "frontend/render/view_clearance.h"
 
@@ -270,7 +271,7 @@ SceneRenderer::FrameLight SceneRenderer::frameLight(const engine::Scene& scene, 
             light.seaLevel = o->position().y;
             break;
         }
-    if (light.eye.y > light.seaLevel) light.hiddenBelow = light.seaLevel - SeaSurface::kTroughDepth;
+    if (light.eye.y > light.seaLevel) light.hiddenBelow = light.seaLevel - SeaSurface::troughDepth(environment_.swell);
     return light;
 }
 
@@ -300,12 +301,20 @@ void SceneRenderer::collect(const engine::Scene& scene, const FrameLight& light)
         if (!options_.seaMesh.empty() && renderer->mesh().name == options_.seaMesh) continue;
         const glm::vec3 scale = lossyScale(o);
         if (scale.x == 0.0f || scale.y == 0.0f || scale.z == 0.0f) continue;
-        // Boats afloat and people move a little of their own accord, seen only here.
-        const SceneryMotion::Pose pose = SceneryMotion::at(
-            SceneryMotion::kindOf(renderer->mesh().name, renderer->material().name, o.position().y - light.seaLevel),
-            o.id().index, gameTime_);
+        // Boats afloat and people move a little of their own accord, seen only here; what
+        // floats rides the swell the sea draws under it.
+        const SceneryMotion::Kind kind =
+            SceneryMotion::kindOf(renderer->mesh().name, renderer->material().name, o.position().y - light.seaLevel);
+        SceneryMotion::Pose pose = SceneryMotion::at(kind, o.id().index, gameTime_);
+        if (kind != SceneryMotion::Kind::Still) {
+            const glm::vec2 calm{o.position().x, o.position().z};
+            pose = SceneryMotion::riding(
+                kind, pose,
+                SeaSwell::at(calm, seaTime(), glm::distance(calm, glm::vec2(eye.x, eye.z)), environment_.swell));
+        }
         const glm::mat4 model = glm::translate(glm::mat4(1.0f), o.position() + pose.offset) *
-                                glm::mat4_cast(o.rotation() * pose.turn) * glm::scale(glm::mat4(1.0f), scale);
+                                glm::mat4_cast(pose.lean * o.rotation() * pose.turn) *
+                                glm::scale(glm::mat4(1.0f), scale);
         const GpuMesh& full = mesh(renderer->mesh().name, o.id().index);
         // Off screen, or sunk below the sea: not drawn at all.
         const glm::vec3 centre = glm::vec3(model * glm::vec4(full.centre(), 1.0f));
@@ -522,7 +531,7 @@ void SceneRenderer::prepare(const engine::Scene* scene, const std::optional<Ship
                     light.eye,
                     light.seaLevel,
                     camera->farPlane * 0.99f,
-                    static_cast<float>(std::fmod(gameTime, 3600.0)),
+                    seaTime(),
                     light.haze,
                     light.pixelAngle,
                     environment_.sea,
@@ -531,7 +540,8 @@ void SceneRenderer::prepare(const engine::Scene* scene, const std::optional<Ship
                     environment_.towardsSun,
                     environment_.sunColor,
                     environment_.ambient,
-                    followShip(ship, gameTime)};
+                    followShip(ship, gameTime),
+                    environment_.swell};
 }
 
 void SceneRenderer::submit() {

@@ -1,5 +1,6 @@
 #pragma once
 #include <array>
+#include <cmath>
 #include <functional>
 #include <limits>
 #include <map>
@@ -149,7 +150,10 @@ private:
     Environment environment_;  // this frame's light
     SkyClock sky_;
     StrikeEffect strike_;
-    double gameTime_ = 0.0;                // of the frame being prepared
+    double gameTime_ = 0.0;  // of the frame being prepared
+    // The swells' clock, shared by the sea and what floats on it; wrapped to keep a float's
+    // precision.
+    float seaTime() const { return static_cast<float>(std::fmod(gameTime_, 3600.0)); }
     std::optional<glm::vec3> viewTarget_;  // the steered ship's middle, kept in view
     bool levelColoursRead_ = false;
 

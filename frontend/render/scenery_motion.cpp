@@ -38,8 +38,9 @@ SceneryMotion::Pose SceneryMotion::at(Kind kind, uint32_t object, double time) {
     case Kind::Still:
         break;
     case Kind::Afloat:
-        // A long swell and a short chop, a roll and pitch with them, and a slow swing.
-        p.offset.y = 0.16f * wave(time, 3.3f, object, 1) + 0.06f * wave(time, 1.4f, object, 2);
+        // A boat's own heave and chop over the swell that carries it (see riding), a roll and
+        // pitch with them, and a slow swing.
+        p.offset.y = 0.05f * wave(time, 3.3f, object, 1) + 0.06f * wave(time, 1.4f, object, 2);
         p.turn = turned(2.5f * wave(time, 2.9f, object, 3), 6.0f * wave(time, 9.0f, object, 4),
                         4.0f * wave(time, 3.7f, object, 5));
         break;
@@ -63,6 +64,14 @@ SceneryMotion::Pose SceneryMotion::at(Kind kind, uint32_t object, double time) {
         break;
     }
     return p;
+}
+
+SceneryMotion::Pose SceneryMotion::riding(Kind kind, Pose pose, const SeaSwell::Point& water) {
+    if (kind != Kind::Afloat && kind != Kind::Swimming) return pose;
+    pose.offset += water.offset;
+    pose.lean =
+        glm::rotation(glm::vec3(0.0f, 1.0f, 0.0f), glm::normalize(glm::vec3(-water.slope.x, 1.0f, -water.slope.y)));
+    return pose;
 }
 
 }  // namespace frontend

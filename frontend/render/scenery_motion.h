@@ -3,6 +3,7 @@
 #include <string>
 
 #include "engine/base/math.h"
+#include "frontend/render/sea_swell.h"
 
 namespace frontend {
 
@@ -15,12 +16,16 @@ public:
     enum class Kind { Still, Afloat, Walking, Panicking, Swimming };
     struct Pose {
         glm::vec3 offset{0.0f};
-        glm::quat turn{1.0f, 0.0f, 0.0f, 0.0f};
+        glm::quat turn{1.0f, 0.0f, 0.0f, 0.0f};  // in the object's own frame
+        glm::quat lean{1.0f, 0.0f, 0.0f, 0.0f};  // in the world's, before the object's turn
     };
 
     // By the mesh and material an object is drawn with, and how high it sits over the sea.
     static Kind kindOf(const std::string& mesh, const std::string& material, float heightOverSea);
     static Pose at(Kind kind, uint32_t object, double time);
+    // What floats rides the swell drawn under it: carried with the water at its place and
+    // leaning with the surface's slope; what does not float keeps `pose`.
+    static Pose riding(Kind kind, Pose pose, const SeaSwell::Point& water);
 };
 
 }  // namespace frontend

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "frontend/gl/shader_program.h"
+#include "frontend/render/sea_swell.h"
 
 namespace frontend {
 
@@ -15,39 +16,10 @@ namespace {
 constexpr int kRings = SeaSurface::kBands * SeaSurface::kRingsPerBand;
 constexpr int kSegments = SeaSurface::kSectors;
 constexpr float kInnerRing = 0.75f;
-// The swells' heights added up (see kSwell): how far the calm surface lies below the level.
-constexpr float kHighestCrest = 0.41f;
-static_assert(SeaSurface::kTroughDepth >= 2.0f * kHighestCrest);
-
-// The swells, shared by the sea and the wake so the foam rides the same surface. Each:
-// direction (x, z), wavelength, height. Deep-water speed follows from the wavelength.
-// Far out the swells flatten, where a vertex would be wider than a wave. The highest crest
-// (all four at once) just reaches the sea's level, so land and decks laid at it stay dry.
-constexpr const char* kWaves = R"(
-const vec4 kSwell[4] = vec4[4](
-    vec4(0.80, 0.60, 61.0, 0.20),
-    vec4(-0.45, 0.89, 33.0, 0.12),
-    vec4(0.97, -0.24, 19.0, 0.06),
-    vec4(0.20, 0.98, 11.0, 0.03));
+// The glitter's cells, shared by the sea's two stages.
+constexpr const char* kGlitter = R"(
 const float kCell = 0.4;         // metres: the glitter's finest cells
 const float kCellPixels = 48.0;  // a glitter cell's area on screen, at most
-float swellFade(float dist) { return 1.0 - smoothstep(120.0, 700.0, dist); }
-// Moves a point of the calm surface to where the swells carry it; `slope` gains the
-// surface's gradient there.
-vec3 swell(vec2 p, float t, float fade, inout vec2 slope) {
-    vec3 offset = vec3(0.0);
-    for (int i = 0; i < 4; ++i) {
-        vec2 dir = normalize(kSwell[i].xy);
-        float k = 6.2831853 / kSwell[i].z;
-        float a = kSwell[i].w * fade;
-        float phase = k * (dot(dir, p) - sqrt(9.8 / k) * t);
-        float c = cos(phase);
-        offset.xz += dir * (0.6 * a * c);
-        offset.y += a * sin(phase);
-        slope += dir * (a * k * c);
-    }
-    return offset;
-}
 )";
 
 constexpr const char* kSeaVertex = R"(
@@ -64,6 +36,7 @@ uniform vec3 uTowardsSun;
 uniform vec3 uSunColor;
 uniform vec3 uAmbient;
 uniform float uPixelAngle;
+uniform float uSwell;
 out vec3 vWorld;
 out vec2 vNeed;
 out float vStep;
@@ -73,7 +46,7 @@ void main() {
     vec2 calm = uCentre.xz + aOffset;
     vec2 slope = vec2(0.0);
     float reach = length(calm - uEye.xz);
-    vec3 world = vec3(calm.x, uCentre.y, calm.y) + swell(calm, uTime, swellFade(reach), slope);
+    vec3 world = vec3(calm.x, uCentre.y, calm.y) + swell(calm, uTime, swellFade(reach), uSwell, slope);
     // What changes slowly over the surface is worked out here, once a vertex, and blended:
     // each pixel is left only the sun's glitter and the foam.
     vec3 n = normalize(vec3(-slope.x, 1.0, -slope.y));
@@ -87,6 +60,12 @@ void main() {
     float grazing = 1.0 - max(dot(n, v), 0.0);
     float g2 = grazing * grazing;
     vColour = mix(body, sky, 0.1 + 0.9 * (0.02 + 0.98 * g2 * g2 * grazing));
+    // Seen from above the light alone hardly tells a swell from a flat sea, so its shape is
+    // shaded in: faces turned to the sun lighter and backs darker, crests lighter than
+    // troughs (the light shows through the thin water at a crest). Both grow with the swell.
+    float face = dot(slope, normalize(uTowardsSun.xz + vec2(1e-4, 0.0)));
+    float crest = world.y - uCentre.y;
+    vColour *= clamp(1.0 + 3.0 * face + 0.25 * crest, 0.5, 1.7);
     // The sun's path: the slope a wavelet would need to send the sun into the eye, against
     // the swell's own. It changes slowly over the sea, as does the size of a pixel on it,
     // from which the glitter's cells are chosen: cells of kCell metres at step 0, twice as
@@ -190,12 +169,13 @@ uniform mat4 uViewProjection;
 uniform vec3 uEye;
 uniform float uLevel;
 uniform float uTime;
+uniform float uSwell;
 out vec2 vFoam;
 out vec2 vCalm;
 out float vDistance;
 void main() {
     vec2 slope = vec2(0.0);
-    vec3 world = vec3(aCalm.x, uLevel, aCalm.y) + swell(aCalm, uTime, swellFade(length(aCalm - uEye.xz)), slope);
+    vec3 world = vec3(aCalm.x, uLevel, aCalm.y) + swell(aCalm, uTime, swellFade(length(aCalm - uEye.xz)), uSwell, slope);
     // The sea's own triangles are coarser than the wake's and cut the swells' crests short;
     // lifted this much the foam stays on top of them, and from above nobody sees the gap.
     world.y += 0.35;
@@ -230,7 +210,9 @@ void main() {
 }
 )";
 
-std::string withWaves(const char* source) { return std::string("precision highp float;\n") + kWaves + source; }
+std::string withWaves(const char* source) {
+    return std::string("precision highp float;\n") + SeaSwell::shaderSource() + kGlitter + source;
+}
 
 }  // namespace
 
@@ -298,9 +280,11 @@ void SeaSurface::buildGrid(float radius) {
 
 void SeaSurface::draw(const SeaView& view, DrawTally& tally) {
     if (view.radius != gridRadius_) buildGrid(view.radius);
-    // The disc moves with the eye in whole steps, so the swells do not crawl over it.
+    // The disc moves with the eye in whole steps, so the swells do not crawl over it. Its calm
+    // surface lies as far below the level as a calm evening's highest crest, whatever the
+    // swell: what is laid at the level then sits on the water as it always has.
     constexpr float kStep = 4.0f;
-    const glm::vec3 centre{std::round(view.eye.x / kStep) * kStep, view.level - kHighestCrest,
+    const glm::vec3 centre{std::round(view.eye.x / kStep) * kStep, view.level - SeaSwell::highestCrest(),
                            std::round(view.eye.z / kStep) * kStep};
     ShaderProgram& s = *seaShader_;
     s.use();
@@ -316,6 +300,7 @@ void SeaSurface::draw(const SeaView& view, DrawTally& tally) {
     s.set("uAmbient", view.ambient);
     s.set("uHaze", view.haze);
     s.set("uPixelAngle", view.pixelAngle);
+    s.set("uSwell", view.swell);
     s.set("uHullCentre", view.hull.centre);
     s.set("uHullForward", view.hull.forward);
     s.set("uHullHalf", view.hull.halfSize);
@@ -323,7 +308,7 @@ void SeaSurface::draw(const SeaView& view, DrawTally& tally) {
     gl_.BindVertexArray(gridVao_);
     // Only the runs of cells the camera can see, band by band; a run that wraps past the last
     // sector is drawn as two.
-    const std::vector<bool> shown = cellsInView(view.viewProjection, centre, gridRadius_);
+    const std::vector<bool> shown = cellsInView(view.viewProjection, centre, gridRadius_, view.swell);
     for (int band = 0; band < kBands; ++band)
         for (int s = 0; s < kSegments;) {
             const auto cell = [&](int sector) { return static_cast<std::size_t>(band * kSegments + sector); };
@@ -341,22 +326,26 @@ void SeaSurface::draw(const SeaView& view, DrawTally& tally) {
         }
 }
 
+float SeaSurface::troughDepth(float swell) { return SeaSwell::highestCrest() + SeaSwell::highestCrest(swell); }
+
 float SeaSurface::ringRadius(int ring, float radius) {
     if (ring < 0) return 0.0f;
     const float growth = std::pow(radius / kInnerRing, 1.0f / static_cast<float>(kRings - 1));
     return kInnerRing * std::pow(growth, static_cast<float>(std::min(ring, kRings - 1)));
 }
 
-std::vector<bool> SeaSurface::cellsInView(const glm::mat4& viewProjection, const glm::vec3& centre, float radius) {
+std::vector<bool> SeaSurface::cellsInView(const glm::mat4& viewProjection, const glm::vec3& centre, float radius,
+                                          float swell) {
     // The frustum's planes, each as a vector whose dot with (x, y, z, 1) is negative outside.
     const glm::mat4 m = glm::transpose(viewProjection);
     const glm::vec4 planes[6] = {m[3] + m[0], m[3] - m[0], m[3] + m[1], m[3] - m[1], m[3] + m[2], m[3] - m[2]};
     // A cell, held up and down by the swells, is hidden when one plane has all of it outside.
     // Its outline: the inner arc's ends (the arc itself bulges outwards, into the cell) and the
-    // outer arc's ends pushed out to take in the arc, a metre wider all round for what the
-    // swells push sideways (a quarter of a metre at most).
+    // outer arc's ends pushed out to take in the arc, wider all round for what the swells
+    // push sideways (within their crest's height).
     constexpr float kTwoPi = 6.2831853f;
-    constexpr float kSwellReach = 1.0f;
+    const float crest = SeaSwell::highestCrest(swell);
+    const float kSwellReach = 1.0f + crest;
     const float bulge = 1.0f / std::cos(kTwoPi / static_cast<float>(kSegments));
     std::vector<bool> cell(static_cast<std::size_t>(kBands * kSegments));
     for (int band = 0; band < kBands; ++band) {
@@ -375,7 +364,7 @@ std::vector<bool> SeaSurface::cellsInView(const glm::mat4& viewProjection, const
             for (const glm::vec4& plane : planes) {
                 bool allOutside = true;
                 for (const glm::vec2& r : rim)
-                    for (float dy : {-1.0f, 2.0f * kHighestCrest + 1.0f})
+                    for (float dy : {SeaSwell::highestCrest() - crest - 1.0f, SeaSwell::highestCrest() + crest + 1.0f})
                         allOutside = allOutside && glm::dot(plane, glm::vec4(centre.x + r.x, centre.y + dy,
                                                                              centre.z + r.y, 1.0f)) < 0.0f;
                 if (allOutside) {
@@ -401,7 +390,8 @@ void SeaSurface::drawWake(const SeaView& view, const std::vector<WakeSection>& w
     s.use();
     s.set("uViewProjection", view.viewProjection);
     s.set("uEye", view.eye);
-    s.set("uLevel", view.level - kHighestCrest);
+    s.set("uLevel", view.level - SeaSwell::highestCrest());
+    s.set("uSwell", view.swell);
     s.set("uTime", view.time);
     s.set("uSunColor", view.sunColor);
     s.set("uAmbient", view.ambient);

@@ -36,6 +36,7 @@ struct SeaView {
     glm::vec3 sunColor;
     glm::vec3 ambient;
     HullFoam hull;
+    float swell = 1.0f;  // the swells' height: 1 a calm evening's, more a heavier sea
 };
 
 // The open sea, drawn once per frame as a disc of rings around the eye, fine near it and
@@ -58,15 +59,16 @@ public:
     // The disc is cut into bands of rings from the centre out and each band into sectors,
     // counted from +x toward +z. Which of these cells around `centre` the camera can see, band
     // by band (cell band * kSectors + sector), with room for the swells; only those are drawn.
-    static std::vector<bool> cellsInView(const glm::mat4& viewProjection, const glm::vec3& centre, float radius);
+    static std::vector<bool> cellsInView(const glm::mat4& viewProjection, const glm::vec3& centre, float radius,
+                                         float swell = 1.0f);
     // How far from the centre a ring lies on a disc of `radius`; the first band starts at 0.
     static float ringRadius(int ring, float radius);
     static constexpr int kSectors = 64;
     static constexpr int kBands = 8;
     static constexpr int kRingsPerBand = 8;
-    // How far below the sea's level its lowest trough lies: whatever is deeper than that all
-    // over is hidden from an eye above the water.
-    static constexpr float kTroughDepth = 0.82f;
+    // How far below the sea's level its lowest trough lies at a swell of that height:
+    // whatever is deeper than that all over is hidden from an eye above the water.
+    static float troughDepth(float swell);
 
 private:
     void buildGrid(float radius);

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-
 namespace frontend {
 
 Environment blendEnvironment(const Environment& from, const Environment& to, float share) {
@@ -15,6 +14,7 @@ Environment blendEnvironment(const Environment& from, const Environment& to, flo
     e.sunColor = glm::mix(from.sunColor, to.sunColor, t);
     e.ambient = glm::mix(from.ambient, to.ambient, t);
     e.hazeShare = glm::mix(from.hazeShare, to.hazeShare, t);
+    e.swell = glm::mix(from.swell, to.swell, t);
     return e;
 }
 
@@ -48,7 +48,9 @@ Environment SkyClock::night() {
 
 Environment SkyClock::dawn() {
     Environment e;
-    // First light over the wreck's sea for the rescue: cool and clear, so the boats read.
+    // First light over the wreck's sea for the rescue: cool and clear, so the boats read, and
+    // the long swell of the open ocean rolling under them, its faces lit and shaded by the
+    // low sun.
     e.skyZenith = {0.20f, 0.30f, 0.52f};
     e.skyHorizon = {0.84f, 0.72f, 0.64f};
     e.sea = {0.05f, 0.14f, 0.23f};
@@ -56,6 +58,7 @@ Environment SkyClock::dawn() {
     e.sunColor = {1.0f, 0.84f, 0.66f};
     e.ambient = {0.52f, 0.55f, 0.62f};
     e.hazeShare = 0.5f;
+    e.swell = kRescueSwell;
     return e;
 }
 
@@ -81,6 +84,8 @@ Environment SkyClock::light(const Environment& day) const {
     Environment e = story_.act() == StoryClock::Act::Rescue ? blendEnvironment(night(), dawn(), dawnShare())
                                                             : blendEnvironment(dusk(), night(), nightShare());
     e.seaLevel = day.seaLevel;
+    // The swell is the rescue's sea from its first moment: it does not rise with the light.
+    if (story_.act() == StoryClock::Act::Rescue) e.swell = kRescueSwell;
     return e;
 }
 

@@ -23,6 +23,8 @@ public:
     static constexpr double kNightIsDark = 18.0;
     // Seconds of the rescue after which the dawn has come.
     static constexpr double kDawnIsLight = 8.0;
+    // How high the swell runs under the rescue (see Environment::swell).
+    static constexpr float kRescueSwell = 3.5f;
 
     // After every frame, drawn or not.
     void follow(const engine::Scene* scene, const std::optional<ShipState>& ship, double gameTime) {

@@ -55,6 +55,7 @@ TEST(SkyClock, DuskThenNightAfterTheStrikeThenDawnForTheRescue) {
     EXPECT_EQ(last, 1.0f);
     EXPECT_LT(SkyClock::kNightIsDark, 22.7) << "the night must have fallen before the lights first flicker";
     const frontend::Environment night = sky.light(day);
+    EXPECT_EQ(night.swell, 1.0f) << "the liner sinks in a calm sea";
     EXPECT_LT(brightness(night.skyHorizon), brightness(SkyClock::dusk().skyHorizon) / 5.0f);
     EXPECT_LT(brightness(night.ambient + night.sunColor), brightness(SkyClock::dusk().ambient) * 1.5f);
 
@@ -62,6 +63,8 @@ TEST(SkyClock, DuskThenNightAfterTheStrikeThenDawnForTheRescue) {
     sky.follow(scene, rescueShip(), 400.0);
     EXPECT_EQ(sky.dawnShare(), 0.0f);
     EXPECT_EQ(sky.light(day).skyHorizon, night.skyHorizon);
+    EXPECT_EQ(sky.light(day).swell, SkyClock::kRescueSwell) << "the open sea's swell from the rescue's first moment";
+    EXPECT_GT(SkyClock::kRescueSwell, 2.0f);
     sky.follow(scene, rescueShip(), 400.0 + SkyClock::kDawnIsLight);
     EXPECT_EQ(sky.light(day).skyHorizon, SkyClock::dawn().skyHorizon);
 }
