@@ -55,7 +55,8 @@ int CheckCommand::run(const std::string& scenesDir) const {
         }
         for (const std::string& f : files_) library.check(f);
         const std::string warned = warnings(library);
-        std::cout << "valdora check: " << files_.size() << " files are sound" << warned << "\n";
+        std::cout << "valdora check: " << files_.size() << (files_.size() == 1 ? " file is sound" : " files are sound")
+                  << warned << "\n";
     } catch (const engine::LevelDataError& e) {
         std::cerr << e.what() << "\n";
         return kBadLevelData;

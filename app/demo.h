@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "app/exit_codes.h"
+
 namespace valdora {
 
 // `valdora demo`: the whole story played headless at full speed (menu, name, the first ice
@@ -56,12 +58,12 @@ DemoReport playDemo(const DemoOptions& options);
 std::string demoSummary(const DemoReport& report);
 
 // Exit codes of the demo command, in line with the other commands.
-inline constexpr int kDemoDone = 0;
-inline constexpr int kDemoCannotWrite = 2;  // the trace file (standard output carries the summary)
-inline constexpr int kDemoBadLevelData = 3;
-inline constexpr int kDemoBadStory = 4;
+inline constexpr int kDemoDone = kDone;
+inline constexpr int kDemoCannotWrite = kBadCommandLine;  // the trace file (standard output carries the summary)
+inline constexpr int kDemoBadLevelData = kBadLevelData;
+inline constexpr int kDemoBadStory = kBadInputScript;
 inline constexpr int kDemoStoryIncomplete = 5;
-inline constexpr int kDemoTraceFailed = 6;  // the trace file could not be written completely
+inline constexpr int kDemoTraceFailed = kOutputFailed;  // the trace file could not be written completely
 
 // The command: plays, prints the summary on `out`, and says on `err` where the story
 // stopped when it did not reach the rescue score screen.

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "app/exit_codes.h"
 #include "app/scripted_frames.h"
 #include "app/timed_picture.h"
 
@@ -11,12 +12,12 @@ namespace valdora {
 
 // What `valdora play` returns beyond success; the others share `run`'s codes.
 enum DesktopExit {
-    kDesktopDone = 0,
-    kDesktopBadCommandLine = 2,  // also a trace or replay file that cannot be made
-    kDesktopBadLevelData = 3,
-    kDesktopBadReplay = 4,     // a replay that is damaged, of another build, or went astray
-    kDesktopNoWindow = 5,      // no display, no OpenGL 3.3, or a build without the front end
-    kDesktopOutputFailed = 6,  // a picture, the trace or the replay could not be written completely
+    kDesktopDone = kDone,
+    kDesktopBadCommandLine = kBadCommandLine,  // also a trace or replay file that cannot be made
+    kDesktopBadLevelData = kBadLevelData,
+    kDesktopBadReplay = 4,                 // a replay that is damaged, of another build, or went astray
+    kDesktopNoWindow = 5,                  // no display, no OpenGL 3.3, or a build without the front end
+    kDesktopOutputFailed = kOutputFailed,  // a picture, the trace or the replay could not be written completely
 };
 
 // How the window draws, and whether its frame cost is told at exit.

@@ -81,6 +81,40 @@ bool drawsAtFullScale(const FrontEndOptions& options) {
 bool leavesBars(const ScreenBox& box, const engine::Vec2& drawable) {
     return box.x > 0.0f || box.y > 0.0f || box.x + box.width < drawable.x || box.y + box.height < drawable.y;
 }
+
+// The window's text input reaches the field being edited as SDL brings it: text events as
+// UTF-8, whole (characters beyond 16 bits and an input method's compositions included),
+// and the few keys that edit rather than type.
+void typeInto(UiOverlay& overlay, const SDL_Event& e) {
+    if (e.type == SDL_TEXTINPUT) {
+        overlay.typeText(e.text.text);
+        return;
+    }
+    if (e.type != SDL_KEYDOWN) return;
+    switch (e.key.keysym.sym) {
+    case SDLK_BACKSPACE:
+        overlay.eraseBack();
+        break;
+    case SDLK_RETURN:
+    case SDLK_KP_ENTER:
+        overlay.finishEditing();
+        break;
+    case SDLK_ESCAPE:
+        overlay.cancelEditing();
+        break;
+    case SDLK_v:
+        if (e.key.keysym.mod & KMOD_CTRL) {
+            if (char* pasted = SDL_GetClipboardText()) {
+                overlay.typeText(pasted);
+                SDL_free(pasted);
+            }
+        }
+        break;
+    default:
+        break;
+    }
+}
+
 }  // namespace
 
 bool savePng(const std::string& path, const Pixels& pixels) {
@@ -658,8 +692,10 @@ uint64_t DesktopFrontEnd::run(const RunLimits& limits) {
             if (e.type == SDL_WINDOWEVENT && e.window.event == SDL_WINDOWEVENT_CLOSE) open = false;
             if (e.type == SDL_KEYDOWN && e.key.keysym.sym == SDLK_F3 && !e.key.repeat)
                 m.designerShown = !m.designerShown;
-            m.pointer.handle(e, box, window, reference, m.overlay->hasPointer(), m.overlay->typing());
+            const bool typing = m.overlay->typing();
+            m.pointer.handle(e, box, window, reference, m.overlay->hasPointer(), typing);
             if (driver) continue;
+            if (typing) typeInto(*m.overlay, e);
             // The settings screen asked for a new key or button: the next one pressed is it.
             if (m.remap && e.type == SDL_KEYDOWN && !e.key.repeat && m.remap->device == KeyMap::Device::Keyboard) {
                 remapTo(DeviceFeed::keyName(e.key.keysym.sym));
@@ -672,7 +708,7 @@ uint64_t DesktopFrontEnd::run(const RunLimits& limits) {
                 continue;
             }
             if (e.type == SDL_KEYDOWN || e.type == SDL_CONTROLLERBUTTONDOWN) dismissHint();
-            m.devices->handle(e, m.router, m.overlay->typing());
+            m.devices->handle(e, m.router, typing);
             // A player who leaves the window finds the game where it was (a timed run of
             // frames, a screenshot, has no player to leave).
             if (e.type == SDL_WINDOWEVENT && e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) hadFocus = true;

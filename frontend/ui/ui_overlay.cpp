@@ -4,6 +4,7 @@
 #include <imgui_stdlib.h>
 
 #include <algorithm>
+#include <cmath>
 #include <filesystem>
 #include <set>
 
@@ -29,6 +30,12 @@ uint64_t handleKey(const engine::GameObject& o) {
 }
 
 ImVec2 toIm(engine::Vec2 v) { return {v.x, v.y}; }
+
+// The glyphs the interface draws: Latin with its extensions (every European language written
+// in it), Greek, Cyrillic, general punctuation (the ellipsis, dashes, quotes), currency signs.
+// What the font lacks shows as its missing-glyph box, and is stored all the same.
+constexpr ImWchar kGlyphRanges[] = {0x0020, 0x024F, 0x0370, 0x03FF, 0x0400, 0x052F, 0x1E00, 0x1EFF,
+                                    0x2000, 0x206F, 0x20A0, 0x20CF, 0x2100, 0x214F, 0};
 
 // Labels fill a little under half of their button's height.
 float labelPixels(float referenceHeight, float scale) {
@@ -64,7 +71,42 @@ std::vector<std::string> wrap(const ImFont* font, float pixels, const std::strin
     return lines;
 }
 
+// A UTF-8 string without its last character.
+void dropLastCharacter(std::string& s) {
+    if (s.empty()) return;
+    std::size_t at = s.size() - 1;
+    while (at > 0 && (static_cast<unsigned char>(s[at]) & 0xC0) == 0x80) --at;
+    s.erase(at);
+}
+
 }  // namespace
+
+std::string fitLine(const ImFont* font, float pixels, const std::string& line, float width) {
+    auto fits = [&](const std::string& s) { return font->CalcTextSizeA(pixels, FLT_MAX, 0.0f, s.c_str()).x <= width; };
+    if (fits(line)) return line;
+    // The last word (a score, a count) stays whole; what comes before it gives way.
+    const std::size_t last = line.find_last_of(' ');
+    std::string head = last == std::string::npos ? line : line.substr(0, last);
+    const std::string tail = last == std::string::npos ? "" : line.substr(last);
+    std::size_t spaces = head.size();
+    while (spaces > 0 && head[spaces - 1] == ' ') --spaces;
+    const std::string gap = head.substr(spaces);
+    head.erase(spaces);
+    const std::string ellipsis = "\u2026";
+    while (!head.empty() && !fits(head + ellipsis + gap + tail)) dropLastCharacter(head);
+    return head + ellipsis + gap + tail;
+}
+
+std::vector<std::string> fitLines(const ImFont* font, float pixels, const std::string& text, float width) {
+    std::vector<std::string> lines;
+    for (std::size_t start = 0; start <= text.size();) {
+        std::size_t end = text.find('\n', start);
+        if (end == std::string::npos) end = text.size();
+        lines.push_back(fitLine(font, pixels, text.substr(start, end - start), width));
+        start = end + 1;
+    }
+    return lines;
+}
 
 bool UiOverlay::setUp(float fontPixels) {
     ImGuiIO& io = ImGui::GetIO();
@@ -76,7 +118,7 @@ bool UiOverlay::setUp(float fontPixels) {
         ImFontConfig config;
         config.OversampleH = 2;
         config.OversampleV = 2;
-        if (io.Fonts->AddFontFromFileTTF(path, fontPixels, &config, io.Fonts->GetGlyphRangesDefault())) {
+        if (io.Fonts->AddFontFromFileTTF(path, fontPixels, &config, kGlyphRanges)) {
             found = true;
             break;
         }
@@ -111,13 +153,17 @@ bool UiOverlay::drawText(const std::string& text, float pixels, engine::Vec2 top
     ImDrawList* draw = ImGui::GetWindowDrawList();
     const ImFont* font = ImGui::GetFont();
     // At the interface scale, then smaller until every line fits the rectangle's width and
-    // the lines its height; at most a quarter of the scaled size is given up.
+    // the lines its height; at most a quarter of the scaled size is given up. Lines the game
+    // laid out itself (a score screen's) stay one line each: one too long for the width keeps
+    // its last word (the score) and gives way before it with an ellipsis (a long name).
     const float wanted = pixels * interfaceScale_;
+    const bool laidOut = text.find('\n') != std::string::npos;
     std::vector<std::string> lines;
     float lineHeight = 0.0f;
     bool fits = false;
     for (pixels = wanted; pixels >= wanted * 0.25f; pixels *= 0.9f) {
-        lines = wrap(font, pixels, text, std::max(size.x, pixels));
+        lines = laidOut ? fitLines(font, pixels, text, std::max(size.x, pixels))
+                        : wrap(font, pixels, text, std::max(size.x, pixels));
         lineHeight = pixels * 1.15f;
         float widest = 0.0f;
         for (const std::string& line : lines)
@@ -165,7 +211,8 @@ void UiOverlay::build(const engine::Scene* scene, const ScreenBox& box, const en
     ImGui::SetNextWindowSize(ImGui::GetIO().DisplaySize);
     ImGui::PushStyleVar(ImGuiStyleVar_WindowPadding, ImVec2(0.0f, 0.0f));
     ImGui::Begin("##screen", nullptr, kCanvasFlags);
-    std::map<uint64_t, std::string> stillEditing;
+    bool stillEditing = false;
+    std::optional<uint64_t> pressedField;
     if (scene) drawPadSigns(*scene, box, reference_);
     if (scene) {
         const float scale = box.scale(reference_);
@@ -224,36 +271,34 @@ void UiOverlay::build(const engine::Scene* scene, const ScreenBox& box, const en
             if (auto* field = o.getComponent<engine::TextField>(); field && field->enabled()) {
                 const float pixels = std::min(labelPixels(rect->size().y, scale) * interfaceScale_, size.y * 0.8f);
                 const uint64_t key = handleKey(o);
-                auto editing = editing_.find(key);
-                std::string buffer = editing != editing_.end() ? editing->second : field->text();
-                const auto hint = hintOf.find(field);
-                ImGui::SetWindowFontScale(pixels / basePixels);
                 ImGui::SetCursorScreenPos(toIm(at));
-                ImGui::SetNextItemWidth(size.x);
-                ImGui::PushStyleColor(ImGuiCol_Text, ImVec4(0.05f, 0.08f, 0.14f, 1.0f));
-                ImGui::PushStyleColor(ImGuiCol_TextDisabled, ImVec4(0.40f, 0.43f, 0.50f, 1.0f));
-                ImGui::PushStyleVar(ImGuiStyleVar_FramePadding,
-                                    ImVec2(8.0f * scale, std::max((size.y - pixels) * 0.5f, 0.0f)));
-                if (editNext_ == key) {
-                    ImGui::SetKeyboardFocusHere();
-                    editNext_ = 0;
-                }
-                ImGui::InputTextWithHint("##field", hint != hintOf.end() ? hint->second->text().c_str() : "", &buffer);
-                ImGui::PopStyleVar();
-                ImGui::PopStyleColor(2);
+                ImGui::InvisibleButton("##field", toIm(size));
                 holdsPointer();
+                if (ImGui::IsItemActivated()) pressedField = key;
+                // A click into it, or the keyboard's focus asking to edit it.
+                const bool asked = editNext_ == key;
+                if (asked) editNext_ = 0;
+                if ((ImGui::IsItemActivated() || asked) && editingKey_ != key) {
+                    finishEditing();
+                    editingKey_ = key;
+                    editingObject_ = engine::ObjectRef(const_cast<engine::GameObject*>(&o));
+                    editText_ = field->text();
+                    textBefore_ = editText_;
+                }
                 if (focused == &o) {
                     const float ring = std::max(3.0f, 4.0f * scale);
                     ImGui::GetWindowDrawList()->AddRect(toIm(at - engine::Vec2(ring)),
                                                         toIm(at + size + engine::Vec2(ring)),
                                                         IM_COL32(255, 214, 0, 255), ring, 0, ring);
                 }
-                if (ImGui::IsItemActive()) {
-                    stillEditing[key] = buffer;
+                const bool editing = editingKey_ == key;
+                if (editing) {
+                    stillEditing = true;
                     typing_ = true;
                 }
-                if (ImGui::IsItemDeactivated())
-                    pending_.push_back(Event{engine::ObjectRef(const_cast<engine::GameObject*>(&o)), true, buffer});
+                const auto hint = hintOf.find(field);
+                drawField(editing ? editText_ : field->text(), hint != hintOf.end() ? hint->second->text() : "", pixels,
+                          at, size, scale, editing);
             }
             ImGui::SetWindowFontScale(1.0f);
             if (const auto* text = o.getComponent<engine::Text>();
@@ -264,11 +309,67 @@ void UiOverlay::build(const engine::Scene* scene, const ScreenBox& box, const en
             ImGui::PopID();
         }
     }
-    editing_.swap(stillEditing);
+    // A press anywhere but on the field ends its edit; a field that left the screen takes none.
+    if (editingKey_ && !stillEditing) editingKey_.reset();
+    if (editingKey_ && ImGui::IsMouseClicked(0) && pressedField != editingKey_) finishEditing();
     ImGui::End();
     ImGui::PopStyleVar();
 }
 
+void UiOverlay::drawField(const std::string& text, const std::string& hint, float pixels, engine::Vec2 at,
+                          engine::Vec2 size, float scale, bool editing) {
+    ImDrawList* draw = ImGui::GetWindowDrawList();
+    const ImFont* font = ImGui::GetFont();
+    const ImGuiStyle& style = ImGui::GetStyle();
+    const ImU32 frame =
+        ImGui::GetColorU32(editing ? style.Colors[ImGuiCol_FrameBgActive] : style.Colors[ImGuiCol_FrameBg]);
+    draw->AddRectFilled(toIm(at), toIm(at + size), frame, style.FrameRounding * scale);
+    draw->AddRect(toIm(at), toIm(at + size), ImGui::GetColorU32(style.Colors[ImGuiCol_Border]),
+                  style.FrameRounding * scale, 0, std::max(1.0f, scale));
+    const float pad = 8.0f * scale;
+    const float room = std::max(size.x - 2.0f * pad, 0.0f);
+    const ImVec2 origin{at.x + pad, at.y + std::max((size.y - pixels) * 0.5f, 0.0f)};
+    const ImVec4 clip{at.x + pad, at.y, at.x + size.x - pad, at.y + size.y};
+    if (text.empty()) {
+        draw->AddText(font, pixels, origin, IM_COL32(102, 110, 128, 255), hint.c_str(), nullptr, 0.0f, &clip);
+    }
+    // While typing, the end of a name longer than the field stays in sight.
+    float shift = 0.0f;
+    const float width = font->CalcTextSizeA(pixels, FLT_MAX, 0.0f, text.c_str()).x;
+    if (editing && width > room) shift = width - room;
+    if (!text.empty())
+        draw->AddText(font, pixels, ImVec2(origin.x - shift, origin.y), IM_COL32(13, 20, 36, 255), text.c_str(),
+                      nullptr, 0.0f, &clip);
+    if (editing && std::fmod(ImGui::GetTime(), 1.0) < 0.6) {
+        const float x = origin.x + std::min(width, room) + 1.0f;
+        draw->AddLine(ImVec2(x, origin.y), ImVec2(x, origin.y + pixels), IM_COL32(13, 20, 36, 255),
+                      std::max(1.0f, 2.0f * scale));
+    }
+}
+
+void UiOverlay::typeText(std::string_view utf8) {
+    if (editingKey_) editText_.append(utf8);
+}
+
+void UiOverlay::eraseBack() {
+    if (!editingKey_ || editText_.empty()) return;
+    // One character: its lead byte and the continuation bytes after it.
+    std::size_t at = editText_.size() - 1;
+    while (at > 0 && (static_cast<unsigned char>(editText_[at]) & 0xC0) == 0x80) --at;
+    editText_.erase(at);
+}
+
+void UiOverlay::finishEditing() {
+    if (!editingKey_) return;
+    pending_.push_back(Event{editingObject_, true, editText_});
+    editingKey_.reset();
+    typing_ = false;
+}
+
+void UiOverlay::cancelEditing() {
+    editText_ = textBefore_;
+    finishEditing();
+}
 void UiOverlay::startEditing(const engine::GameObject* field) { editNext_ = field ? handleKey(*field) : 0; }
 
 void UiOverlay::deliver(engine::Input& input) {

@@ -1,7 +1,9 @@
 #pragma once
 #include <cstdint>
 #include <map>
+#include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "engine/base/math.h"
@@ -31,6 +33,12 @@ class KeyMap;
 //
 // Clicks and finished edits are collected while drawing and handed to the input for the
 // next frame (deliver), whose UI phase presses the button or ends the edit.
+// `line` as it fits in `width` pixels of `font` at `pixels`: whole when it fits, else with
+// what comes before its last word shortened and an ellipsis ("Saved: Bartholomew…  :12.00").
+std::string fitLine(const ImFont* font, float pixels, const std::string& line, float width);
+// Each line of `text` fitted so.
+std::vector<std::string> fitLines(const ImFont* font, float pixels, const std::string& text, float width);
+
 class UiOverlay {
 public:
     explicit UiOverlay(engine::Vec2 reference) : reference_(reference) {}
@@ -57,6 +65,17 @@ public:
     // After build: a text field has the keyboard.
     bool typing() const { return typing_; }
 
+    // The keyboard's text while a field is being edited, as the window's text input events
+    // bring it: UTF-8 as typed (an input method's composed text, any character of Unicode),
+    // kept here rather than in ImGui, whose packaged build holds 16-bit characters only and
+    // turns everything beyond them into U+FFFD. Nothing happens while no field is edited.
+    void typeText(std::string_view utf8);
+    // Backspace: the last character goes, all of its bytes.
+    void eraseBack();
+    // Enter, or a press elsewhere: the edit ends with what was typed.
+    void finishEditing();
+    // Escape: the edit ends with the text the field had when it began.
+    void cancelEditing();
     // The player's interface scale (0.75 to 2) for the scene's texts and labels: each grows
     // or shrinks by it, but never past what fits its rectangle, so a large scale makes text
     // as large as its place allows and never spills over what lies next to it.
@@ -74,6 +93,8 @@ private:
     void holdsPointer();
     // A button's key in a small light chip in its top right corner.
     static void drawKeyHint(const std::string& hint, engine::Vec2 at, engine::Vec2 size);
+    static void drawField(const std::string& text, const std::string& hint, float pixels, engine::Vec2 at,
+                          engine::Vec2 size, float scale, bool editing);
     // Returns false when the text does not fit its rectangle.
     bool drawText(const std::string& text, float fontSize, engine::Vec2 topLeft, engine::Vec2 size, float scale);
     // The label's size at the interface scale, brought down to fit `size`.
@@ -81,8 +102,11 @@ private:
 
     engine::Vec2 reference_;
     std::vector<Event> pending_;
-    // What each field shows while the player types in it, by object handle.
-    std::map<uint64_t, std::string> editing_;
+    // The field being edited (by object handle), what it holds now and held when it began.
+    std::optional<uint64_t> editingKey_;
+    engine::ObjectRef editingObject_;
+    std::string editText_;
+    std::string textBefore_;
     bool hasPointer_ = false;
     bool typing_ = false;
     float interfaceScale_ = 1.0f;

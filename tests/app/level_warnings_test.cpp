@@ -192,7 +192,7 @@ TEST_F(LevelWarningsTest, CheckWarnPrintsThemAndStillSucceeds) {
 
     r = testing_support::runChild(valdora + "--warn " + (dir_ / "Quiet.json").string());
     EXPECT_EQ(r.code, 0) << r.output;
-    EXPECT_EQ(r.output, "valdora check: 1 files are sound, 0 warnings\n");
+    EXPECT_EQ(r.output, "valdora check: 1 file is sound, 0 warnings\n");
 
     r = testing_support::runChild(valdora);
     EXPECT_EQ(r.output, "valdora check: 2 scenes are sound\n") << "warnings only when asked";

@@ -4,9 +4,11 @@
 #include <gtest/gtest.h>
 #include <imgui.h>
 
+#include <cfloat>
 #include <memory>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "engine/world/renderer.h"
 #include "frontend/base/screen_box.h"
@@ -51,7 +53,7 @@ protected:
         const Vec2 at = box.fromReference(pointer, world().app().config().screenSize);
         io.MousePos = ImVec2(at.x, at.y);
         io.MouseDown[0] = down;
-        for (char c : typed) io.AddInputCharacter(static_cast<unsigned>(c));
+        overlay.typeText(typed);
         ImGui::NewFrame();
         overlay.build(world().app().scene(), box);
         ImGui::Render();
@@ -128,6 +130,66 @@ TEST_F(OverlayTest, ATextFieldEndsItsEditWithWhatWasTyped) {
     EXPECT_FALSE(overlay.typing());
     EXPECT_EQ(field.text(), "Ann");
     EXPECT_EQ(world().recorder().edits, 1);
+}
+
+// What the keyboard types reaches the game as typed, every character of Unicode: accents, a
+// right-to-left mark, letters beyond 16 bits (an emoji); Backspace takes a whole character
+// and Escape ends the edit with what the field held before.
+TEST_F(OverlayTest, ATextFieldKeepsEveryCharacterTypedAndEditsByCharacter) {
+    engine::GameObject& o = world().object("Name");
+    place(o.addComponent<engine::RectTransform>(), {400, 200}, {400, 50});
+    auto& field = o.addComponent<engine::TextField>();
+    field.onEndEdit = engine::HandlerBinding{engine::ObjectRef(&world().recorder().object()), "Recorder", "Edited"};
+    world().wake(o);
+
+    click({600, 225});
+    ASSERT_TRUE(overlay.typing());
+    frame({600, 225}, false, "Zo\u00e9");
+    frame({600, 225}, false, "\U0001F600x");
+    overlay.eraseBack();  // the x
+    frame({600, 225}, false, "\u200F\u05E9\u0142");
+    overlay.eraseBack();  // the two bytes of the l with a stroke
+    overlay.finishEditing();
+    frame({600, 225}, false);
+    frame({600, 225}, false);
+    EXPECT_FALSE(overlay.typing());
+    EXPECT_EQ(field.text(), "Zo\u00e9\U0001F600\u200F\u05E9");
+    EXPECT_EQ(world().recorder().edits, 1);
+
+    click({600, 225});
+    frame({600, 225}, false, "\U0001F600");
+    overlay.eraseBack();  // all four bytes of the emoji
+    frame({600, 225}, false, "more");
+    overlay.cancelEditing();
+    frame({600, 225}, false);
+    frame({600, 225}, false);
+    EXPECT_EQ(field.text(), "Zo\u00e9\U0001F600\u200F\u05E9") << "Escape keeps the text it began with";
+    EXPECT_EQ(world().recorder().edits, 2);
+}
+
+// A line too long for its box keeps its last word (the score) and gives way before it with an
+// ellipsis, never running out of the box; a line that fits is left as it is.
+TEST_F(OverlayTest, ALongNameOnAScoreLineIsShortenedWithAnEllipsis) {
+    const ImFont* font = ImGui::GetIO().Fonts->Fonts[0];
+    const float pixels = 24.0f, width = 400.0f;
+    auto widthOf = [&](const std::string& s) { return font->CalcTextSizeA(pixels, FLT_MAX, 0.0f, s.c_str()).x; };
+    const std::string fits = "Passengers You Saved: Ann  :12.00";
+    EXPECT_EQ(frontend::fitLine(font, pixels, fits, width), fits);
+    for (const std::string name :
+         {std::string(60, 'W'), std::string("Bartholomew Ignatius Zoë Wolfeschlegel"),
+          std::string("\U0001F600\U0001F600\U0001F600\U0001F600\U0001F600\U0001F600") + std::string(40, 'M')}) {
+        SCOPED_TRACE(name);
+        const std::string line = frontend::fitLine(font, pixels, "Passengers You Saved: " + name + "  :12.00", width);
+        EXPECT_LE(widthOf(line), width) << line;
+        EXPECT_EQ(line.rfind("Passengers You Saved: ", 0), 0u) << line;
+        EXPECT_EQ(line.substr(line.size() - std::string("\u2026  :12.00").size()), "\u2026  :12.00") << line;
+    }
+    const std::vector<std::string> lines = frontend::fitLines(
+        font, pixels, "Most Passengers Saved: Ann  :9.00\nPassengers You Saved: " + std::string(80, 'W') + "  :12.00",
+        width);
+    ASSERT_EQ(lines.size(), 2u);
+    EXPECT_EQ(lines[0], "Most Passengers Saved: Ann  :9.00");
+    EXPECT_LE(widthOf(lines[1]), width);
 }
 
 TEST_F(OverlayTest, PressesOutsideTheInterfaceGoToTheScene) {

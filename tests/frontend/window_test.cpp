@@ -4,6 +4,8 @@
 // Each test skips when no window can be opened at all.
 #include <gtest/gtest.h>
 
+#include <cstdio>
+
 #include <SDL.h>
 
 #include <array>
@@ -293,6 +295,36 @@ TEST_F(WindowTest, WindowPointerEventsReachTheGameAndButtonsKeepTheirs) {
     frontend::RunLimits limits;
     limits.frames = 100;
     EXPECT_EQ(window->run(limits), 0u);
+}
+
+// The window's text input events reach a field as the UTF-8 SDL brings, whole: a letter
+// beyond 16 bits arrives as itself, not as U+FFFD, and Return ends the edit.
+TEST_F(WindowTest, TypedTextReachesAFieldAsUtf8WithCharactersBeyondSixteenBits) {
+    engine::GameObject& o = world.object("Name");
+    frontend_testing::place(o.addComponent<engine::RectTransform>(), {400, 200}, {480, 60});
+    auto& field = o.addComponent<engine::TextField>();
+    world.wake(o);
+    play(2);
+    // The interface reads the display's own pointer, so it is put there.
+    SDL_WarpMouseInWindow(SDL_GL_GetCurrentWindow(), 320, 115);
+    mouse(SDL_MOUSEMOTION, {640, 230});
+    play(2);
+    mouse(SDL_MOUSEBUTTONDOWN, {640, 230});
+    play(1);
+    mouse(SDL_MOUSEBUTTONUP, {640, 230});
+    play(1);
+    for (const char* typed : {"Zo\u00e9 ", "\U0001F600", "\u200F\u05E9"}) {
+        SDL_Event text{};
+        text.type = SDL_TEXTINPUT;
+        std::snprintf(text.text.text, sizeof text.text.text, "%s", typed);
+        SDL_PushEvent(&text);
+    }
+    SDL_Event enter{};
+    enter.type = SDL_KEYDOWN;
+    enter.key.keysym.sym = SDLK_RETURN;
+    SDL_PushEvent(&enter);
+    play(3);
+    EXPECT_EQ(field.text(), "Zo\u00e9 \U0001F600\u200F\u05E9");
 }
 
 TEST_F(WindowTest, SoundsWithoutADeviceWarnOnceAndDoNotPileUp) {
