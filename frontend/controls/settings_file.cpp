@@ -15,6 +15,7 @@
 #include <iterator>
 #include <set>
 #include <stdexcept>
+#include <vector>
 
 namespace frontend {
 
@@ -28,13 +29,16 @@ constexpr int kMaxWindow = 16384;
 
 [[noreturn]] void bad(const std::string& what) { throw std::runtime_error(what); }
 
-// Every key of `j` must be one of `known`: a misspelt setting is reported, not ignored.
-void onlyKnown(const json& j, const std::string& where, std::initializer_list<const char*> known) {
+// Settings and controls this version does not know (a newer version's, or misspelt ones) are
+// left out and told in `unknown`, never a reason to set the whole file aside: a newer
+// game's file read by an older one must survive.
+void onlyKnown(const json& j, const std::string& where, std::initializer_list<const char*> known,
+               std::vector<std::string>* unknown) {
     for (const auto& item : j.items()) {
         // A named reference, not a structured binding: clang will not capture those.
         const std::string& key = item.key();
-        if (std::none_of(known.begin(), known.end(), [&](const char* k) { return key == k; }))
-            bad("unknown setting \"" + where + key + "\"");
+        if (unknown && std::none_of(known.begin(), known.end(), [&](const char* k) { return key == k; }))
+            unknown->push_back("\"" + where + key + "\"");
     }
 }
 
@@ -67,13 +71,13 @@ std::optional<int> whole(const json& j, const char* key, const std::string& wher
 }
 
 // The map of one device: the file's keys for the controls it lists, the defaults for the rest.
-KeyMap readMap(const json* j, KeyMap::Device device, const char* where) {
+KeyMap readMap(const json* j, KeyMap::Device device, const char* where, std::vector<std::string>* unknown) {
     if (j && !j->is_object()) bad(std::string("\"") + where + "\" must map controls to lists of names");
     KeyMap map(device);
     const KeyMap defaults = KeyMap::defaults(device);
     if (j)
         for (const auto& [id, names] : j->items())
-            if (!controlById(id)) bad(std::string("unknown control \"") + where + "." + id + "\"");
+            if (!controlById(id) && unknown) unknown->push_back(std::string("\"") + where + "." + id + "\"");
     for (const ControlInfo& c : controlTable()) {
         std::vector<std::string> names = defaults.namesFor(c.control);
         if (j && j->contains(c.id)) {
@@ -147,7 +151,7 @@ std::string SettingsFile::write(const PlayerSettings& s) {
     return j.dump(2) + "\n";
 }
 
-PlayerSettings SettingsFile::read(const std::string& text) {
+PlayerSettings SettingsFile::read(const std::string& text, std::vector<std::string>* unknown) {
     json j;
     try {
         j = json::parse(text);
@@ -160,13 +164,14 @@ PlayerSettings SettingsFile::read(const std::string& text) {
     if (!j.is_object()) bad("it is not a JSON object");
     onlyKnown(j, "",
               {"format", "volume", "interfaceScale", "renderScale", "smoothing", "showFrameRate", "captions", "keys",
-               "gamepad", "window", "steeringHintSeen"});
+               "gamepad", "window", "steeringHintSeen"},
+              unknown);
     if (const json* f = field(j, "format"); f && (*f != kFormat))
         bad("it is of format " + f->dump() + "; this valdora reads format " + std::to_string(kFormat));
     PlayerSettings s;
     if (const json* v = field(j, "volume")) {
         if (!v->is_object()) bad("\"volume\" must be an object");
-        onlyKnown(*v, "volume.", {"master", "effects", "music", "muted"});
+        onlyKnown(*v, "volume.", {"master", "effects", "music", "muted"}, unknown);
         s.masterVolume = number(*v, "master", "volume.", 0.0f, 1.0f, s.masterVolume);
         s.effectsVolume = number(*v, "effects", "volume.", 0.0f, 1.0f, s.effectsVolume);
         s.musicVolume = number(*v, "music", "volume.", 0.0f, 1.0f, s.musicVolume);
@@ -178,11 +183,11 @@ PlayerSettings SettingsFile::read(const std::string& text) {
     s.smoothing = whole(j, "smoothing", "", 0, 16);
     s.showFrameRate = flag(j, "showFrameRate", "", s.showFrameRate);
     s.captions = flag(j, "captions", "", s.captions);
-    s.keys = readMap(field(j, "keys"), KeyMap::Device::Keyboard, "keys");
-    s.pad = readMap(field(j, "gamepad"), KeyMap::Device::Gamepad, "gamepad");
+    s.keys = readMap(field(j, "keys"), KeyMap::Device::Keyboard, "keys", unknown);
+    s.pad = readMap(field(j, "gamepad"), KeyMap::Device::Gamepad, "gamepad", unknown);
     if (const json* w = field(j, "window")) {
         if (!w->is_object()) bad("\"window\" must be an object");
-        onlyKnown(*w, "window.", {"width", "height", "x", "y", "fullscreen"});
+        onlyKnown(*w, "window.", {"width", "height", "x", "y", "fullscreen"}, unknown);
         s.window.width = whole(*w, "width", "window.", kMinWindow, kMaxWindow).value_or(s.window.width);
         s.window.height = whole(*w, "height", "window.", kMinWindow, kMaxWindow).value_or(s.window.height);
         s.window.x = whole(*w, "x", "window.", -kMaxWindow, kMaxWindow);
@@ -200,7 +205,14 @@ SettingsFile::Loaded SettingsFile::load() const {
         bool exists = false;
         const std::string text = readFile(path_, exists);
         if (!exists) return loaded;
-        loaded.settings = read(text);
+        std::vector<std::string> unknown;
+        loaded.settings = read(text, &unknown);
+        if (!unknown.empty()) {
+            std::string list;
+            for (const std::string& u : unknown) list += (list.empty() ? "" : ", ") + u;
+            loaded.message = "the settings file " + path_ + " has settings this valdora does not know (" + list +
+                             "), which are left out";
+        }
         return loaded;
     } catch (const std::runtime_error& e) {
         problem = e.what();

@@ -1,6 +1,7 @@
 #pragma once
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "frontend/controls/player_settings.h"
 
@@ -26,7 +27,9 @@ public:
     // The text a file holds for these settings, and back; read throws std::runtime_error
     // naming what is wrong.
     static std::string write(const PlayerSettings& settings);
-    static PlayerSettings read(const std::string& text);
+    // Settings and controls it does not know are left out and, when `unknown` is given,
+    // named there.
+    static PlayerSettings read(const std::string& text, std::vector<std::string>* unknown = nullptr);
     // Writes atomically, making the folder if needed; the message says why it could not.
     std::optional<std::string> save(const PlayerSettings& settings) const;
 

@@ -36,8 +36,11 @@ Result run(const std::string& command) { return testing_support::runChild(comman
 // In a sanitizer build the GL driver is unloaded when the window closes, and what it kept
 // can then no longer be told from the game's own leaks; the window tests in this process
 // keep the driver loaded and check for leaks instead.
+// A game played live reads and saves the player's settings: the tests' own config folder,
+// never the tester's.
 std::string play(const std::string& arguments) {
-    return std::string("ASAN_OPTIONS=\"$ASAN_OPTIONS:detect_leaks=0\" timeout 60 ") + VALDORA_BINARY + " --scenes " +
+    return std::string("XDG_CONFIG_HOME=") + (std::filesystem::temp_directory_path() / "valdora-test-config").string() +
+           " ASAN_OPTIONS=\"$ASAN_OPTIONS:detect_leaks=0\" timeout 60 " + VALDORA_BINARY + " --scenes " +
            VALDORA_SOURCE_DIR + "/scenes play " + arguments;
 }
 

@@ -87,9 +87,6 @@ TEST_F(SettingsFileTest, ADamagedFileIsKeptAsideWithAMessageAndTheDefaultsApply)
         {"not JSON", "{\"captions\": tru", "parse error"},
         {"not an object", "[1, 2]", "not a JSON object"},
         {"a wrong type", R"({"captions": "yes"})", "\"captions\" must be true or false"},
-        {"a misspelt setting", R"({"caption": false})", "unknown setting \"caption\""},
-        {"a misspelt volume", R"({"volume": {"mastr": 1}})", "unknown setting \"volume.mastr\""},
-        {"an unknown control", R"({"keys": {"jump": ["j"]}})", "unknown control \"keys.jump\""},
         {"no key", R"({"keys": {"horn": ["hyper"]}})", "\"keys.horn\": \"hyper\" is no key name"},
         {"a key used twice", R"({"keys": {"horn": ["w"]}})", "\"w\" already does Ahead (hold)"},
         {"another format", R"({"format": 9})", "format 9"},
@@ -116,6 +113,24 @@ TEST_F(SettingsFileTest, ADamagedFileIsKeptAsideWithAMessageAndTheDefaultsApply)
     ASSERT_TRUE(again.message);
     EXPECT_EQ(read(path.string() + ".damaged-2"), "again");
     EXPECT_EQ(read(path.string() + ".damaged"), cases[std::size(cases) - 1].text);
+}
+
+// A newer game's settings (or misspelt ones) are left out with a message, and the file is
+// kept where it is: an older game must not set a newer one's file aside.
+TEST_F(SettingsFileTest, UnknownSettingsAreLeftOutAndTheFileStays) {
+    const fs::path path = dir_ / "settings.json";
+    const std::string text = R"({"caption": false, "volume": {"mastr": 0.5, "music": 0.5},
+                                 "keys": {"jump": ["j"], "horn": ["g"]}})";
+    std::ofstream(path) << text;
+    const SettingsFile::Loaded loaded = SettingsFile(path.string()).load();
+    ASSERT_TRUE(loaded.message);
+    for (const char* named : {"\"caption\"", "\"volume.mastr\"", "\"keys.jump\""})
+        EXPECT_NE(loaded.message->find(named), std::string::npos) << *loaded.message;
+    EXPECT_EQ(loaded.message->find("damaged"), std::string::npos) << *loaded.message;
+    EXPECT_EQ(read(path), text);
+    EXPECT_FALSE(fs::exists(path.string() + ".damaged"));
+    EXPECT_FLOAT_EQ(loaded.settings.musicVolume, 0.5f);
+    EXPECT_EQ(loaded.settings.keys.controlFor("g"), Control::Horn);
 }
 
 TEST_F(SettingsFileTest, ASaveThatCannotBeWrittenSaysWhy) {
