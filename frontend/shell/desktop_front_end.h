@@ -45,11 +45,11 @@ struct FrontEndOptions {
     static constexpr int kAutoMultisamples = -1;
     // The 3D scene's resolution as a share of the window's (0.25 to 1), the interface always
     // at full. kAutoRenderScale picks 1 on a real GPU; a software renderer gets at most
-    // kSoftwarePixels for the scene (half the width and height of a 1280x720 window), so a
-    // small window stays at full resolution.
+    // kSoftwarePixels for the scene (a whole 1280x720 window), so a larger window is drawn
+    // a little softer rather than slower.
     float renderScale = kAutoRenderScale;
     static constexpr float kAutoRenderScale = -1.0f;
-    static constexpr float kSoftwarePixels = 640.0f * 360.0f;
+    static constexpr float kSoftwarePixels = 1280.0f * 720.0f;
     // The game will wait for the display between frames rather than draw flat out: a
     // software renderer then gets fewer threads, which it would keep spinning for nothing.
     bool paced = false;

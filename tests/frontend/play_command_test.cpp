@@ -176,9 +176,9 @@ TEST_F(PlayCommand, TheSceneIsDrawnAtTheRenderScaleAskedOrTheRenderersOwn) {
         const char* software;  // the share expected on a software renderer, and on a GPU
         const char* gpu;
     };
-    // A 1280x720 window: a software renderer draws the scene at half its width and height.
+    // A 1280x720 window is within a software renderer's pixel budget: drawn in full too.
     const Case cases[] = {
-        {"by renderer", "", " render_scale=0.5 ", " render_scale=1 "},
+        {"by renderer", "", " render_scale=1 ", " render_scale=1 "},
         {"asked for", "--render-scale 0.75", " render_scale=0.75 ", " render_scale=0.75 "},
         {"in full", "--render-scale 1", " render_scale=1 ", " render_scale=1 "},
     };
