@@ -48,7 +48,7 @@ int CheckCommand::run(const std::string& scenesDir) const {
     engine::LevelLibrary& library = game.library();
     try {
         if (files_.empty()) {
-            for (const std::string& name : library.sceneNames()) library.sceneSpec(name);
+            for (const std::string& name : library.sceneNames()) library.sceneBlueprint(name);
             const std::string warned = warnings(library);
             std::cout << "valdora check: " << library.sceneNames().size() << " scenes are sound" << warned << "\n";
             return kDone;

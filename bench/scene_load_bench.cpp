@@ -99,7 +99,7 @@ void BM_LoadScene500(benchmark::State& state) {
     engine::Application app(engine::AppConfig{.trace = &trace}, registry);
     for (auto _ : state) {
         engine::LevelLibrary library(folder().dir(), registry);
-        auto layout = library.sceneSpec("Field");
+        auto layout = library.sceneBlueprint("Field");
         engine::Scene& scene = app.emptyScene("Field");
         engine::instantiateScene(scene, *layout);
         benchmark::DoNotOptimize(scene.objects().size());
@@ -112,7 +112,7 @@ void BM_ValidateScene500(benchmark::State& state) {
     const engine::ComponentRegistry registry = benchRegistry();
     for (auto _ : state) {
         engine::LevelLibrary library(folder().dir(), registry);
-        benchmark::DoNotOptimize(library.sceneSpec("Field"));
+        benchmark::DoNotOptimize(library.sceneBlueprint("Field"));
     }
 }
 BENCHMARK(BM_ValidateScene500)->Unit(benchmark::kMillisecond);
@@ -121,7 +121,7 @@ BENCHMARK(BM_ValidateScene500)->Unit(benchmark::kMillisecond);
 void BM_InstantiateScene500(benchmark::State& state) {
     const engine::ComponentRegistry registry = benchRegistry();
     engine::LevelLibrary library(folder().dir(), registry);
-    auto layout = library.sceneSpec("Field");
+    auto layout = library.sceneBlueprint("Field");
     std::ostringstream trace;
     engine::Application app(engine::AppConfig{.trace = &trace}, registry);
     for (auto _ : state) {

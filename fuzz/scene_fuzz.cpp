@@ -24,14 +24,14 @@ constexpr const char* kFuzzScene = "Fuzz";
 // engine reports and survives, so each input plays only itself.
 class OneScene : public engine::SceneSource {
 public:
-    explicit OneScene(std::shared_ptr<const engine::SceneSpec> scene) : scene_(std::move(scene)) {}
-    std::shared_ptr<const engine::SceneSpec> sceneSpec(const std::string& name) override {
+    explicit OneScene(std::shared_ptr<const engine::SceneBlueprint> scene) : scene_(std::move(scene)) {}
+    std::shared_ptr<const engine::SceneBlueprint> sceneBlueprint(const std::string& name) override {
         if (name == kFuzzScene) return scene_;
         throw engine::LevelDataError(name, {}, "", "no such scene while fuzzing");
     }
 
 private:
-    std::shared_ptr<const engine::SceneSpec> scene_;
+    std::shared_ptr<const engine::SceneBlueprint> scene_;
 };
 
 }  // namespace
@@ -39,7 +39,7 @@ private:
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     static valdora::GameSetup shipped(std::string(VALDORA_SOURCE_DIR) + "/scenes");
     const std::string_view text(reinterpret_cast<const char*>(data), size);
-    std::shared_ptr<const engine::SceneSpec> validated;
+    std::shared_ptr<const engine::SceneBlueprint> validated;
     try {
         validated = shipped.library().sceneFromText(kFuzzScene, "fuzz.json", text);
     } catch (const engine::LevelDataError& e) {

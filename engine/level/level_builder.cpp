@@ -237,7 +237,7 @@ struct LevelBuilder::Emitter {
         bool inCopyTree = false;
     };
 
-    ObjectSpec emit(const Node& n) {
+    ObjectBlueprint emit(const Node& n) {
         if (!n.instanceWhere.doc || n.copyRoot != &n) return emitObject(n);
         try {
             return emitObject(n);
@@ -251,8 +251,8 @@ struct LevelBuilder::Emitter {
         }
     }
 
-    ObjectSpec emitObject(const Node& n) {
-        ObjectSpec s;
+    ObjectBlueprint emitObject(const Node& n) {
+        ObjectBlueprint s;
         s.name = n.name;
         s.tag = n.tag;
         s.layer = n.layer;
@@ -268,8 +268,8 @@ struct LevelBuilder::Emitter {
         return s;
     }
 
-    ComponentSpec emitComponent(const Node& n, const Node::Component& c) {
-        ComponentSpec cs;
+    ComponentBlueprint emitComponent(const Node& n, const Node::Component& c) {
+        ComponentBlueprint cs;
         cs.type = c.schema->type;
         cs.enabled = c.enabled;
         cs.source = sourceText(c.where);
@@ -467,8 +467,8 @@ void collectPlaced(const Node& n, std::set<std::string>& out) {
 }
 }  // namespace
 
-SceneSpec LevelBuilder::buildScene(std::string name, std::string file, const std::vector<RawObject>& objects,
-                                   const std::vector<std::string>& alwaysTemplates) {
+SceneBlueprint LevelBuilder::buildScene(std::string name, std::string file, const std::vector<RawObject>& objects,
+                                        const std::vector<std::string>& alwaysTemplates) {
     std::vector<std::string> stack;
     std::vector<std::unique_ptr<Node>> roots;
     roots.reserve(objects.size());
@@ -477,7 +477,7 @@ SceneSpec LevelBuilder::buildScene(std::string name, std::string file, const std
         roots.push_back(expand(raw, nullptr, nullptr, stack));
         roots.back()->index = roots.size() - 1;
     }
-    SceneSpec layout;
+    SceneBlueprint layout;
     layout.name = std::move(name);
     layout.file = std::move(file);
     Emitter scene{*this, &roots, nullptr, {}};

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "engine/level/level_model.h"
-#include "engine/world/object_spec.h"
+#include "engine/world/object_blueprint.h"
 
 namespace engine {
 
@@ -44,15 +44,15 @@ using RequiredLists = std::vector<Requirement>;
 // references, handler bindings and required lists, and emits the validated scene layout.
 class LevelBuilder {
 public:
-    // `objectPlaces`: each emitted object records where it is written (ObjectSpec::source),
+    // `objectPlaces`: each emitted object records where it is written (ObjectBlueprint::source),
     // which costs a position lookup per object that loading a scene does not need.
     LevelBuilder(const TemplateTable& templates, const RequiredLists& required, bool objectPlaces = false)
         : templates_(templates), required_(required), objectPlaces_(objectPlaces) {}
 
     // `alwaysTemplates` are included in the scene layout even when nothing refers to them (the
     // scene's own list); other templates are included when a field names them.
-    SceneSpec buildScene(std::string name, std::string file, const std::vector<RawObject>& objects,
-                         const std::vector<std::string>& alwaysTemplates);
+    SceneBlueprint buildScene(std::string name, std::string file, const std::vector<RawObject>& objects,
+                              const std::vector<std::string>& alwaysTemplates);
 
     // A template on its own, as `valdora check` sees a template file: everything except
     // references that leave the copy, which only a scene can settle.

@@ -72,7 +72,7 @@ void LevelLibrary::require(std::string componentType, std::string field, std::st
             throw std::logic_error("require: " + componentType + " has no bool field " + when);
     }
     required_.push_back(Requirement{std::move(componentType), std::move(field), std::move(when), std::move(why)});
-    scenes_.clear();  // specs validated before the rule existed must be checked again
+    scenes_.clear();  // blueprints validated before the rule existed must be checked again
 }
 
 const LevelLibrary::Shared& LevelLibrary::shared() {
@@ -100,7 +100,7 @@ const LevelLibrary::Shared& LevelLibrary::shared() {
     return *shared_;
 }
 
-std::shared_ptr<const SceneSpec> LevelLibrary::build(const std::string& name, const JsonSource& doc) {
+std::shared_ptr<const SceneBlueprint> LevelLibrary::build(const std::string& name, const JsonSource& doc) {
     const Shared& s = shared();
     LevelParser parser(schemas_, s.assets);
     std::vector<RawObject> objects;
@@ -113,12 +113,12 @@ std::shared_ptr<const SceneSpec> LevelLibrary::build(const std::string& name, co
         localNames.push_back(*root.name);
     }
     LevelBuilder builder(templates, required_, objectPlaces_);
-    SceneSpec spec = builder.buildScene(name, doc.fileName(), objects, localNames);
-    for (const RawObject& root : localTemplates) spec.ownTemplates.emplace(*root.name, placeOf(root.where));
-    return std::make_shared<const SceneSpec>(std::move(spec));
+    SceneBlueprint blueprint = builder.buildScene(name, doc.fileName(), objects, localNames);
+    for (const RawObject& root : localTemplates) blueprint.ownTemplates.emplace(*root.name, placeOf(root.where));
+    return std::make_shared<const SceneBlueprint>(std::move(blueprint));
 }
 
-std::shared_ptr<const SceneSpec> LevelLibrary::sceneSpec(const std::string& name) {
+std::shared_ptr<const SceneBlueprint> LevelLibrary::sceneBlueprint(const std::string& name) {
     if (auto it = scenes_.find(name); it != scenes_.end()) return it->second;
     const fs::path path = fs::path(dir_) / (name + ".json");
     const bool plainName = !name.empty() && name.find('/') == std::string::npos && name != "assets";
@@ -140,12 +140,12 @@ void LevelLibrary::recordObjectPlaces() {
     scenes_.clear();  // built without them
 }
 
-std::shared_ptr<const SceneSpec> LevelLibrary::reread(const std::string& name) {
+std::shared_ptr<const SceneBlueprint> LevelLibrary::reread(const std::string& name) {
     std::unique_ptr<Shared> kept = std::move(shared_);
     auto keptScenes = std::move(scenes_);
     scenes_.clear();
     try {
-        return sceneSpec(name);
+        return sceneBlueprint(name);
     } catch (...) {
         shared_ = std::move(kept);
         scenes_ = std::move(keptScenes);
@@ -153,8 +153,8 @@ std::shared_ptr<const SceneSpec> LevelLibrary::reread(const std::string& name) {
     }
 }
 
-std::shared_ptr<const SceneSpec> LevelLibrary::sceneFromText(const std::string& name, const std::string& fileName,
-                                                             std::string_view text) {
+std::shared_ptr<const SceneBlueprint> LevelLibrary::sceneFromText(const std::string& name, const std::string& fileName,
+                                                                  std::string_view text) {
     const JsonSource doc = JsonSource::parse(fileName, text);
     return build(name, doc);
 }

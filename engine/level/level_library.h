@@ -38,17 +38,17 @@ public:
     // Throws std::logic_error when the type has no such fields.
     void require(std::string componentType, std::string field, std::string when, std::string why);
 
-    std::shared_ptr<const SceneSpec> sceneSpec(const std::string& name) override;
-    // From now on scenes record where each object is written (ObjectSpec::source), for
+    std::shared_ptr<const SceneBlueprint> sceneBlueprint(const std::string& name) override;
+    // From now on scenes record where each object is written (ObjectBlueprint::source), for
     // messages about objects such as the level warnings; loading needs no such thing.
     void recordObjectPlaces();
     // Reads the folder afresh (templates, assets and the scene's file) and returns the scene's
     // new layout, which later loads of it get. Throws LevelDataError when the scene is not
     // sound, and then keeps everything it held before, so the game plays on with that.
-    std::shared_ptr<const SceneSpec> reread(const std::string& name);
+    std::shared_ptr<const SceneBlueprint> reread(const std::string& name);
     // A scene given as text (tests, tools), checked against this folder's templates and assets.
-    std::shared_ptr<const SceneSpec> sceneFromText(const std::string& name, const std::string& fileName,
-                                                   std::string_view text);
+    std::shared_ptr<const SceneBlueprint> sceneFromText(const std::string& name, const std::string& fileName,
+                                                        std::string_view text);
 
     // Every <dir>/*.json except assets.json, by scene name, sorted.
     std::vector<std::string> sceneNames() const;
@@ -72,14 +72,14 @@ public:
 private:
     struct Shared;
     const Shared& shared();
-    std::shared_ptr<const SceneSpec> build(const std::string& name, const JsonSource& doc);
+    std::shared_ptr<const SceneBlueprint> build(const std::string& name, const JsonSource& doc);
     void checkTemplateFile(const std::string& path);
 
     std::string dir_;
     SchemaCache schemas_;
     RequiredLists required_;
     std::unique_ptr<Shared> shared_;
-    std::map<std::string, std::shared_ptr<const SceneSpec>, std::less<>> scenes_;
+    std::map<std::string, std::shared_ptr<const SceneBlueprint>, std::less<>> scenes_;
     bool objectPlaces_ = false;
 };
 

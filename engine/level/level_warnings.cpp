@@ -11,7 +11,7 @@
 #include "engine/base/math.h"
 #include "engine/level/asset_catalogue.h"
 #include "engine/level/level_library.h"
-#include "engine/world/object_spec.h"
+#include "engine/world/object_blueprint.h"
 
 namespace engine {
 
@@ -33,11 +33,11 @@ float floatField(const json& fields, const char* name, float fallback) {
     return it != fields.end() && it->is_number() ? it->get<float>() : fallback;
 }
 
-bool isCollider(const ComponentSpec& c) {
+bool isCollider(const ComponentBlueprint& c) {
     return c.type == "BoxCollider" || c.type == "SphereCollider" || c.type == "CapsuleCollider";
 }
 
-bool isTrigger(const ComponentSpec& c) {
+bool isTrigger(const ComponentBlueprint& c) {
     auto it = c.fields.find("isTrigger");
     return it != c.fields.end() && it->is_boolean() && it->get<bool>();
 }
@@ -77,7 +77,7 @@ std::string fileOf(const std::string& where) {
 // scene's objects: a child's position goes through its parent's own scale and rotation,
 // colliders scale by every ancestor's scale.
 struct Placed {
-    const ObjectSpec* spec;
+    const ObjectBlueprint* blueprint;
     const Placed* parent;
     std::string path;
     Vec3 position;
@@ -85,30 +85,30 @@ struct Placed {
     Vec3 lossyScale;
 };
 
-void place(const ObjectSpec& spec, const Placed* parent, std::vector<std::unique_ptr<Placed>>& out) {
+void place(const ObjectBlueprint& blueprint, const Placed* parent, std::vector<std::unique_ptr<Placed>>& out) {
     auto p = std::make_unique<Placed>();
-    p->spec = &spec;
+    p->blueprint = &blueprint;
     p->parent = parent;
-    const Quat local = eulerDegrees(spec.rotationDegrees);
+    const Quat local = eulerDegrees(blueprint.rotationDegrees);
     if (parent) {
-        p->path = parent->path + "/" + spec.name;
+        p->path = parent->path + "/" + blueprint.name;
         p->rotation = glm::normalize(parent->rotation * local);
-        p->position = parent->position + parent->rotation * (parent->spec->scale * spec.position);
-        p->lossyScale = parent->lossyScale * spec.scale;
+        p->position = parent->position + parent->rotation * (parent->blueprint->scale * blueprint.position);
+        p->lossyScale = parent->lossyScale * blueprint.scale;
     } else {
-        p->path = spec.name;
+        p->path = blueprint.name;
         p->rotation = local;
-        p->position = spec.position;
-        p->lossyScale = spec.scale;
+        p->position = blueprint.position;
+        p->lossyScale = blueprint.scale;
     }
     const Placed* self = p.get();
     out.push_back(std::move(p));
-    for (const ObjectSpec& child : spec.children) place(child, self, out);
+    for (const ObjectBlueprint& child : blueprint.children) place(child, self, out);
 }
 
-std::vector<std::unique_ptr<Placed>> placeAll(const std::vector<ObjectSpec>& roots) {
+std::vector<std::unique_ptr<Placed>> placeAll(const std::vector<ObjectBlueprint>& roots) {
     std::vector<std::unique_ptr<Placed>> out;
-    for (const ObjectSpec& root : roots) place(root, nullptr, out);
+    for (const ObjectBlueprint& root : roots) place(root, nullptr, out);
     return out;
 }
 
@@ -119,7 +119,7 @@ bool within(const Placed* object, const Placed* ancestor) {
 }
 
 // Whether a world point lies inside a solid collider of `owner`.
-bool inside(const Placed& owner, const ComponentSpec& collider, const Vec3& point) {
+bool inside(const Placed& owner, const ComponentBlueprint& collider, const Vec3& point) {
     const Vec3 scale = glm::abs(owner.lossyScale);
     const Vec3 centre = owner.position + owner.rotation * (vec3Field(collider.fields, "center", Vec3(0.0f)) * scale);
     const Vec3 local = glm::inverse(owner.rotation) * (point - centre);
@@ -140,16 +140,16 @@ bool inside(const Placed& owner, const ComponentSpec& collider, const Vec3& poin
 
 class SceneScan {
 public:
-    SceneScan(const WarningRules& rules, const SceneSpec& spec) : rules_(rules), spec_(spec) {}
+    SceneScan(const WarningRules& rules, const SceneBlueprint& blueprint) : rules_(rules), blueprint_(blueprint) {}
 
     std::vector<LevelWarning> run() {
-        const auto objects = placeAll(spec_.objects);
+        const auto objects = placeAll(blueprint_.objects);
         seaAndObstacles(objects);
         sameNameSamePlace(objects);
         std::vector<std::vector<std::unique_ptr<Placed>>> templates;
         std::vector<const Placed*> everything;
         for (const auto& o : objects) everything.push_back(o.get());
-        for (const auto& [name, root] : spec_.templates) {
+        for (const auto& [name, root] : blueprint_.templates) {
             templates.emplace_back();
             place(root, nullptr, templates.back());
             for (const auto& o : templates.back()) everything.push_back(o.get());
@@ -160,40 +160,40 @@ public:
 
 private:
     void warn(const std::string& where, std::string message) {
-        out_.push_back(LevelWarning{where.empty() ? spec_.file : where, std::move(message)});
+        out_.push_back(LevelWarning{where.empty() ? blueprint_.file : where, std::move(message)});
     }
 
     void seaAndObstacles(const std::vector<std::unique_ptr<Placed>>& objects) {
         float sea = 0.0f;
         for (const auto& o : objects)
-            if (!rules_.seaTag.empty() && o->spec->tag == rules_.seaTag) {
+            if (!rules_.seaTag.empty() && o->blueprint->tag == rules_.seaTag) {
                 sea = o->position.y;
                 break;
             }
         std::vector<const Placed*> obstacles;
         for (const auto& o : objects)
-            if (!rules_.obstacleTag.empty() && o->spec->tag == rules_.obstacleTag) obstacles.push_back(o.get());
+            if (!rules_.obstacleTag.empty() && o->blueprint->tag == rules_.obstacleTag) obstacles.push_back(o.get());
 
         const Placed* lastDeep = nullptr;
         for (const auto& o : objects) {
             if (lastDeep && within(o.get(), lastDeep)) continue;  // its parent was named already
             if (o->position.y < sea - rules_.farBelowSea) {
                 lastDeep = o.get();
-                warn(o->spec->source,
+                warn(o->blueprint->source,
                      "object \"" + o->path + "\" starts " + number(sea - o->position.y) + " units below the sea");
             }
         }
         for (const Placed* obstacle : obstacles) {
             const Placed* lastInside = nullptr;
             for (const auto& o : objects) {
-                if (o->spec->components.empty() || within(o.get(), obstacle)) continue;
-                if (o->spec->tag == rules_.obstacleTag) continue;
+                if (o->blueprint->components.empty() || within(o.get(), obstacle)) continue;
+                if (o->blueprint->tag == rules_.obstacleTag) continue;
                 if (lastInside && within(o.get(), lastInside)) continue;
-                for (const ComponentSpec& c : obstacle->spec->components) {
+                for (const ComponentBlueprint& c : obstacle->blueprint->components) {
                     if (!isCollider(c) || isTrigger(c) || !inside(*obstacle, c, o->position)) continue;
                     lastInside = o.get();
-                    warn(o->spec->source, "object \"" + o->path + "\" starts inside \"" + obstacle->path + "\" (" +
-                                              obstacle->spec->source + ")");
+                    warn(o->blueprint->source, "object \"" + o->path + "\" starts inside \"" + obstacle->path + "\" (" +
+                                                   obstacle->blueprint->source + ")");
                     break;
                 }
             }
@@ -212,12 +212,12 @@ private:
                 copies.insert(o.get());  // inside a copy already named
                 continue;
             }
-            const Key key{o->parent, o->spec->name, cell(o->position.x), cell(o->position.y), cell(o->position.z)};
+            const Key key{o->parent, o->blueprint->name, cell(o->position.x), cell(o->position.y), cell(o->position.z)};
             auto [it, fresh] = seen.emplace(key, o.get());
             if (fresh) continue;
             copies.insert(o.get());
-            warn(o->spec->source, "object \"" + o->path + "\" has the name and place of \"" + it->second->path +
-                                      "\" (" + it->second->spec->source + "); placed twice?");
+            warn(o->blueprint->source, "object \"" + o->path + "\" has the name and place of \"" + it->second->path +
+                                           "\" (" + it->second->blueprint->source + "); placed twice?");
         }
     }
 
@@ -226,7 +226,7 @@ private:
             bool anyTapper = false;
             uint32_t bits = 0;
             for (const Placed* o : objects)
-                for (const ComponentSpec& c : o->spec->components) {
+                for (const ComponentBlueprint& c : o->blueprint->components) {
                     if (c.type != rule.script) continue;
                     anyTapper = true;
                     auto mask = c.fields.find(rule.maskField);
@@ -235,21 +235,22 @@ private:
             if (!anyTapper) continue;
             const std::string maskName = rule.script + "." + rule.maskField;
             for (const Placed* o : objects) {
-                if (std::find(rule.tags.begin(), rule.tags.end(), o->spec->tag) == rule.tags.end()) continue;
-                const std::string who = "tap target \"" + o->path + "\" (tag " + o->spec->tag + ")";
+                if (std::find(rule.tags.begin(), rule.tags.end(), o->blueprint->tag) == rule.tags.end()) continue;
+                const std::string who = "tap target \"" + o->path + "\" (tag " + o->blueprint->tag + ")";
                 int colliders = 0, triggers = 0;
-                for (const ComponentSpec& c : o->spec->components) {
+                for (const ComponentBlueprint& c : o->blueprint->components) {
                     if (!isCollider(c)) continue;
                     ++colliders;
                     if (isTrigger(c)) ++triggers;
                 }
                 if (colliders == 0)
-                    warn(o->spec->source, who + " has no collider, so no tap can hit it");
+                    warn(o->blueprint->source, who + " has no collider, so no tap can hit it");
                 else if (colliders == triggers)
-                    warn(o->spec->source, who + " has only trigger colliders, which the tap ray passes through");
-                else if (!(bits >> o->spec->layer & 1u))
-                    warn(o->spec->source, who + " is on layer " + std::to_string(o->spec->layer) + ", which " +
-                                              maskName + " leaves out (it holds layers " + layerList(bits) + ")");
+                    warn(o->blueprint->source, who + " has only trigger colliders, which the tap ray passes through");
+                else if (!(bits >> o->blueprint->layer & 1u))
+                    warn(o->blueprint->source, who + " is on layer " + std::to_string(o->blueprint->layer) +
+                                                   ", which " + maskName + " leaves out (it holds layers " +
+                                                   layerList(bits) + ")");
             }
         }
     }
@@ -261,24 +262,26 @@ private:
     }
 
     const WarningRules& rules_;
-    const SceneSpec& spec_;
+    const SceneBlueprint& blueprint_;
     std::vector<LevelWarning> out_;
 };
 
 }  // namespace
 
-std::vector<LevelWarning> LevelWarnings::scene(const SceneSpec& spec) const { return SceneScan(rules_, spec).run(); }
+std::vector<LevelWarning> LevelWarnings::scene(const SceneBlueprint& blueprint) const {
+    return SceneScan(rules_, blueprint).run();
+}
 
 std::vector<LevelWarning> LevelWarnings::folder(LevelLibrary& library) const {
     library.recordObjectPlaces();
     std::vector<LevelWarning> out;
     std::set<std::string> used;
-    std::vector<std::shared_ptr<const SceneSpec>> specs;
+    std::vector<std::shared_ptr<const SceneBlueprint>> blueprints;
     for (const std::string& name : library.sceneNames()) {
-        auto spec = library.sceneSpec(name);
-        for (LevelWarning& w : scene(*spec)) out.push_back(std::move(w));
-        used.insert(spec->templatesUsed.begin(), spec->templatesUsed.end());
-        specs.push_back(std::move(spec));
+        auto blueprint = library.sceneBlueprint(name);
+        for (LevelWarning& w : scene(*blueprint)) out.push_back(std::move(w));
+        used.insert(blueprint->templatesUsed.begin(), blueprint->templatesUsed.end());
+        blueprints.push_back(std::move(blueprint));
     }
 
     const AssetCatalogue& assets = library.assets();
@@ -293,11 +296,11 @@ std::vector<LevelWarning> LevelWarnings::folder(LevelLibrary& library) const {
 
     for (const auto& [name, where] : library.sharedTemplates())
         if (!used.count(name)) out.push_back(LevelWarning{where, "template \"" + name + "\" is used by no scene"});
-    for (const auto& spec : specs)
-        for (const auto& [name, where] : spec->ownTemplates)
-            if (!spec->templatesUsed.count(name))
+    for (const auto& blueprint : blueprints)
+        for (const auto& [name, where] : blueprint->ownTemplates)
+            if (!blueprint->templatesUsed.count(name))
                 out.push_back(LevelWarning{
-                    where, "template \"" + name + "\" of scene " + spec->name + " is used by no object of it"});
+                    where, "template \"" + name + "\" of scene " + blueprint->name + " is used by no object of it"});
     return out;
 }
 

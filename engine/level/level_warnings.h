@@ -5,7 +5,7 @@
 namespace engine {
 
 class LevelLibrary;
-struct SceneSpec;
+struct SceneBlueprint;
 
 // A script that casts the tap ray through its layer-mask field and acts on what it hits by
 // the hit object's tag.
@@ -45,7 +45,7 @@ public:
 
     // One validated scene's objects and spawnable templates; a scene built without object
     // places (LevelLibrary::recordObjectPlaces) has its warnings point at its file.
-    std::vector<LevelWarning> scene(const SceneSpec& spec) const;
+    std::vector<LevelWarning> scene(const SceneBlueprint& blueprint) const;
     // Every scene of the folder, then its clips and its unused templates. Throws
     // LevelDataError when a scene is not sound.
     std::vector<LevelWarning> folder(LevelLibrary& library) const;

@@ -64,7 +64,7 @@ Scene& Application::emptyScene(const std::string& name) {
 
 void Application::loadSceneNow(const std::string& name) {
     if (!scenes_) throw std::logic_error("no scene source to load \"" + name + "\" from");
-    auto layout = scenes_->sceneSpec(name);  // may throw: the old scene then stays
+    auto layout = scenes_->sceneBlueprint(name);  // may throw: the old scene then stays
     replaceScene(std::make_unique<Scene>(*this, name, layout));
     trace_.event("scene").str("name", name);
     instantiateScene(*scene_, *layout);

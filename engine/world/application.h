@@ -21,14 +21,14 @@ namespace engine {
 class ComponentRegistry;
 class PrefsStore;
 class Scene;
-struct SceneSpec;
+struct SceneBlueprint;
 
 // Where scenes come from by name; the level library implements it over scenes/.
 class SceneSource {
 public:
     virtual ~SceneSource() = default;
     // Throws LevelDataError when the scene's data is unsound.
-    virtual std::shared_ptr<const SceneSpec> sceneSpec(const std::string& name) = 0;
+    virtual std::shared_ptr<const SceneBlueprint> sceneBlueprint(const std::string& name) = 0;
 };
 
 struct AppConfig {

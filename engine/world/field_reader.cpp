@@ -265,25 +265,26 @@ ValueProblem checkFieldValue(FieldKind kind, const json& value) {
     return {};
 }
 
-FieldReader::FieldReader(const ComponentSpec& layout, Pass pass, Resolver resolver)
-    : spec_(layout), pass_(pass), resolver_(std::move(resolver)) {}
+FieldReader::FieldReader(const ComponentBlueprint& layout, Pass pass, Resolver resolver)
+    : blueprint_(layout), pass_(pass), resolver_(std::move(resolver)) {}
 
 const json* FieldReader::valueOf(std::string_view name, Pass pass) {
-    if (!spec_.fields.is_object()) return nullptr;
-    auto it = spec_.fields.find(name);
-    if (it == spec_.fields.end()) return nullptr;
+    if (!blueprint_.fields.is_object()) return nullptr;
+    auto it = blueprint_.fields.find(name);
+    if (it == blueprint_.fields.end()) return nullptr;
     used_.emplace(name);
     return pass == pass_ ? &*it : nullptr;
 }
 
 void FieldReader::requireAllUsed() const {
-    if (!spec_.fields.is_object()) return;
-    for (const auto& [name, value] : spec_.fields.items())
-        if (!used_.count(name)) fail(name, "no such field on " + spec_.type);
+    if (!blueprint_.fields.is_object()) return;
+    for (const auto& [name, value] : blueprint_.fields.items())
+        if (!used_.count(name)) fail(name, "no such field on " + blueprint_.type);
 }
 
 void FieldReader::fail(std::string_view name, const std::string& message) const {
-    throw LevelDataError(spec_.source, SourcePos{}, "", spec_.type + "." + std::string(name) + ": " + message);
+    throw LevelDataError(blueprint_.source, SourcePos{}, "",
+                         blueprint_.type + "." + std::string(name) + ": " + message);
 }
 
 template <class T>

@@ -7,7 +7,7 @@
 
 #include "engine/world/component_schema.h"
 #include "engine/world/fields.h"
-#include "engine/world/object_spec.h"
+#include "engine/world/object_blueprint.h"
 
 namespace engine {
 
@@ -37,7 +37,7 @@ public:
     enum class Pass { Values, References };
     using Resolver = std::function<GameObject*(const nlohmann::json& reference)>;
 
-    FieldReader(const ComponentSpec& layout, Pass pass, Resolver resolver = {});
+    FieldReader(const ComponentBlueprint& layout, Pass pass, Resolver resolver = {});
 
     // Throws LevelDataError naming a field of the data that describe() did not list.
     void requireAllUsed() const;
@@ -69,7 +69,7 @@ private:
     GameObject* resolve(std::string_view name, const nlohmann::json& reference) const;
     [[noreturn]] void fail(std::string_view name, const std::string& message) const;
 
-    const ComponentSpec& spec_;
+    const ComponentBlueprint& blueprint_;
     Pass pass_;
     Resolver resolver_;
     std::set<std::string, std::less<>> used_;

@@ -33,14 +33,14 @@ public:
     };
 
     // `placement` replaces the authored one of this object (a spawned copy's root).
-    Built build(const ObjectSpec& layout, GameObject* parent, const Placement* placement = nullptr) {
+    Built build(const ObjectBlueprint& layout, GameObject* parent, const Placement* placement = nullptr) {
         GameObject& o = scene_.createObject(layout.name, parent, layout.active);
         o.setTag(layout.tag);
         o.setLayer(layout.layer);
         o.setLocalPosition(placement ? placement->position : layout.position);
         o.setLocalRotation(placement ? placement->rotation : eulerDegrees(layout.rotationDegrees));
         o.setLocalScale(layout.scale);
-        for (const ComponentSpec& cs : layout.components) {
+        for (const ComponentBlueprint& cs : layout.components) {
             std::unique_ptr<Component> c = registry_.create(cs.type);
             if (!c) throw LevelDataError(cs.source, SourcePos{}, "", "unknown component type \"" + cs.type + "\"");
             // Values and the enabled flag go in before attaching: physics components join the
@@ -55,7 +55,7 @@ public:
         }
         Built b{&o, {}};
         b.children.reserve(layout.children.size());
-        for (const ObjectSpec& child : layout.children) b.children.push_back(build(child, &o));
+        for (const ObjectBlueprint& child : layout.children) b.children.push_back(build(child, &o));
         return b;
     }
 
@@ -81,7 +81,7 @@ public:
 private:
     struct Pending {
         Component* component;
-        const ComponentSpec* layout;
+        const ComponentBlueprint* layout;
     };
     Scene& scene_;
     const ComponentRegistry& registry_;
@@ -102,11 +102,11 @@ const std::string& pathOf(const json& reference) {
 
 }  // namespace
 
-void instantiateScene(Scene& scene, const SceneSpec& layout) {
+void instantiateScene(Scene& scene, const SceneBlueprint& layout) {
     TreeBuilder builder(scene);
     std::vector<TreeBuilder::Built> roots;
     roots.reserve(layout.objects.size());
-    for (const ObjectSpec& o : layout.objects) roots.push_back(builder.build(o, nullptr));
+    for (const ObjectBlueprint& o : layout.objects) roots.push_back(builder.build(o, nullptr));
     builder.resolveReferences([&](const json& reference) -> GameObject* {
         if (reference.is_object()) {
             auto at = reference.find("at");
@@ -121,7 +121,8 @@ void instantiateScene(Scene& scene, const SceneSpec& layout) {
     for (const TreeBuilder::Built& root : roots) scene.wake(*root.object);
 }
 
-GameObject& instantiateTemplate(Scene& scene, const ObjectSpec& templ, const Vec3& position, const Quat& rotation) {
+GameObject& instantiateTemplate(Scene& scene, const ObjectBlueprint& templ, const Vec3& position,
+                                const Quat& rotation) {
     TreeBuilder builder(scene);
     // The copy lands at the spawn placement, not where the template's root was authored.
     const TreeBuilder::Placement placement{position, rotation};
@@ -134,7 +135,7 @@ GameObject& instantiateTemplate(Scene& scene, const ObjectSpec& templ, const Vec
             if (!reference["path"].is_string()) return nullptr;
         }
         const std::string& path = pathOf(reference);
-        // Hand-written specs carry plain paths: the copy's own root name means the copy.
+        // Hand-written blueprints carry plain paths: the copy's own root name means the copy.
         if (reference.is_string() && (path == rootName || path.rfind(rootName + "/", 0) == 0)) {
             GameObject* at = root.object;
             std::string_view rest = std::string_view(path).substr(rootName.size());

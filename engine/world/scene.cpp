@@ -20,8 +20,11 @@ void collectSubtree(GameObject& root, std::vector<GameObject*>& out) {
 
 }  // namespace
 
-Scene::Scene(Application& app, std::string name, std::shared_ptr<const SceneSpec> layout)
-    : app_(&app), name_(std::move(name)), spec_(std::move(layout)), physics_(std::make_unique<PhysicsWorld>(*this)) {}
+Scene::Scene(Application& app, std::string name, std::shared_ptr<const SceneBlueprint> layout)
+    : app_(&app),
+      name_(std::move(name)),
+      blueprint_(std::move(layout)),
+      physics_(std::make_unique<PhysicsWorld>(*this)) {}
 
 Scene::~Scene() {
     // Sequences first (their frames may refer to scripts), then objects with their
@@ -68,9 +71,9 @@ void Scene::wake(GameObject& root) {
 }
 
 GameObject* Scene::spawn(std::string_view templateName, const Vec3& position, const Quat& rotation) {
-    if (!spec_) return nullptr;
-    auto it = spec_->templates.find(std::string(templateName));
-    if (it == spec_->templates.end()) {
+    if (!blueprint_) return nullptr;
+    auto it = blueprint_->templates.find(std::string(templateName));
+    if (it == blueprint_->templates.end()) {
         app_->warn("no template named \"" + std::string(templateName) + "\" in scene " + name_);
         return nullptr;
     }

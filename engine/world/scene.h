@@ -15,7 +15,7 @@ class PhysicsWorld;
 class Script;
 class Ticking;
 class Camera;
-struct SceneSpec;
+struct SceneBlueprint;
 
 // One loaded scene: its objects in creation order, its scripts, sequences, physics world
 // and the queue of pending destroys. Lists never change while they are iterated: spawned
@@ -23,14 +23,14 @@ struct SceneSpec;
 // the end of the frame.
 class Scene {
 public:
-    Scene(Application& app, std::string name, std::shared_ptr<const SceneSpec> layout = nullptr);
+    Scene(Application& app, std::string name, std::shared_ptr<const SceneBlueprint> layout = nullptr);
     ~Scene();
     Scene(const Scene&) = delete;
     Scene& operator=(const Scene&) = delete;
 
     Application& app() const { return *app_; }
     const std::string& name() const { return name_; }
-    const SceneSpec* layout() const { return spec_.get(); }
+    const SceneBlueprint* layout() const { return blueprint_.get(); }
 
     // Creates an active object at the root or under `parent`. Awake runs when the caller
     // calls activate() (level loading builds whole trees first).
@@ -89,7 +89,7 @@ private:
 
     Application* app_;
     std::string name_;
-    std::shared_ptr<const SceneSpec> spec_;
+    std::shared_ptr<const SceneBlueprint> blueprint_;
     std::vector<std::unique_ptr<GameObject>> objects_;
     std::vector<Script*> scripts_;
     // Scripts whose start has not run yet, in the order of scripts_, so that the start pass

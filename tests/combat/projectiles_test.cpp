@@ -31,7 +31,7 @@ constexpr double kFrame = 1.0 / 60.0;
 constexpr double kSlack = kFrame + 1e-4;
 
 TemplateWorld worldWith(std::vector<std::string> templates) {
-    std::vector<engine::ObjectSpec> rockets;
+    std::vector<engine::ObjectBlueprint> rockets;
     for (std::string& name : templates) rockets.push_back(templateOf(std::move(name), "Untagged", {{"RigidBody", {}}}));
     return TemplateWorld(rockets);
 }

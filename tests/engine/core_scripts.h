@@ -11,7 +11,7 @@
 #include "engine/world/application.h"
 #include "engine/world/component_registry.h"
 #include "engine/world/fields.h"
-#include "engine/world/object_spec.h"
+#include "engine/world/object_blueprint.h"
 #include "engine/world/script.h"
 #include "engine/world/sequence.h"
 
@@ -104,8 +104,8 @@ private:
 
 inline void registerCoreScripts(engine::ComponentRegistry& registry) { registry.add<Recorder>("Recorder"); }
 
-inline engine::ComponentSpec levelComponent(std::string type, nlohmann::json fields = nlohmann::json::object()) {
-    engine::ComponentSpec c;
+inline engine::ComponentBlueprint levelComponent(std::string type, nlohmann::json fields = nlohmann::json::object()) {
+    engine::ComponentBlueprint c;
     c.type = std::move(type);
     c.fields = std::move(fields);
     c.source = "test";
@@ -113,9 +113,9 @@ inline engine::ComponentSpec levelComponent(std::string type, nlohmann::json fie
 }
 
 // A level-data object with Recorders of the given ids (all enabled).
-inline engine::ObjectSpec levelObject(std::string name, std::vector<std::string> recorderIds = {},
-                                      std::vector<engine::ObjectSpec> children = {}) {
-    engine::ObjectSpec o;
+inline engine::ObjectBlueprint levelObject(std::string name, std::vector<std::string> recorderIds = {},
+                                           std::vector<engine::ObjectBlueprint> children = {}) {
+    engine::ObjectBlueprint o;
     o.name = std::move(name);
     for (std::string& id : recorderIds) o.components.push_back(levelComponent("Recorder", {{"id", std::move(id)}}));
     o.children = std::move(children);
@@ -125,18 +125,18 @@ inline engine::ObjectSpec levelObject(std::string name, std::vector<std::string>
 // Scenes built in code, served by name the way the level library serves scenes/.
 class CodeScenes : public engine::SceneSource {
 public:
-    void add(engine::SceneSpec layout) {
+    void add(engine::SceneBlueprint layout) {
         std::string name = layout.name;
-        scenes_[name] = std::make_shared<engine::SceneSpec>(std::move(layout));
+        scenes_[name] = std::make_shared<engine::SceneBlueprint>(std::move(layout));
     }
-    std::shared_ptr<const engine::SceneSpec> sceneSpec(const std::string& name) override {
+    std::shared_ptr<const engine::SceneBlueprint> sceneBlueprint(const std::string& name) override {
         auto it = scenes_.find(name);
         if (it == scenes_.end()) throw engine::LevelDataError("scenes/" + name + ".json", {}, "", "no such scene");
         return it->second;
     }
 
 private:
-    std::map<std::string, std::shared_ptr<engine::SceneSpec>> scenes_;
+    std::map<std::string, std::shared_ptr<engine::SceneBlueprint>> scenes_;
 };
 
 // A real Application over CodeScenes, for tests that load and replace scenes.

@@ -248,18 +248,18 @@ TEST_F(LevelDataTest, SpawnedCopyKeepsRootNameAndPointsInsideItself) {
     EXPECT_EQ(buoy->getComponent<Probe>()->Target.get(), scene.findByPath("Dock"));
 }
 
-// Specs written in code carry plain paths; in a copy, the copy's own root name comes first.
+// Blueprints written in code carry plain paths; in a copy, the copy's own root name comes first.
 TEST_F(LevelDataTest, HandWrittenTemplatePathsLookInsideTheCopyFirst) {
     Scene& scene = app.emptyScene("Hand");
     GameObject& decoy = scene.createObject("Raft");
     scene.createObject("oar", &decoy);
     scene.createObject("Dock");
 
-    ObjectSpec raft;
+    ObjectBlueprint raft;
     raft.name = "Raft";
-    raft.children.push_back(ObjectSpec{.name = "oar"});
-    raft.components.push_back(ComponentSpec{"Probe", true, {{"Target", "Raft/oar"}, {"Speed", 2}}, "code"});
-    raft.children[0].components.push_back(ComponentSpec{"Probe", true, {{"Target", "Dock"}}, "code"});
+    raft.children.push_back(ObjectBlueprint{.name = "oar"});
+    raft.components.push_back(ComponentBlueprint{"Probe", true, {{"Target", "Raft/oar"}, {"Speed", 2}}, "code"});
+    raft.children[0].components.push_back(ComponentBlueprint{"Probe", true, {{"Target", "Dock"}}, "code"});
 
     GameObject& copy = instantiateTemplate(scene, raft, {0, 0, 0}, Quat(1, 0, 0, 0));
     EXPECT_EQ(copy.getComponent<Probe>()->Target.get(), copy.children()[0]);
@@ -276,7 +276,7 @@ TEST_F(LevelDataTest, ChecksEachKindOfFileByItsPlace) {
     EXPECT_NO_THROW(library.check((kFixtures / "Harbour.json").string()));
     EXPECT_NO_THROW(library.check((kFixtures / "templates/boats.json").string()));
     EXPECT_NO_THROW(library.check((kFixtures / "assets.json").string()));
-    EXPECT_THROW(library.sceneSpec("Harbor"), LevelDataError);
+    EXPECT_THROW(library.sceneBlueprint("Harbor"), LevelDataError);
     EXPECT_THROW(library.requireNonEmpty("Probe", "Speed"), std::logic_error);
 }
 

@@ -66,20 +66,20 @@ class SceneFlow : public testing::Test {
 protected:
     SceneFlow() {
         world.registry.add<Loader>("Loader");
-        engine::SceneSpec harbour;
+        engine::SceneBlueprint harbour;
         harbour.name = "Harbour";
-        engine::ObjectSpec caller = levelObject("Caller");
+        engine::ObjectBlueprint caller = levelObject("Caller");
         caller.components.push_back(
             levelComponent("Loader", {{"id", "C"}, {"at", 2}, {"first", "Open"}, {"second", "Ocean"}}));
         harbour.objects = {caller, levelObject("Other", {"O"})};
         harbour.templates["Lifeboat"] = levelObject("Lifeboat", {"boat"}, {levelObject("Oar", {"oar"})});
         harbour.templates["Lifeboat"].tag = "AntHome";
         world.scenes.add(harbour);
-        engine::SceneSpec open;
+        engine::SceneBlueprint open;
         open.name = "Open";
         open.objects = {levelObject("Gate", {"G"})};
         world.scenes.add(open);
-        engine::SceneSpec ocean;
+        engine::SceneBlueprint ocean;
         ocean.name = "Ocean";
         ocean.objects = {levelObject("Sea", {"S"})};
         world.scenes.add(ocean);
@@ -109,9 +109,9 @@ TEST_F(SceneFlow, LoadWaitsForTheFrameToEndAndTheLastRequestWins) {
 }
 
 TEST_F(SceneFlow, SceneThatCannotBeLoadedLeavesTheCurrentOneRunning) {
-    engine::SceneSpec lost;
+    engine::SceneBlueprint lost;
     lost.name = "Lost";
-    engine::ObjectSpec caller = levelObject("Caller");
+    engine::ObjectBlueprint caller = levelObject("Caller");
     caller.components.push_back(levelComponent("Loader", {{"id", "C"}, {"at", 1}, {"first", "Nowhere"}}));
     lost.objects = {caller};
     world.scenes.add(lost);

@@ -140,9 +140,9 @@ std::string playScenario(uint64_t seed) {
     SceneWorld world;
     engine::registerEngineComponents(world.registry);
     world.registry.add<Chatter>("Chatter");
-    engine::SceneSpec harbour;
+    engine::SceneBlueprint harbour;
     harbour.name = "Harbour";
-    engine::ObjectSpec hud = levelObject("Hud", {}, {levelObject("Lamp")});
+    engine::ObjectBlueprint hud = levelObject("Hud", {}, {levelObject("Lamp")});
     hud.components = {levelComponent("Text"), levelComponent("Image"), levelComponent("Chatter", {{"id", "H"}})};
     harbour.objects = {hud};
     harbour.templates["Lifeboat"] = levelObject("Lifeboat");

@@ -150,7 +150,7 @@ TEST(SettingsPathTest, TheUsersConfigFolderIsTheXdgOneElseHomes) {
     EXPECT_EQ(SettingsFile::userPath(), "/x/config/valdora/settings.json");
     unsetenv("XDG_CONFIG_HOME");
     EXPECT_EQ(SettingsFile::userPath(), "/home/ann/.config/valdora/settings.json");
-    setenv("XDG_CONFIG_HOME", "relative", 1);  // not absolute: ignored, as the spec of the variable says
+    setenv("XDG_CONFIG_HOME", "relative", 1);  // not absolute: ignored, as the blueprint of the variable says
     EXPECT_EQ(SettingsFile::userPath(), "/home/ann/.config/valdora/settings.json");
     xdg ? setenv("XDG_CONFIG_HOME", keptXdg.c_str(), 1) : unsetenv("XDG_CONFIG_HOME");
     home ? setenv("HOME", keptHome.c_str(), 1) : unsetenv("HOME");

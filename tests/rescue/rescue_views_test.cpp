@@ -102,7 +102,7 @@ TEST(ViewPairs, EachHandlerLeavesExactlyItsOwnPairActive) {
 struct SkipScene {
     explicit SkipScene(std::vector<std::string> groups)
         : w([&] {
-              std::vector<engine::ObjectSpec> t;
+              std::vector<engine::ObjectBlueprint> t;
               for (const std::string& g : groups) t.push_back(rescue_tests::templateOf(g, tags::AntHome));
               return t;
           }()),

@@ -65,7 +65,7 @@ public:
         : library_(folder.dir.string(), registry), text_(std::move(text)) {
         library_.requireNonEmpty("PlaySoundAwake", "playsoundclip");
     }
-    std::shared_ptr<const engine::SceneSpec> sceneSpec(const std::string& name) override {
+    std::shared_ptr<const engine::SceneBlueprint> sceneBlueprint(const std::string& name) override {
         return library_.sceneFromText(name, name + ".json", text_);
     }
 
@@ -113,7 +113,7 @@ TEST(SinkingLevelDataTest, TheTimelineDrivesWhatTheLevelDataSetUp) {
     // A raft whose sound list is empty is refused before the scene starts.
     TextScenes silent(folder, registry, R"({ "objects": [ { "name": "Raft",
         "scripts": [ { "class": "PlaySoundAwake", "fields": { "playsoundclip": [] } } ] } ] })");
-    EXPECT_THROW(silent.sceneSpec("Silent"), engine::LevelDataError);
+    EXPECT_THROW(silent.sceneBlueprint("Silent"), engine::LevelDataError);
 }
 
 }  // namespace

@@ -11,7 +11,7 @@
 #include "engine/world/application.h"
 #include "engine/world/component_registry.h"
 #include "engine/world/game_object.h"
-#include "engine/world/object_spec.h"
+#include "engine/world/object_blueprint.h"
 #include "engine/world/scene.h"
 
 namespace testing_support {
@@ -19,7 +19,7 @@ namespace testing_support {
 class TestWorld {
 public:
     explicit TestWorld(engine::AppConfig config = {}, void (*registerTypes)(engine::ComponentRegistry&) = nullptr,
-                       const std::vector<engine::ObjectSpec>& templates = {})
+                       const std::vector<engine::ObjectBlueprint>& templates = {})
         : shelf_(templates),
           registry_(makeRegistry(registerTypes)),
           app_(withSinks(std::move(config)), registry_, &shelf_) {
@@ -59,19 +59,19 @@ private:
 
     class Shelf : public engine::SceneSource {
     public:
-        explicit Shelf(const std::vector<engine::ObjectSpec>& templates)
-            : spec_(std::make_shared<engine::SceneSpec>()) {
-            spec_->name = kScene;
-            spec_->file = "(built in code)";
-            for (const engine::ObjectSpec& t : templates) spec_->templates[t.name] = t;
+        explicit Shelf(const std::vector<engine::ObjectBlueprint>& templates)
+            : blueprint_(std::make_shared<engine::SceneBlueprint>()) {
+            blueprint_->name = kScene;
+            blueprint_->file = "(built in code)";
+            for (const engine::ObjectBlueprint& t : templates) blueprint_->templates[t.name] = t;
         }
-        std::shared_ptr<const engine::SceneSpec> sceneSpec(const std::string& name) override {
+        std::shared_ptr<const engine::SceneBlueprint> sceneBlueprint(const std::string& name) override {
             if (name != kScene) throw std::runtime_error("the test has no scene \"" + name + "\"");
-            return spec_;
+            return blueprint_;
         }
 
     private:
-        std::shared_ptr<engine::SceneSpec> spec_;
+        std::shared_ptr<engine::SceneBlueprint> blueprint_;
     };
 
     static engine::ComponentRegistry makeRegistry(void (*registerTypes)(engine::ComponentRegistry&)) {
