@@ -2,6 +2,7 @@
 #include <condition_variable>
 #include <cstdint>
 #include <deque>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -9,14 +10,24 @@
 
 #include "frontend/sound/sound_mix.h"
 #include "frontend/sound/sound_recipe.h"
+#include "frontend/sound/streamed_clip.h"
 
 namespace frontend {
 
-// A clip synthesised and made ready to hand to the sound device: 16-bit samples and the
-// envelope the mix weighs it by (measured on the synthesised floats, before rounding).
+// A clip synthesised and made ready to hand to the sound device: 16-bit samples, or for a
+// long one its streamed form, and the envelope the mix weighs it by (measured on the
+// synthesised floats, before rounding).
+//
+// A clip of kStreamedSeconds or more is never handed over whole, the device's copy of it
+// being the largest part of what the sound holds: a band's tune plays from its score, a bed
+// of noise (sea, wind, the hull, water) from its compact form, whose coding noise hides in
+// the noise it codes. Other long clips stay whole.
 struct MadeClip {
+    static constexpr float kStreamedSeconds = 10.0f;
+
     std::string key;
     std::vector<int16_t> samples;
+    std::shared_ptr<const StreamedClip> streamed;
     int sampleRate = 0;
     PeakEnvelope envelope;
 };

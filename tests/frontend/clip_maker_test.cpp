@@ -2,9 +2,12 @@
 // back once, whatever the number of workers.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <map>
 
+#include "frontend/sound/band_spectrum.h"
 #include "frontend/sound/clip_maker.h"
+#include "frontend/sound/compact_clip.h"
 #include "frontend/sound/sound_synth.h"
 
 namespace {
@@ -44,6 +47,79 @@ TEST(ClipMaker, MakesEachClipAsSynthesisDoesAndHandsItBackOnce) {
             EXPECT_EQ(m.envelope.length(), envelope.length());
             for (float t = 0.0f; t < envelope.length(); t += 0.05f)
                 EXPECT_EQ(m.envelope.ahead(t, 0.1f), envelope.ahead(t, 0.1f)) << t;
+        }
+    }
+}
+
+// A streamed clip read out as a ClipStream reads it, in stretches of uneven length.
+std::vector<int16_t> readOut(const frontend::StreamedClip& clip) {
+    std::vector<int16_t> out;
+    const std::unique_ptr<frontend::SampleFeed> feed = clip.open();
+    for (std::size_t stretch = 777;; stretch = stretch == 777 ? 8192 : 777) {
+        std::vector<int16_t> part(stretch);
+        const std::size_t got = feed->read(part.data(), stretch);
+        out.insert(out.end(), part.begin(), part.begin() + static_cast<std::ptrdiff_t>(got));
+        if (got < stretch) return out;
+    }
+}
+
+TEST(ClipMaker, LongTunesPlayFromTheirScoreAndLongBedsFromACompactFormOtherClipsStayWhole) {
+    enum class Kept { Whole, Score, Compact };
+    const struct {
+        const char* family;
+        float seconds;
+        bool loop;
+        Kept kept;
+    } cases[] = {
+        {"band", 12.0f, false, Kept::Score},         {"band", 5.0f, false, Kept::Whole},
+        {"band", 12.0f, true, Kept::Whole},          {"sea", 12.0f, true, Kept::Compact},
+        {"turbulence", 11.0f, false, Kept::Compact}, {"steel", 12.0f, false, Kept::Whole},
+    };
+    frontend::ClipMaker maker(2);
+    for (const auto& c : cases)
+        maker.submit(std::string(c.family) + std::to_string(c.seconds) + (c.loop ? "~loop" : ""),
+                     recipe(c.family, c.seconds, c.loop));
+    maker.waitIdle();
+    const std::vector<frontend::MadeClip> made = maker.takeFinished();
+    ASSERT_EQ(made.size(), std::size(cases));
+    for (const auto& c : cases) {
+        const std::string key = std::string(c.family) + std::to_string(c.seconds) + (c.loop ? "~loop" : "");
+        SCOPED_TRACE(key);
+        const auto m =
+            std::find_if(made.begin(), made.end(), [&](const frontend::MadeClip& x) { return x.key == key; });
+        ASSERT_NE(m, made.end());
+        const frontend::SynthSound direct = frontend::renderSound(recipe(c.family, c.seconds, c.loop));
+        const std::vector<int16_t> pcm = frontend::toPcm16(direct.samples);
+        EXPECT_EQ(m->envelope.length(), frontend::PeakEnvelope(direct.samples, direct.sampleRate).length());
+        switch (c.kept) {
+        case Kept::Whole:
+            EXPECT_FALSE(m->streamed);
+            EXPECT_EQ(m->samples, pcm);
+            break;
+        case Kept::Score:
+            ASSERT_TRUE(m->streamed);
+            EXPECT_TRUE(m->samples.empty());
+            EXPECT_EQ(m->streamed->frames(), pcm.size());
+            EXPECT_LT(m->streamed->bytes(), 4096u);
+            // Stretch after stretch, the very samples of the whole clip.
+            EXPECT_EQ(readOut(*m->streamed), pcm);
+            break;
+        case Kept::Compact: {
+            ASSERT_TRUE(m->streamed);
+            EXPECT_TRUE(m->samples.empty());
+            EXPECT_LE(m->streamed->bytes(), pcm.size() * sizeof(int16_t) / 3);
+            const std::vector<int16_t> back = readOut(*m->streamed);
+            ASSERT_EQ(back.size(), pcm.size());
+            const frontend::BandSpectrum before(direct.samples, direct.sampleRate);
+            const frontend::BandSpectrum after(frontend::fromPcm16(back), direct.sampleRate);
+            for (int b = 0; b < frontend::BandSpectrum::kBands; ++b) {
+                const auto i = static_cast<std::size_t>(b);
+                if (before.db()[i] > -60.0f) {
+                    EXPECT_NEAR(after.db()[i], before.db()[i], 1.0f) << "band " << b;
+                }
+            }
+            break;
+        }
         }
     }
 }
