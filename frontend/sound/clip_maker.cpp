@@ -23,32 +23,25 @@ unsigned usableCores() {
 // Linux gives each thread its own nice value; the calling thread is the one lowered.
 void lowerThisThreadsPriority() { setpriority(PRIO_PROCESS, static_cast<id_t>(gettid()), 10); }
 
-bool keptCompact(SoundFamily family) {
-    switch (family) {
-    case SoundFamily::Sea:
-    case SoundFamily::Wind:
-    case SoundFamily::Groans:
-    case SoundFamily::Turbulence:
-        return true;
-    default:
-        return false;
-    }
-}
-
 MadeClip make(std::string key, const SoundRecipe& recipe) {
     MadeClip made;
     made.key = std::move(key);
     const SynthSound sound = renderSound(recipe);
     made.sampleRate = sound.sampleRate;
     made.envelope = PeakEnvelope(sound.samples, sound.sampleRate);
-    const bool streamed =
-        static_cast<float>(sound.samples.size()) >= MadeClip::kStreamedSeconds * static_cast<float>(sound.sampleRate);
-    if (streamed && ScoredClip::plays(recipe))
+    const auto seconds = static_cast<float>(sound.samples.size()) / static_cast<float>(sound.sampleRate);
+    if (seconds >= MadeClip::kScoredSeconds && ScoredClip::plays(recipe)) {
         made.streamed = std::make_shared<ScoredClip>(recipe, sound.sampleRate, sound.samples.size(), sound.gain);
-    else if (streamed && keptCompact(recipe.family))
-        made.streamed = std::make_shared<CompactClip>(toPcm16(sound.samples), sound.sampleRate);
-    else
-        made.samples = toPcm16(sound.samples);
+        return made;
+    }
+    if (seconds >= MadeClip::kCompactSeconds) {
+        auto compact = std::make_shared<CompactClip>(toPcm16(sound.samples), sound.sampleRate);
+        if (compact->passesFor(sound.samples)) {
+            made.streamed = std::move(compact);
+            return made;
+        }
+    }
+    made.samples = toPcm16(sound.samples);
     return made;
 }
 

@@ -18,12 +18,13 @@ namespace frontend {
 // long one its streamed form, and the envelope the mix weighs it by (measured on the
 // synthesised floats, before rounding).
 //
-// A clip of kStreamedSeconds or more is never handed over whole, the device's copy of it
-// being the largest part of what the sound holds: a band's tune plays from its score, a bed
-// of noise (sea, wind, the hull, water) from its compact form, whose coding noise hides in
-// the noise it codes. Other long clips stay whole.
+// The device's copies of the clips are most of what the sound holds, so a clip is handed
+// over whole only where nothing smaller would do: a band's tune of kScoredSeconds or more
+// plays from its score, and a clip of kCompactSeconds or more whose compact form passes for it
+// (noise, steel, blasts: its coding noise hides in what it codes) plays from that.
 struct MadeClip {
-    static constexpr float kStreamedSeconds = 10.0f;
+    static constexpr float kScoredSeconds = 10.0f;
+    static constexpr float kCompactSeconds = 1.0f;
 
     std::string key;
     std::vector<int16_t> samples;

@@ -2,6 +2,9 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
+
+#include "frontend/sound/band_spectrum.h"
 
 namespace frontend {
 
@@ -110,6 +113,32 @@ std::vector<int16_t> CompactClip::decodeAll() const {
     std::vector<int16_t> out(frames_);
     decode(0, frames_, out.data());
     return out;
+}
+
+}  // namespace frontend
+
+namespace frontend {
+
+bool CompactClip::passesFor(const std::vector<float>& original) const {
+    constexpr float kHeardBelowLoudest = -60.0f;
+    constexpr float kLevelStep = 1.0f;
+    const BandSpectrum before(original, sampleRate_);
+    std::vector<float> back(frames_);
+    {
+        std::vector<int16_t> block(kBlockFrames);
+        for (std::size_t at = 0; at < frames_; at += kBlockFrames) {
+            const std::size_t count = std::min(kBlockFrames, frames_ - at);
+            decode(at, count, block.data());
+            for (std::size_t i = 0; i < count; ++i) back[at + i] = static_cast<float>(block[i]) / 32767.0f;
+        }
+    }
+    const BandSpectrum after(back, sampleRate_);
+    for (std::size_t b = 0; b < before.db().size(); ++b) {
+        const bool heard = before.db()[b] > kHeardBelowLoudest;
+        if (heard && std::abs(after.db()[b] - before.db()[b]) >= kLevelStep) return false;
+        if (!heard && after.db()[b] > kHeardBelowLoudest) return false;
+    }
+    return true;
 }
 
 }  // namespace frontend

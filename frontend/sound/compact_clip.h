@@ -26,6 +26,12 @@ public:
     void decode(std::size_t first, std::size_t count, int16_t* out) const;
     std::vector<int16_t> decodeAll() const;
 
+    // Whether this form of `original` (the floats it was made from) would pass for it: in
+    // every 0.4-octave band within 60 dB of its loudest the level moves by less than the
+    // decibel an ear tells apart, and no band quieter than that rises above it as hiss. Noise,
+    // steel and blasts pass; pure tones with empty high bands (a bell, the band) do not.
+    bool passesFor(const std::vector<float>& original) const;
+
 private:
     struct BlockStart {
         int16_t predicted;

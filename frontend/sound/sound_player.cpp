@@ -3,6 +3,7 @@
 #include <AL/al.h>
 #include <AL/alc.h>
 #include <AL/alext.h>
+#include <AL/efx.h>
 
 #include <malloc.h>
 
@@ -106,6 +107,9 @@ SoundPlayer::SoundPlayer(LookData looks, std::string clipDir, std::function<void
             return;
         }
     }
+    // No effect sends: the mix uses none, and each of OpenAL Soft's voices would carry them.
+    attributes.push_back(ALC_MAX_AUXILIARY_SENDS);
+    attributes.push_back(0);
     // OpenAL Soft's limiter catches what the mix bus cannot foresee (pitch, phase).
 #ifdef ALC_OUTPUT_LIMITER_SOFT
     if (alcIsExtensionPresent(device_, "ALC_SOFT_output_limiter")) {

@@ -87,6 +87,7 @@ TEST(CompactClip, TheShippedBedsKeepTheirSpectrumAndMostOfTheirDetail) {
         // The coding noise lies well under the bed, and under it in every band it is heard in:
         // no band's level moves by the decibel an ear could tell.
         EXPECT_GT(snrDb(pcm, back), 25.0);
+        EXPECT_TRUE(frontend::CompactClip(pcm, sound.sampleRate).passesFor(sound.samples));
         const frontend::BandSpectrum before(sound.samples, sound.sampleRate);
         const frontend::BandSpectrum after(frontend::fromPcm16(back), sound.sampleRate);
         for (std::size_t b = 0; b < before.db().size(); ++b)
@@ -94,6 +95,20 @@ TEST(CompactClip, TheShippedBedsKeepTheirSpectrumAndMostOfTheirDetail) {
                 EXPECT_NEAR(after.db()[b], before.db()[b], 1.0f) << "band " << b;
             }
     }
+}
+
+TEST(CompactClip, APureToneWithEmptyHighBandsDoesNotPassForItself) {
+    // One quiet sine, and the same under an octave of noise: the coder's hiss would stand
+    // alone in the tone's empty bands, and hides under the noise.
+    std::vector<float> tone(kRate * 2), noisy(kRate * 2);
+    uint32_t seed = 7;
+    for (std::size_t i = 0; i < tone.size(); ++i) {
+        seed ^= seed << 13, seed ^= seed >> 17, seed ^= seed << 5;
+        tone[i] = 0.3f * std::sin(0.05f * static_cast<float>(i));
+        noisy[i] = 0.5f * tone[i] + 0.3f * (static_cast<float>(seed >> 8) / 8388608.0f - 1.0f);
+    }
+    EXPECT_FALSE(frontend::CompactClip(frontend::toPcm16(tone), kRate).passesFor(tone));
+    EXPECT_TRUE(frontend::CompactClip(frontend::toPcm16(noisy), kRate).passesFor(noisy));
 }
 
 }  // namespace
