@@ -101,6 +101,7 @@ uniform vec2 uHullCentre;
 uniform vec2 uHullForward;
 uniform vec2 uHullHalf;
 uniform float uHullFoam;
+uniform float uSwell;
 // Three values in [0, 1) from a cell of the sea, with no sine: a software renderer pays
 // dearly for one.
 vec3 cellHash(vec2 c) {
@@ -111,8 +112,12 @@ vec3 cellHash(vec2 c) {
 void main() {
     vec2 p = vWorld.xz;
     vec3 colour = vColour;
-    // The choppier the sea, the wider the sun's path.
-    float path = max(1.0 - dot(vNeed, vNeed) * 3.0, 0.0);  // about exp(-|need|^2 / 0.04)
+    // A heavier swell than the calm evening's tilts whole wave faces toward the sun and away:
+    // its glitter is the path's sheen narrowed to the faces that mirror it, lying along the
+    // crests and moving with them, where cells of specks flashing at random would only
+    // sprinkle the water with dots that shimmer from frame to frame.
+    float heavy = clamp((uSwell - 1.0) * 0.4, 0.0, 1.0);
+    float path = max(1.0 - dot(vNeed, vNeed) * (3.0 + 21.0 * heavy), 0.0);  // about exp(-|need|^2 / 0.04) when calm
     path *= path;
     path *= path;
     path *= path;
@@ -124,8 +129,21 @@ void main() {
     // How far the cells move from one pixel to the next, along and up the screen.
     vec2 across = dFdx(q);
     vec2 up = dFdy(q);
-    float far = smoothstep(2.0, 6.0, vStep);
-    float glitter = path * (0.14 + 0.5 * far);
+    float far = max(smoothstep(2.0, 6.0, vStep), heavy);
+    float glitter = path * (0.14 + 0.5 * far) * (1.0 - heavy);
+    if (heavy > 0.0 && path > 0.02) {
+        // Glints in short dashes along the long swell's crests, fixed to the water: they come
+        // and go only as the faces that mirror the sun roll under them. Where a dash would be
+        // under a few pixels they merge into their mean.
+        vec2 dir = normalize(kSwell[0].xy);
+        vec2 c = vec2(dot(p, dir), dot(p, vec2(-dir.y, dir.x))) * vec2(1.0 / 0.9, 1.0 / 1.8);
+        vec3 r = cellHash(floor(c) + 71.0);
+        vec2 f = (fract(c) - 0.5 - 0.5 * (r.xy - 0.5)) * vec2(2.6, 2.0);
+        float dash = max(1.0 - dot(f, f), 0.0) * max(r.z * 2.2 - 1.0, 0.0);
+        float blur = clamp(max(length(dFdx(c)), length(dFdy(c))) * 2.0 - 0.5, 0.0, 1.0);
+        dash = mix(dash, 0.12, blur);
+        glitter += heavy * path * (0.35 + 2.0 * dash);
+    }
     if (path > 0.02 && far < 0.99) {
         float coarse = floor(vStep);
         float scale = exp2(-coarse);
