@@ -19,6 +19,7 @@ BodyParams PhysicsWorld::Impl::paramsOf(RigidBody& r) {
     p.mass = r.mass();
     p.isKinematic = r.isKinematic();
     p.useGravity = r.useGravity();
+    p.gyroscopic = r.gyroscopic();
     p.constraints = r.constraints();
     if (!(p.mass >= kMinMass)) {  // also catches NaN
         // Only said when the value differs from what Bullet has, so once per change.

@@ -30,12 +30,14 @@ bool still(const btRigidBody& body) {
 // that starts as +0 (no torque reaches Bullet: ours goes into the velocity). For a body
 // that does not turn at all, with a finite placement and inertia, that impulse works out
 // to a signed zero, and +0 plus either zero is +0: the term changes no bit, so it is
-// left out (a lifeboat on the water, a crate at rest). A body that turns keeps it.
+// left out (a crate at rest). A body that turns keeps it, unless it was set to go without.
 void spareGyroscopicTerm(btRigidBody& body) {
     constexpr int kGyro = BT_ENABLE_GYROSCOPIC_FORCE_IMPLICIT_BODY;
     if (body.isStaticOrKinematicObject()) return;
     const int flags = body.getFlags();
-    const int wanted = still(body) ? flags & ~kGyro : flags | kGyro;
+    const RigidBody::Impl* b = bodyImplOf(&body);
+    const bool wantsTerm = (!b || b->applied.gyroscopic) && !still(body);
+    const int wanted = wantsTerm ? flags | kGyro : flags & ~kGyro;
     if (wanted != flags) body.setFlags(wanted);
 }
 

@@ -121,6 +121,7 @@ struct BodyParams {
     float mass = 1.0f;
     bool isKinematic = false;
     bool useGravity = true;
+    bool gyroscopic = true;
     RigidBody::Constraints constraints;
     bool operator==(const BodyParams&) const = default;
 };

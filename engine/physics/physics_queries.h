@@ -30,6 +30,11 @@ struct RayCallback final : btCollisionWorld::RayResultCallback {
     btScalar addSingleResult(btCollisionWorld::LocalRayResult& r, bool normalInWorldSpace) override;
 };
 
+// Bullet's ray test over the broadphase, with a box hit worked out directly: Bullet casts a
+// point at a box by iterating towards the surface, which costs a tap ray crossing the field of
+// ice far more than the slab test here, and lands a little short of where this one does.
+void castRay(btCollisionWorld& world, const btVector3& from, const btVector3& to, RayCallback& cb);
+
 struct OverlapCallback final : btCollisionWorld::ContactResultCallback {
     const btCollisionObject* probe = nullptr;
     LayerMask mask;

@@ -72,7 +72,7 @@ std::optional<RaycastHit> PhysicsWorld::raycast(const Vec3& origin, const Vec3& 
     RayCallback cb;
     cb.mask = mask;
     cb.triggers = hitTriggers;
-    w.world.rayTest(toBt(origin), toBt(end), cb);
+    castRay(w.world, toBt(origin), toBt(end), cb);
     if (!cb.hit) return std::nullopt;
 
     RaycastHit hit;

@@ -30,6 +30,10 @@ struct PhysicsWorld::Impl {
         // Resting and static objects keep their bounds until they are moved, which the sync
         // does by hand.
         world.setForceUpdateAllAabbs(false);
+        // No body uses continuous collision, and the narrowphase meets bodies where they
+        // stand, which their own bounds and the contact margin already cover: the bounds
+        // need not reach over where the step is about to take them as well.
+        world.getDispatchInfo().m_useContinuous = false;
     }
 
     PhysicsWorld& self;

@@ -24,6 +24,7 @@ void RigidBody::describe(Fields& fields) {
     fields.field("angularDrag", angularDrag_);
     fields.field("useGravity", useGravity_);
     fields.field("isKinematic", isKinematic_);
+    fields.field("gyroscopic", gyroscopic_);
     fields.field("freezePositionX", constraints_.freezePositionX);
     fields.field("freezePositionY", constraints_.freezePositionY);
     fields.field("freezePositionZ", constraints_.freezePositionZ);
@@ -51,6 +52,10 @@ void RigidBody::setKinematic(bool value) {
 }
 void RigidBody::setConstraints(const Constraints& constraints) {
     constraints_ = constraints;
+    markParamsDirty(*impl_);
+}
+void RigidBody::setGyroscopic(bool value) {
+    gyroscopic_ = value;
     markParamsDirty(*impl_);
 }
 

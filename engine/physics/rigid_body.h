@@ -28,6 +28,11 @@ public:
     float angularDrag() const { return angularDrag_; }
     bool useGravity() const { return useGravity_; }
     bool isKinematic() const { return isKinematic_; }
+    // Whether the turning of a spinning body bends its axis as a real spinning body's would
+    // (the gyroscopic term). A body that only ever turns slowly, a boat rolling on the swell,
+    // can do without it: the term changes its motion by next to nothing and costs a good part
+    // of its step.
+    bool gyroscopic() const { return gyroscopic_; }
     const Constraints& constraints() const { return constraints_; }
     void setMass(float mass);
     // Velocity is multiplied by 1 / (1 + drag * dt) every step.
@@ -37,6 +42,7 @@ public:
     void setUseGravity(bool value);
     void setKinematic(bool value);
     void setConstraints(const Constraints& constraints);
+    void setGyroscopic(bool value);
 
     Vec3 velocity() const;
     void setVelocity(const Vec3& velocity);
@@ -62,6 +68,7 @@ private:
     float angularDrag_ = 0.05f;
     bool useGravity_ = true;
     bool isKinematic_ = false;
+    bool gyroscopic_ = true;
     Constraints constraints_;
     std::unique_ptr<Impl> impl_;
 };

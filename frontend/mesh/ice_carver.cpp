@@ -20,7 +20,14 @@ std::vector<ShapePiece> carveIceberg(const IceLook& look) {
         glm::vec3 p = dir * reach;
         // Pinnacles and shoulders: the upper corners rise or slump on their own.
         if (p.y > 0.0f) p.y *= 0.6f + 0.8f * hashUnit(look.seed + 1, ur, uk);
-        return glm::clamp(p, glm::vec3(-1.0f), glm::vec3(1.0f)) * half;
+        p = glm::clamp(p, glm::vec3(-1.0f), glm::vec3(1.0f));
+        // A cliff corner keeps its height and goes out along its bearing to the block's side.
+        const float across = std::max(std::abs(dir.x), std::abs(dir.z));
+        if (p.y * half.y <= look.cliff && across > 1e-4f) {
+            p.x = dir.x / across;
+            p.z = dir.z / across;
+        }
+        return p * half;
     };
 
     ShapePiece top{look.top, {}, {}}, sides{look.sides, {}, {}}, below{look.below, {}, {}};

@@ -66,6 +66,18 @@ MaterialLook readMaterialLook(const nlohmann::json* data, std::string& problem) 
         else
             note("\"transparent\" must be true or false");
     }
+    if (auto it = data->find("halo"); it != data->end()) {
+        if (it->is_number() && it->get<float>() >= 0.0f)
+            look.halo = it->get<float>();
+        else
+            note("\"halo\" must be a number of 0 or more");
+    }
+    if (auto it = data->find("flicker"); it != data->end()) {
+        if (it->is_boolean())
+            look.flicker = it->get<bool>();
+        else
+            note("\"flicker\" must be true or false");
+    }
     return look;
 }
 

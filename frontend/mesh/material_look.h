@@ -19,6 +19,10 @@ struct MaterialLook {
     glm::vec3 emission{0.0f};
     float transparency = 0.0f;
     bool transparent = false;
+    // A lamp's glow, as many times its own size across (0: none), and whether it crackles
+    // like a shorting light.
+    float halo = 0.0f;
+    bool flicker = false;
     // Set when the look data was missing or unreadable and the warning colour is shown.
     bool fallback = false;
 

@@ -222,7 +222,7 @@ private:
     }
 
     // {"primitive": "iceberg", "size": [x, y, z], "seed": n, "segments": n, "roughness": r,
-    //  "waterline": y, "band": h, "sides": material, "below": material}
+    //  "waterline": y, "band": h, "cliff": y, "sides": material, "below": material}
     void iceberg(const Placement& place, const nlohmann::json& data, const std::string& where) {
         IceLook look;
         look.size = vec3Or(data, "size", look.size, where);
@@ -232,6 +232,7 @@ private:
         look.roughness = std::min(numberOr(data, "roughness", 0.3f, where), 0.9f);
         look.waterline = signedOr(data, "waterline", 0.0f, where);
         look.band = numberOr(data, "band", 0.0f, where);
+        look.cliff = signedOr(data, "cliff", look.cliff, where);
         look.top = materialOr(data, "material", {}, where);
         look.sides = materialOr(data, "sides", look.top, where);
         look.below = materialOr(data, "below", look.sides, where);

@@ -13,6 +13,7 @@
 #include "frontend/gl/gpu_mesh.h"
 #include "frontend/gl/shader_program.h"
 #include "frontend/render/coarse_builds.h"
+#include "frontend/render/lamp_halo.h"
 #include "frontend/render/particle_batch.h"
 #include "frontend/render/scenery_motion.h"
 #include "frontend/render/sea_surface.h"
@@ -345,16 +346,31 @@ void SceneRenderer::collect(const engine::Scene& scene, const FrameLight& light)
         const std::optional<float> fade =
             own == renderer->ownFloats().end() ? std::nullopt : std::optional<float>(own->second);
         const float see = hidesTheShip(o, full, model, light.eye) ? kSeeThrough : 1.0f;
+        const MaterialLook& itsOwn = material(renderer->material().name);
+        const float glow = LampHalo::brightness(itsOwn, o.id().index, gameTime_);
         for (std::size_t i = 0; i < m.parts().size(); ++i) {
             const MeshPart& part = m.parts()[i];
-            const MaterialLook& look =
-                part.fallback ? missing_ : material(part.material.empty() ? renderer->material().name : part.material);
+            const bool owns = part.material.empty() && !part.fallback;
+            const MaterialLook& look = part.fallback ? missing_ : owns ? itsOwn : material(part.material);
             const float alpha = look.alpha(fade) * see;
             if (alpha <= 0.002f) continue;
-            Item item{&m, i, model, normal, glm::vec4(glm::vec3(look.color), alpha), look.emission, distance};
+            Item item{&m,
+                      i,
+                      model,
+                      normal,
+                      glm::vec4(glm::vec3(look.color), alpha),
+                      look.emission * (owns ? glow : 1.0f),
+                      distance};
             (alpha < 0.999f || look.transparent ? clear_ : solid_).push_back(item);
         }
+        if (itsOwn.halo > 0.0f) addHalo(itsOwn, centre, full.size() * glm::abs(scale), glow, eye);
     }
+}
+
+void SceneRenderer::addHalo(const MaterialLook& look, const glm::vec3& centre, const glm::vec3& extent,
+                            float brightness, const glm::vec3& eye) {
+    const float size = std::max({extent.x, extent.y, extent.z});
+    addSprites({LampHalo::around(look, centre, size, brightness)}, look.emission * brightness, eye);
 }
 
 bool SceneRenderer::hidesTheShip(const engine::GameObject& o, const GpuMesh& shape, const glm::mat4& model,
@@ -411,6 +427,8 @@ void SceneRenderer::collectParticles(const engine::GameObject& o, const engine::
         batch.sprites.push_back({at, baseSize * size * 1.3f, glm::vec4(glm::vec3(m.color) * shade, alpha)});
     }
     addSprites(std::move(batch.sprites), batch.emission, eye);
+    // Where the sparks come from glows too, when its look asks for it.
+    if (m.halo > 0.0f) addHalo(m, origin, glm::vec3(baseSize), LampHalo::brightness(m, o.id().index, gameTime_), eye);
 }
 
 void SceneRenderer::addSprites(std::vector<Sprite> sprites, const glm::vec3& emission, const glm::vec3& eye) {

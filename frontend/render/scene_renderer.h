@@ -100,6 +100,9 @@ private:
         float distance;
         std::size_t batch = static_cast<std::size_t>(-1);  // an emitter's sprites instead of a mesh
     };
+    // A lamp's glow round its shape of that extent.
+    void addHalo(const MaterialLook& look, const glm::vec3& centre, const glm::vec3& extent, float brightness,
+                 const glm::vec3& eye);
     static constexpr std::size_t kNoBatch = static_cast<std::size_t>(-1);
     struct Batch {
         std::vector<Sprite> sprites;

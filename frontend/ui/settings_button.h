@@ -6,8 +6,8 @@
 
 namespace frontend {
 
-// Top right of the menu, beside its title.
-inline constexpr engine::Vec2 kSettingsButtonPosition{1120.0f, 16.0f};
+// Top left of the menu, the one corner its title, its awards and its buttons leave free.
+inline constexpr engine::Vec2 kSettingsButtonPosition{16.0f, 16.0f};
 inline constexpr engine::Vec2 kSettingsButtonSize{144.0f, 40.0f};
 
 // Inside an ImGui frame: the button, in the game's box; true when it was pressed. The

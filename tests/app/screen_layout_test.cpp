@@ -19,12 +19,14 @@
 #include "engine/world/application.h"
 #include "engine/world/camera.h"
 #include "engine/world/game_object.h"
+#include "engine/world/prefs.h"
 #include "engine/world/scene.h"
 #include "engine/world/ui.h"
 #include "frontend/ui/settings_button.h"
 #include "frontend/ui/telegraph_face.h"
 #include "liner/UserControl.h"
 #include "menus/EraseRecordsConfirm.h"
+#include "menus/pref_keys.h"
 #include "menus/vocabulary.h"
 #include "rescue/EnableDissable.h"
 #include "rescue/RESCUEmission.h"
@@ -132,11 +134,13 @@ void expectClearLayout(const engine::Scene& scene, const std::string& state) {
 
 class Session {
 public:
-    explicit Session(const std::string& scene)
+    // `records` writes what the player has earned before the scene starts.
+    explicit Session(const std::string& scene, const std::function<void(engine::Prefs&)>& records = {})
         : library_(kScenes, testing_support::gameRegistry()),
           app_(testing_support::writingTo(nullptr, &log_), testing_support::gameRegistry(), &library_) {
         declareLevelRules(library_);
         prepareGame(app_, "");
+        if (records) records(app_.prefs());
         app_.loadSceneNow(scene);
     }
     engine::Scene& scene() { return *app_.scene(); }
@@ -195,6 +199,21 @@ void everyRescueView(Session& s) {
         s.frames(1);
         expectClearLayout(s.scene(), std::string("rescue, ") + name + " view");
     }
+}
+
+// The menu's two awards show only once earned; then they need their room as much as the rest.
+TEST(ScreenLayout, TheMenusEarnedAwardsLieClearOfEverything) {
+    Session s(valdora::scenes::Menu, [](engine::Prefs& prefs) {
+        prefs.setInt(prefkeys::LifeJacket, 10);
+        prefs.setFloat(prefkeys::LifeRescued, 8.0f);
+    });
+    s.frames(2);
+    for (const char* award : {"MenuFrame/lifeJacketicon", "MenuFrame/RescueAward"}) {
+        const engine::GameObject* icon = s.scene().findByPath(award);
+        ASSERT_NE(icon, nullptr) << award;
+        EXPECT_TRUE(icon->activeInHierarchy()) << award << " shows once earned";
+    }
+    expectClearLayout(s.scene(), "both awards earned");
 }
 
 TEST(ScreenLayout, NothingOnScreenLiesOverAnythingElse) {

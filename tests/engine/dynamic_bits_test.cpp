@@ -29,6 +29,7 @@ struct Start {
     Vec3 at;
     Vec3 velocity;
     Vec3 spin;
+    bool gyroscopic = true;
 };
 
 // Gravity off in both worlds: the engine applies gravity to velocities itself, by its own
@@ -45,6 +46,9 @@ const std::vector<Start> kBodies = {
     {{11.05f, 5, 0}, {0.1f, 0, 0}, {0, 0, 0}},
     {{10, 5, -4}, {0, 0, 0}, {0, 0.8f, 0}},  // turning beside a still one
     {{11.3f, 5, -4}, {0, 0, 0}, {0, 0, 0}},
+    // Set to go without the turning term: as Bullet turns a body with the term's flag cleared.
+    {{-8, 6, -6}, {0, 0, 0}, {0.3f, 1.1f, -0.7f}, false},  // turning free
+    {{-8, 0.5f, 4}, {1.5f, 0, 0}, {0, 0, 0}, false},       // sliding into a turn
 };
 
 struct StockWorld : stock_bullet::World {
@@ -70,6 +74,8 @@ struct StockWorld : stock_bullet::World {
             bodies.push_back(std::make_unique<btRigidBody>(info));
             bodies.back()->setLinearVelocity(btVector3(s.velocity.x, s.velocity.y, s.velocity.z));
             bodies.back()->setAngularVelocity(btVector3(s.spin.x, s.spin.y, s.spin.z));
+            if (!s.gyroscopic)
+                bodies.back()->setFlags(bodies.back()->getFlags() & ~BT_ENABLE_GYROSCOPIC_FORCE_IMPLICIT_BODY);
             world.addRigidBody(bodies.back().get());
         }
     }
@@ -96,6 +102,7 @@ TEST(DynamicBodies, MatchStockBulletBitForBitStillOrTurning) {
         rb.setAngularDrag(0.0f);  // drag too is the engine's own expression
         rb.setVelocity(kBodies[i].velocity);
         rb.setAngularVelocity(kBodies[i].spin);
+        rb.setGyroscopic(kBodies[i].gyroscopic);
         ours.push_back(&rb);
     }
     scene.physics().step(0.0f);  // the bodies are made where their objects are

@@ -591,8 +591,8 @@ TEST(PhysicsComponents, DescribeListsTheSceneSetFields) {
     };
     const Case cases[] = {
         {"RigidBody",
-         {"mass", "drag", "angularDrag", "useGravity", "isKinematic", "freezePositionX", "freezePositionY",
-          "freezePositionZ", "freezeRotationX", "freezeRotationY", "freezeRotationZ"}},
+         {"mass", "drag", "angularDrag", "useGravity", "isKinematic", "gyroscopic", "freezePositionX",
+          "freezePositionY", "freezePositionZ", "freezeRotationX", "freezeRotationY", "freezeRotationZ"}},
         {"BoxCollider", {"center", "size", "isTrigger"}},
         {"SphereCollider", {"center", "radius", "isTrigger"}},
         {"CapsuleCollider", {"center", "radius", "height", "direction", "isTrigger"}},

@@ -110,6 +110,32 @@ TEST(GeneratedShapes, ABrokenHullIsTornAtItsBrokenEndOnly) {
     }
 }
 
+// Up to its cliff height a berg stands sheer on its block's sides, every variant alike, so
+// a bow stopped at the block is stopped at the ice; above it the ice keeps its rough lumps.
+TEST(GeneratedShapes, IcebergsStandInCliffsOnTheirBlockUpToTheCliffHeight) {
+    const std::string ice = R"({"primitive": "iceberg", "size": [18, 30, 16], "offset": [0, 5, 0], "seed": 11,
+        "segments": 12, "cliff": 1, "variants": 6})";
+    for (unsigned variant = 0; variant < 6; ++variant) {
+        SCOPED_TRACE(variant);
+        const MeshData mesh = build(ice, variant);
+        int cliff = 0, rough = 0;
+        for (const auto& v : mesh.vertices) {
+            const glm::vec3 p = v.position - glm::vec3(0, 5, 0);
+            const bool onSide =
+                std::abs(std::abs(p.x) - 9.0f) < kTolerance || std::abs(std::abs(p.z) - 8.0f) < kTolerance;
+            const bool pole = std::abs(p.x) < kTolerance && std::abs(p.z) < kTolerance;
+            if (p.y <= 1.0f && !pole) {
+                ASSERT_TRUE(onSide) << p.x << "," << p.y << "," << p.z << " is off the block's sides";
+                ++cliff;
+            } else if (!pole && !onSide) {
+                ++rough;
+            }
+        }
+        EXPECT_GT(cliff, 0);
+        EXPECT_GT(rough, 0) << "nothing above the cliff keeps its lumps";
+    }
+}
+
 TEST(GeneratedShapes, IcebergsDifferBySeedAndVariantAndRepeatForTheSame) {
     const std::string ice = R"({"primitive": "iceberg", "size": [20, 30, 16], "offset": [0, 5, 0], "seed": 7,
         "waterline": -5, "band": 1, "sides": "Cliff", "below": "Deep", "variants": 4})";

@@ -179,6 +179,19 @@ TEST(MaterialLook, ColoursEmissionAndTransparency) {
     }
 }
 
+TEST(MaterialLook, ALampsGlowAndItsCrackleAreRead) {
+    const json look = json::parse(R"({"color": [120, 170, 255], "halo": 4, "flicker": true})");
+    std::string problem;
+    const frontend::MaterialLook m = frontend::readMaterialLook(&look, problem);
+    EXPECT_EQ(problem, "");
+    EXPECT_EQ(m.halo, 4.0f);
+    EXPECT_TRUE(m.flicker);
+    const json plain = json::parse(R"({"color": [120, 170, 255]})");
+    const frontend::MaterialLook p = frontend::readMaterialLook(&plain, problem);
+    EXPECT_EQ(p.halo, 0.0f) << "no glow unless asked";
+    EXPECT_FALSE(p.flicker);
+}
+
 TEST(MaterialLook, UnreadableValuesAreNamedAndMissingLooksShowTheWarningColour) {
     std::string problem;
     const frontend::MaterialLook none = frontend::readMaterialLook(nullptr, problem);
@@ -186,10 +199,14 @@ TEST(MaterialLook, UnreadableValuesAreNamedAndMissingLooksShowTheWarningColour) 
     EXPECT_EQ(none.color, frontend::kMissingLookColor);
     EXPECT_EQ(problem, "has no look data");
 
-    const json bad = json::parse(R"({"color": "red", "emission": [1, 2], "transparency": "half", "transparent": 1})");
+    const json bad = json::parse(
+        R"({"color": "red", "emission": [1, 2], "transparency": "half", "transparent": 1, "halo": -2, "flicker": "yes"})");
     const frontend::MaterialLook m = frontend::readMaterialLook(&bad, problem);
     EXPECT_FALSE(m.fallback);
-    for (const char* part : {"\"color\"", "\"emission\"", "\"transparency\"", "\"transparent\""})
+    EXPECT_EQ(m.halo, 0.0f) << "no glow from a size that cannot be";
+    EXPECT_FALSE(m.flicker);
+    for (const char* part :
+         {"\"color\"", "\"emission\"", "\"transparency\"", "\"transparent\"", "\"halo\"", "\"flicker\""})
         EXPECT_NE(problem.find(part), std::string::npos) << part << " not named in: " << problem;
     EXPECT_EQ(m.alpha(), 1.0f);
 }
