@@ -48,7 +48,8 @@ BandSpectrum::BandSpectrum(const std::vector<float>& samples, int sampleRate) {
     std::vector<std::complex<double>> a(kFrame);
     std::vector<double> hann(kFrame);
     for (std::size_t i = 0; i < kFrame; ++i)
-        hann[i] = 0.5 - 0.5 * std::cos(2.0 * 3.14159265358979323846 * static_cast<double>(i) / static_cast<double>(kFrame));
+        hann[i] =
+            0.5 - 0.5 * std::cos(2.0 * 3.14159265358979323846 * static_cast<double>(i) / static_cast<double>(kFrame));
     // A clip shorter than a frame is measured as one frame padded with silence; a longer one
     // is read where it lies, not copied.
     std::vector<float> padded;

@@ -557,19 +557,25 @@ void SoundPlayer::setPaused(bool paused) {
 
 void SoundPlayer::mix(float dt) {
     std::vector<float> peaks;
-    for (const Voice& v : voices_) peaks.push_back(heard(v.source, v.stream.get(), v.clip, v.gain, v.position, false));
-    for (const auto& [key, f] : followers_)
-        peaks.push_back(heard(f.source, f.stream.get(), f.clip, f.engine ? f.volume * f.hum.gain() : f.volume,
-                              f.position, f.clip && f.clip->recipe.loop));
-    for (const Follower& f : dying_)
-        peaks.push_back(heard(f.source, f.stream.get(), f.clip, f.volume * f.hum.gain(), f.position, true));
-    // The beds are steady noise whose peaks rarely meet: they add as powers, one voice in all.
-    float beds = 0.0f;
-    for (const Bed& b : beds_) {
-        const float peak = heard(b.source, b.stream.get(), b.clip, b.gain, listener_, true);
-        beds += peak * peak;
+    // Loops (the beds, hums, oars, a crowd that goes on) are steady noises whose peaks rarely
+    // meet: they add as powers, one voice in all.
+    float steady = 0.0f;
+    const auto add = [&](float peak, bool looping) {
+        if (looping)
+            steady += peak * peak;
+        else
+            peaks.push_back(peak);
+    };
+    for (const Voice& v : voices_) add(heard(v.source, v.stream.get(), v.clip, v.gain, v.position, false), false);
+    for (const auto& [key, f] : followers_) {
+        const bool looping = f.clip && f.clip->recipe.loop;
+        add(heard(f.source, f.stream.get(), f.clip, f.engine ? f.volume * f.hum.gain() : f.volume, f.position, looping),
+            looping);
     }
-    peaks.push_back(std::sqrt(beds));
+    for (const Follower& f : dying_)
+        add(heard(f.source, f.stream.get(), f.clip, f.volume * f.hum.gain(), f.position, true), true);
+    for (const Bed& b : beds_) add(heard(b.source, b.stream.get(), b.clip, b.gain, listener_, true), true);
+    peaks.push_back(std::sqrt(steady));
     for (float& p : peaks) p *= kMixLevel;
     alListenerf(AL_GAIN, bus_.update(peaks, dt) * kMixLevel * (muted_ ? 0.0f : master_));
 }

@@ -75,8 +75,10 @@ public:
     void update(const engine::Scene* scene);
 
     // How much louder than their own levels the clips are mixed, and the peak the bus holds
-    // the mix under (-1.4 dBFS).
-    static constexpr float kMixLevel = 2.8f;
+    // the mix under (-1.4 dBFS). The level leaves room for the loudest one-shots, so the bus
+    // turns the mix down at its real peaks (the strike, blasts, the ship breaking) rather than
+    // under every nearby sound.
+    static constexpr float kMixLevel = 1.4f;
     static constexpr float kMixCeiling = 0.85f;
     static constexpr float kLateOneShot = 0.5f;  // seconds
 
