@@ -96,7 +96,9 @@ uniform vec2 uHullCentre;
 uniform vec2 uHullForward;
 uniform vec2 uHullHalf;
 uniform float uHullFoam;
+#ifdef HEAVY_SWELL
 uniform float uSwell;
+#endif
 // Three values in [0, 1) from a cell of the sea, with no sine: a software renderer pays
 // dearly for one.
 vec3 cellHash(vec2 c) {
@@ -110,8 +112,13 @@ void main() {
     // A heavier swell than the calm evening's tilts whole wave faces toward the sun and away:
     // its glitter is the path's sheen narrowed to the faces that mirror it, lying along the
     // crests and moving with them, where cells of specks flashing at random would only
-    // sprinkle the water with dots that shimmer from frame to frame.
+    // sprinkle the water with dots that shimmer from frame to frame. A calm sea's shader is
+    // built without any of it, so that it pays nothing for it.
+#ifdef HEAVY_SWELL
     float heavy = clamp((uSwell - 1.0) * 0.4, 0.0, 1.0);
+#else
+    const float heavy = 0.0;
+#endif
     float path = max(1.0 - dot(vNeed, vNeed) * (3.0 + 21.0 * heavy), 0.0);  // about exp(-|need|^2 / 0.04) when calm
     path *= path;
     path *= path;
@@ -127,9 +134,9 @@ void main() {
     float far = max(smoothstep(2.0, 6.0, vStep), heavy);
     float glitter = path * (0.14 + 0.5 * far) * (1.0 - heavy);
     if (heavy > 0.0 && path > 0.02) {
-        // Glints in short dashes along the long swell's crests, fixed to the water: they come
-        // and go only as the faces that mirror the sun roll under them. Where a dash would be
-        // under a few pixels they merge into their mean.
+        // Small soft glints, drawn out a little along the long swell's crests and fixed to the
+        // water: they come and go only as the faces that mirror the sun roll under them. Where
+        // one would be under a few pixels they merge into their mean.
         vec2 dir = normalize(kSwell[0].xy);
         vec2 c = vec2(dot(p, dir), dot(p, vec2(-dir.y, dir.x))) * vec2(1.0 / 0.9, 1.0 / 1.8);
         vec3 r = cellHash(floor(c) + 71.0);
@@ -228,8 +235,9 @@ void main() {
 }
 )";
 
-std::string withWaves(const char* source) {
-    return std::string("precision highp float;\n") + SeaSwell::shaderSource() + kGlitter + source;
+std::string withWaves(const char* source, bool heavySwell = false) {
+    return std::string(heavySwell ? "#define HEAVY_SWELL\n" : "") + "precision highp float;\n" +
+           SeaSwell::shaderSource() + kGlitter + source;
 }
 
 }  // namespace
@@ -237,6 +245,8 @@ std::string withWaves(const char* source) {
 SeaSurface::SeaSurface(const GlFunctions& gl) : gl_(gl) {
     seaShader_ =
         std::make_unique<ShaderProgram>(gl, "sea", withWaves(kSeaVertex).c_str(), withWaves(kSeaFragment).c_str());
+    heavySeaShader_ = std::make_unique<ShaderProgram>(gl, "heavy sea", withWaves(kSeaVertex).c_str(),
+                                                      withWaves(kSeaFragment, true).c_str());
     wakeShader_ =
         std::make_unique<ShaderProgram>(gl, "wake", withWaves(kWakeVertex).c_str(), withWaves(kWakeFragment).c_str());
     gl.GenVertexArrays(1, &gridVao_);
@@ -304,7 +314,7 @@ void SeaSurface::draw(const SeaView& view, DrawTally& tally) {
     constexpr float kStep = 4.0f;
     const glm::vec3 centre{std::round(view.eye.x / kStep) * kStep, view.level - SeaSwell::highestCrest(),
                            std::round(view.eye.z / kStep) * kStep};
-    ShaderProgram& s = *seaShader_;
+    ShaderProgram& s = view.swell > 1.0f ? *heavySeaShader_ : *seaShader_;
     s.use();
     s.set("uViewProjection", view.viewProjection);
     s.set("uCentre", centre);

@@ -75,6 +75,7 @@ private:
 
     const GlFunctions& gl_;
     std::unique_ptr<ShaderProgram> seaShader_;
+    std::unique_ptr<ShaderProgram> heavySeaShader_;  // the same sea, glittering on a heavier swell
     std::unique_ptr<ShaderProgram> wakeShader_;
     GLuint gridVao_ = 0;
     GLuint gridBuffers_[2] = {0, 0};
