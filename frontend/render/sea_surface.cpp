@@ -16,6 +16,9 @@ namespace {
 constexpr int kRings = SeaSurface::kBands * SeaSurface::kRingsPerBand;
 constexpr int kSegments = SeaSurface::kSectors;
 constexpr float kInnerRing = 0.75f;
+// How far from the hull's box the foam reaches: this at rest, and this much more at full speed.
+constexpr float kFoamAtRest = 0.8f;
+constexpr float kFoamGrowth = 4.5f;
 // The glitter's cells, shared by the sea's two stages.
 constexpr const char* kGlitter = R"(
 const float kCell = 0.4;         // metres: the glitter's finest cells
@@ -37,6 +40,8 @@ uniform vec3 uSunColor;
 uniform vec3 uAmbient;
 uniform float uPixelAngle;
 uniform float uSwell;
+// Cells next to each other may be drawn by the two sea programs: they must meet exactly.
+invariant gl_Position;
 out vec3 vWorld;
 out vec2 vNeed;
 out float vStep;
@@ -155,6 +160,7 @@ void main() {
     }
     colour += uSunColor * glitter;
 
+#ifdef HULL_FOAM
     // Foam along the hull, heaped at the bow and growing with the ship's speed. The hull's
     // distance is cheap; the foam's broken pattern is worked out only within its reach.
     if (uHullFoam > 0.0) {
@@ -163,7 +169,7 @@ void main() {
         vec2 local = vec2(dot(d, side), dot(d, uHullForward));
         vec2 q = abs(local) - uHullHalf;
         float outside = length(max(q, 0.0)) + min(max(q.x, q.y), 0.0);
-        float band = 0.8 + uHullFoam * 4.5;
+        float band = kFoamAtRest + uHullFoam * kFoamGrowth;
         if (outside < band) {
             float bow = smoothstep(-0.6 * uHullHalf.y, uHullHalf.y, local.y);
             band = 0.8 + uHullFoam * (1.5 + 3.0 * bow);
@@ -176,6 +182,7 @@ void main() {
             colour = mix(colour, vec3(0.92, 0.95, 0.97) * (uAmbient + uSunColor * 0.5), clamp(foam, 0.0, 1.0));
         }
     }
+#endif
     fragColor = vec4(mix(colour, uHorizon, vHaze), 1.0);
 }
 )";
@@ -228,8 +235,14 @@ void main() {
 }
 )";
 
-std::string withWaves(const char* source) {
-    return std::string("precision highp float;\n") + SeaSwell::shaderSource() + kGlitter + source;
+// A software renderer works every branch of a shader for every pixel, taken or not, so the
+// foam is only in the program that draws the cells round the hull: elsewhere it would cost
+// the whole sea its three sines a pixel.
+std::string withWaves(const char* source, bool foam = false) {
+    const std::string reach = "const float kFoamAtRest = " + std::to_string(kFoamAtRest) +
+                              ";\nconst float kFoamGrowth = " + std::to_string(kFoamGrowth) + ";\n";
+    return std::string(foam ? "#define HULL_FOAM\n" : "") + "precision highp float;\n" + SeaSwell::shaderSource() +
+           kGlitter + reach + source;
 }
 
 }  // namespace
@@ -237,6 +250,8 @@ std::string withWaves(const char* source) {
 SeaSurface::SeaSurface(const GlFunctions& gl) : gl_(gl) {
     seaShader_ =
         std::make_unique<ShaderProgram>(gl, "sea", withWaves(kSeaVertex).c_str(), withWaves(kSeaFragment).c_str());
+    foamShader_ = std::make_unique<ShaderProgram>(gl, "sea with foam", withWaves(kSeaVertex, true).c_str(),
+                                                  withWaves(kSeaFragment, true).c_str());
     wakeShader_ =
         std::make_unique<ShaderProgram>(gl, "wake", withWaves(kWakeVertex).c_str(), withWaves(kWakeFragment).c_str());
     gl.GenVertexArrays(1, &gridVao_);
@@ -304,29 +319,32 @@ void SeaSurface::draw(const SeaView& view, DrawTally& tally) {
     constexpr float kStep = 4.0f;
     const glm::vec3 centre{std::round(view.eye.x / kStep) * kStep, view.level - SeaSwell::highestCrest(),
                            std::round(view.eye.z / kStep) * kStep};
-    ShaderProgram& s = *seaShader_;
-    s.use();
-    s.set("uViewProjection", view.viewProjection);
-    s.set("uCentre", centre);
-    s.set("uEye", view.eye);
-    s.set("uTime", view.time);
-    s.set("uSea", view.water);
-    s.set("uZenith", view.zenith);
-    s.set("uHorizon", view.horizon);
-    s.set("uTowardsSun", view.towardsSun);
-    s.set("uSunColor", view.sunColor);
-    s.set("uAmbient", view.ambient);
-    s.set("uHaze", view.haze);
-    s.set("uPixelAngle", view.pixelAngle);
-    s.set("uSwell", view.swell);
-    s.set("uHullCentre", view.hull.centre);
-    s.set("uHullForward", view.hull.forward);
-    s.set("uHullHalf", view.hull.halfSize);
-    s.set("uHullFoam", view.hull.strength);
+    for (ShaderProgram* s : {seaShader_.get(), foamShader_.get()}) {
+        s->use();
+        s->set("uViewProjection", view.viewProjection);
+        s->set("uCentre", centre);
+        s->set("uEye", view.eye);
+        s->set("uTime", view.time);
+        s->set("uSea", view.water);
+        s->set("uZenith", view.zenith);
+        s->set("uHorizon", view.horizon);
+        s->set("uTowardsSun", view.towardsSun);
+        s->set("uSunColor", view.sunColor);
+        s->set("uAmbient", view.ambient);
+        s->set("uHaze", view.haze);
+        s->set("uPixelAngle", view.pixelAngle);
+        s->set("uSwell", view.swell);
+    }
+    foamShader_->set("uHullCentre", view.hull.centre);
+    foamShader_->set("uHullForward", view.hull.forward);
+    foamShader_->set("uHullHalf", view.hull.halfSize);
+    foamShader_->set("uHullFoam", view.hull.strength);
     gl_.BindVertexArray(gridVao_);
-    // Only the runs of cells the camera can see, band by band; a run that wraps past the last
-    // sector is drawn as two.
+    // Only the runs of cells the camera can see, band by band, each run in the program its
+    // cells need; a run that wraps past the last sector is drawn as two.
     const std::vector<bool> shown = cellsInView(view.viewProjection, centre, gridRadius_, view.swell);
+    const std::vector<bool> foamy = cellsRoundHull(view.hull, centre, gridRadius_, view.swell);
+    const ShaderProgram* inUse = foamShader_.get();
     for (int band = 0; band < kBands; ++band)
         for (int s = 0; s < kSegments;) {
             const auto cell = [&](int sector) { return static_cast<std::size_t>(band * kSegments + sector); };
@@ -335,7 +353,13 @@ void SeaSurface::draw(const SeaView& view, DrawTally& tally) {
                 continue;
             }
             const int first = s;
-            while (s < kSegments && shown[cell(s)]) ++s;
+            const bool foam = foamy[cell(s)];
+            while (s < kSegments && shown[cell(s)] && foamy[cell(s)] == foam) ++s;
+            ShaderProgram& program = foam ? *foamShader_ : *seaShader_;
+            if (&program != inUse) {
+                program.use();
+                inUse = &program;
+            }
             const GLsizei from = cellFirst_[cell(first)];
             const GLsizei count = cellFirst_[cell(s - 1) + 1] - from;
             gl_.DrawElements(GL_TRIANGLES, count, GL_UNSIGNED_INT,
@@ -352,32 +376,38 @@ float SeaSurface::ringRadius(int ring, float radius) {
     return kInnerRing * std::pow(growth, static_cast<float>(std::min(ring, kRings - 1)));
 }
 
+std::array<glm::vec2, 4> SeaSurface::cellOutline(int band, int sector, float radius, float swell) {
+    // The inner arc's ends (the arc itself bulges outwards, into the cell) and the outer arc's
+    // ends pushed out to take in the arc, wider all round for what the swells push sideways
+    // (within their crest's height).
+    constexpr float kTwoPi = 6.2831853f;
+    const float reach = swellReach(swell);
+    const float bulge = 1.0f / std::cos(kTwoPi / static_cast<float>(kSegments));
+    // The first band takes in the disc's middle.
+    const float inner = band == 0 ? 0.0f : std::max(ringRadius(band * kRingsPerBand, radius) - reach, 0.0f);
+    const float outer = ringRadius((band + 1) * kRingsPerBand, radius) * bulge + reach;
+    const float a0 = kTwoPi * static_cast<float>(sector) / static_cast<float>(kSegments);
+    const float a1 = kTwoPi * static_cast<float>(sector + 1) / static_cast<float>(kSegments);
+    const glm::vec2 d0{std::cos(a0), std::sin(a0)}, d1{std::cos(a1), std::sin(a1)};
+    // Widened sideways by the swells' reach too.
+    const glm::vec2 side0{d0.y, -d0.x}, side1{-d1.y, d1.x};
+    return {inner * d0 + reach * side0, inner * d1 + reach * side1, outer * d1 + reach * side1,
+            outer * d0 + reach * side0};
+}
+
+float SeaSurface::swellReach(float swell) { return 1.0f + SeaSwell::highestCrest(swell); }
+
 std::vector<bool> SeaSurface::cellsInView(const glm::mat4& viewProjection, const glm::vec3& centre, float radius,
                                           float swell) {
     // The frustum's planes, each as a vector whose dot with (x, y, z, 1) is negative outside.
     const glm::mat4 m = glm::transpose(viewProjection);
     const glm::vec4 planes[6] = {m[3] + m[0], m[3] - m[0], m[3] + m[1], m[3] - m[1], m[3] + m[2], m[3] - m[2]};
     // A cell, held up and down by the swells, is hidden when one plane has all of it outside.
-    // Its outline: the inner arc's ends (the arc itself bulges outwards, into the cell) and the
-    // outer arc's ends pushed out to take in the arc, wider all round for what the swells
-    // push sideways (within their crest's height).
-    constexpr float kTwoPi = 6.2831853f;
     const float crest = SeaSwell::highestCrest(swell);
-    const float kSwellReach = 1.0f + crest;
-    const float bulge = 1.0f / std::cos(kTwoPi / static_cast<float>(kSegments));
     std::vector<bool> cell(static_cast<std::size_t>(kBands * kSegments));
-    for (int band = 0; band < kBands; ++band) {
-        // The first band takes in the disc's middle.
-        const float inner = band == 0 ? 0.0f : std::max(ringRadius(band * kRingsPerBand, radius) - kSwellReach, 0.0f);
-        const float outer = ringRadius((band + 1) * kRingsPerBand, radius) * bulge + kSwellReach;
+    for (int band = 0; band < kBands; ++band)
         for (int s = 0; s < kSegments; ++s) {
-            const float a0 = kTwoPi * static_cast<float>(s) / static_cast<float>(kSegments);
-            const float a1 = kTwoPi * static_cast<float>(s + 1) / static_cast<float>(kSegments);
-            const glm::vec2 d0{std::cos(a0), std::sin(a0)}, d1{std::cos(a1), std::sin(a1)};
-            // Widened sideways by the swells' reach too.
-            const glm::vec2 side0{d0.y, -d0.x}, side1{-d1.y, d1.x};
-            const glm::vec2 rim[4] = {inner * d0 + kSwellReach * side0, inner * d1 + kSwellReach * side1,
-                                      outer * d0 + kSwellReach * side0, outer * d1 + kSwellReach * side1};
+            const std::array<glm::vec2, 4> rim = cellOutline(band, s, radius, swell);
             bool hidden = false;
             for (const glm::vec4& plane : planes) {
                 bool allOutside = true;
@@ -392,7 +422,37 @@ std::vector<bool> SeaSurface::cellsInView(const glm::mat4& viewProjection, const
             }
             cell[static_cast<std::size_t>(band * kSegments + s)] = !hidden;
         }
-    }
+    return cell;
+}
+
+std::vector<bool> SeaSurface::cellsRoundHull(const HullFoam& hull, const glm::vec3& centre, float radius, float swell) {
+    std::vector<bool> cell(static_cast<std::size_t>(kBands * kSegments), false);
+    if (hull.strength <= 0.0f) return cell;
+    // The foam's footprint: the hull's box grown by the widest band the shader gives it.
+    const glm::vec2 side{hull.forward.y, -hull.forward.x};
+    const glm::vec2 extent = hull.halfSize + glm::vec2(kFoamAtRest + kFoamGrowth * hull.strength);
+    const glm::vec2 offset = glm::vec2(centre.x, centre.z) - hull.centre;
+    // Apart when some axis, the box's own or an edge's of the cell's outline, keeps them apart.
+    const auto apart = [&](const std::array<glm::vec2, 4>& rim, glm::vec2 axis) {
+        const float box = std::abs(glm::dot(axis, side)) * extent.x + std::abs(glm::dot(axis, hull.forward)) * extent.y;
+        float lowest = 1e30f, highest = -1e30f;
+        for (const glm::vec2& r : rim) {
+            const float along = glm::dot(axis, offset + r);
+            lowest = std::min(lowest, along);
+            highest = std::max(highest, along);
+        }
+        return lowest > box || highest < -box;
+    };
+    for (int band = 0; band < kBands; ++band)
+        for (int s = 0; s < kSegments; ++s) {
+            const std::array<glm::vec2, 4> rim = cellOutline(band, s, radius, swell);
+            bool separated = apart(rim, side) || apart(rim, hull.forward);
+            for (std::size_t i = 0; i < rim.size() && !separated; ++i) {
+                const glm::vec2 edge = rim[(i + 1) % rim.size()] - rim[i];
+                separated = glm::dot(edge, edge) > 0.0f && apart(rim, glm::vec2(-edge.y, edge.x));
+            }
+            cell[static_cast<std::size_t>(band * kSegments + s)] = !separated;
+        }
     return cell;
 }
 

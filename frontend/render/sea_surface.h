@@ -61,6 +61,10 @@ public:
     // by band (cell band * kSectors + sector), with room for the swells; only those are drawn.
     static std::vector<bool> cellsInView(const glm::mat4& viewProjection, const glm::vec3& centre, float radius,
                                          float swell = 1.0f);
+    // Which of the cells around `centre` the foam round the hull may reach, with room for the
+    // swells (none when the ship is at rest or there is none); only those are drawn with it.
+    static std::vector<bool> cellsRoundHull(const HullFoam& hull, const glm::vec3& centre, float radius,
+                                            float swell = 1.0f);
     // How far from the centre a ring lies on a disc of `radius`; the first band starts at 0.
     static float ringRadius(int ring, float radius);
     static constexpr int kSectors = 64;
@@ -72,9 +76,15 @@ public:
 
 private:
     void buildGrid(float radius);
+    // A cell's outline on the calm sea, from the disc's centre, grown by what the swells push
+    // sideways: all of the cell, however the sea moves, lies inside it.
+    static std::array<glm::vec2, 4> cellOutline(int band, int sector, float radius, float swell);
+    // How far the swells may push the sea sideways, and a little more.
+    static float swellReach(float swell);
 
     const GlFunctions& gl_;
     std::unique_ptr<ShaderProgram> seaShader_;
+    std::unique_ptr<ShaderProgram> foamShader_;
     std::unique_ptr<ShaderProgram> wakeShader_;
     GLuint gridVao_ = 0;
     GLuint gridBuffers_[2] = {0, 0};
