@@ -76,8 +76,17 @@ int main(int argc, char** argv) {
     if (!busGains.empty()) {
         std::sort(busGains.begin(), busGains.end());
         const auto db = [](float g) { return 20.0 * std::log10(std::max(g, 1e-6f)); };
-        std::printf("mix bus: %.1f dB at most, %.1f dB or less in nine frames of ten\n", db(busGains.front()),
-                    db(busGains[busGains.size() / 10]));
+        // How often it turns the mix down, and by how much: a mix that breathes is held down
+        // only at its real peaks.
+        const auto share = [&](double dbDown) {
+            const auto below =
+                std::lower_bound(busGains.begin(), busGains.end(), static_cast<float>(std::pow(10.0, -dbDown / 20.0)));
+            return 100.0 * static_cast<double>(below - busGains.begin()) / static_cast<double>(busGains.size());
+        };
+        std::printf(
+            "mix bus: %.1f dB at most, %.1f dB or less in nine frames of ten; down 3 dB or more in %.1f%% of "
+            "frames, 6 dB or more in %.1f%%\n",
+            db(busGains.front()), db(busGains[busGains.size() / 10]), share(3.0), share(6.0));
     }
     return 0;
 }

@@ -24,12 +24,17 @@ constexpr int kMask = btBroadphaseProxy::AllFilter;
 struct PhysicsWorld::Impl {
     Impl(PhysicsWorld& self, Scene& scene) : self(self), scene(scene), contacts(scene) {
         broadphase.getOverlappingPairCache()->setOverlapFilterCallback(&filter);
+        dispatcher.setNearCallback(&Dispatcher::nearCallback);
         // Gravity, forces and drag are applied to the velocities before each step (see
         // integrate), so Bullet's own gravity stays off.
         world.setGravity(btVector3(0, 0, 0));
         // Resting and static objects keep their bounds until they are moved, which the sync
         // does by hand.
         world.setForceUpdateAllAabbs(false);
+        // No body uses continuous collision, and the narrowphase meets bodies where they
+        // stand, which their own bounds and the contact margin already cover: the bounds
+        // need not reach over where the step is about to take them as well.
+        world.getDispatchInfo().m_useContinuous = false;
     }
 
     PhysicsWorld& self;

@@ -16,6 +16,9 @@ namespace {
 constexpr int kRings = SeaSurface::kBands * SeaSurface::kRingsPerBand;
 constexpr int kSegments = SeaSurface::kSectors;
 constexpr float kInnerRing = 0.75f;
+// How far from the hull's box the foam reaches: this at rest, and this much more at full speed.
+constexpr float kFoamAtRest = 0.8f;
+constexpr float kFoamGrowth = 4.5f;
 // The glitter's cells, shared by the sea's two stages.
 constexpr const char* kGlitter = R"(
 const float kCell = 0.4;         // metres: the glitter's finest cells
@@ -37,6 +40,8 @@ uniform vec3 uSunColor;
 uniform vec3 uAmbient;
 uniform float uPixelAngle;
 uniform float uSwell;
+// Cells next to each other may be drawn by the two sea programs: they must meet exactly.
+invariant gl_Position;
 out vec3 vWorld;
 out vec2 vNeed;
 out float vStep;
@@ -96,9 +101,7 @@ uniform vec2 uHullCentre;
 uniform vec2 uHullForward;
 uniform vec2 uHullHalf;
 uniform float uHullFoam;
-#ifdef HEAVY_SWELL
 uniform float uSwell;
-#endif
 // Three values in [0, 1) from a cell of the sea, with no sine: a software renderer pays
 // dearly for one.
 vec3 cellHash(vec2 c) {
@@ -112,13 +115,8 @@ void main() {
     // A heavier swell than the calm evening's tilts whole wave faces toward the sun and away:
     // its glitter is the path's sheen narrowed to the faces that mirror it, lying along the
     // crests and moving with them, where cells of specks flashing at random would only
-    // sprinkle the water with dots that shimmer from frame to frame. A calm sea's shader is
-    // built without any of it, so that it pays nothing for it.
-#ifdef HEAVY_SWELL
+    // sprinkle the water with dots that shimmer from frame to frame.
     float heavy = clamp((uSwell - 1.0) * 0.4, 0.0, 1.0);
-#else
-    const float heavy = 0.0;
-#endif
     float path = max(1.0 - dot(vNeed, vNeed) * (3.0 + 21.0 * heavy), 0.0);  // about exp(-|need|^2 / 0.04) when calm
     path *= path;
     path *= path;
@@ -133,6 +131,7 @@ void main() {
     vec2 up = dFdy(q);
     float far = max(smoothstep(2.0, 6.0, vStep), heavy);
     float glitter = path * (0.14 + 0.5 * far) * (1.0 - heavy);
+#ifdef HEAVY_SWELL
     if (heavy > 0.0 && path > 0.02) {
         // Small soft glints, drawn out a little along the long swell's crests and fixed to the
         // water: they come and go only as the faces that mirror the sun roll under them. Where
@@ -146,6 +145,8 @@ void main() {
         dash = mix(dash, 0.12, blur);
         glitter += heavy * path * (0.35 + 2.0 * dash);
     }
+#endif
+#ifdef FLASHING_SPECKS
     if (path > 0.02 && far < 0.99) {
         float coarse = floor(vStep);
         float scale = exp2(-coarse);
@@ -160,8 +161,10 @@ void main() {
         float flash = max(1.0 - phase / (0.4 * path), 0.0);
         glitter += (1.0 - far) * 1.6 * spot * flash;
     }
+#endif
     colour += uSunColor * glitter;
 
+#ifdef HULL_FOAM
     // Foam along the hull, heaped at the bow and growing with the ship's speed. The hull's
     // distance is cheap; the foam's broken pattern is worked out only within its reach.
     if (uHullFoam > 0.0) {
@@ -170,7 +173,7 @@ void main() {
         vec2 local = vec2(dot(d, side), dot(d, uHullForward));
         vec2 q = abs(local) - uHullHalf;
         float outside = length(max(q, 0.0)) + min(max(q.x, q.y), 0.0);
-        float band = 0.8 + uHullFoam * 4.5;
+        float band = kFoamAtRest + uHullFoam * kFoamGrowth;
         if (outside < band) {
             float bow = smoothstep(-0.6 * uHullHalf.y, uHullHalf.y, local.y);
             band = 0.8 + uHullFoam * (1.5 + 3.0 * bow);
@@ -183,6 +186,7 @@ void main() {
             colour = mix(colour, vec3(0.92, 0.95, 0.97) * (uAmbient + uSunColor * 0.5), clamp(foam, 0.0, 1.0));
         }
     }
+#endif
     fragColor = vec4(mix(colour, uHorizon, vHaze), 1.0);
 }
 )";
@@ -235,18 +239,20 @@ void main() {
 }
 )";
 
-std::string withWaves(const char* source, bool heavySwell = false) {
-    return std::string(heavySwell ? "#define HEAVY_SWELL\n" : "") + "precision highp float;\n" +
-           SeaSwell::shaderSource() + kGlitter + source;
+std::string withWaves(const char* source, SeaSurface::Kind kind = {}) {
+    const std::string reach = "const float kFoamAtRest = " + std::to_string(kFoamAtRest) +
+                              ";\nconst float kFoamGrowth = " + std::to_string(kFoamGrowth) + ";\n";
+    return std::string(kind.foam ? "#define HULL_FOAM\n" : "") + (kind.dashes ? "#define HEAVY_SWELL\n" : "") +
+           (kind.specks ? "#define FLASHING_SPECKS\n" : "") + "precision highp float;\n" + SeaSwell::shaderSource() +
+           kGlitter + reach + source;
 }
 
 }  // namespace
 
 SeaSurface::SeaSurface(const GlFunctions& gl) : gl_(gl) {
-    seaShader_ =
-        std::make_unique<ShaderProgram>(gl, "sea", withWaves(kSeaVertex).c_str(), withWaves(kSeaFragment).c_str());
-    heavySeaShader_ = std::make_unique<ShaderProgram>(gl, "heavy sea", withWaves(kSeaVertex).c_str(),
-                                                      withWaves(kSeaFragment, true).c_str());
+    // The calm evening's, made now: a sea that does not compile shows at once.
+    seaShader(kindFor(1.0f, false));
+    seaShader(kindFor(1.0f, true));
     wakeShader_ =
         std::make_unique<ShaderProgram>(gl, "wake", withWaves(kWakeVertex).c_str(), withWaves(kWakeFragment).c_str());
     gl.GenVertexArrays(1, &gridVao_);
@@ -314,29 +320,34 @@ void SeaSurface::draw(const SeaView& view, DrawTally& tally) {
     constexpr float kStep = 4.0f;
     const glm::vec3 centre{std::round(view.eye.x / kStep) * kStep, view.level - SeaSwell::highestCrest(),
                            std::round(view.eye.z / kStep) * kStep};
-    ShaderProgram& s = view.swell > 1.0f ? *heavySeaShader_ : *seaShader_;
-    s.use();
-    s.set("uViewProjection", view.viewProjection);
-    s.set("uCentre", centre);
-    s.set("uEye", view.eye);
-    s.set("uTime", view.time);
-    s.set("uSea", view.water);
-    s.set("uZenith", view.zenith);
-    s.set("uHorizon", view.horizon);
-    s.set("uTowardsSun", view.towardsSun);
-    s.set("uSunColor", view.sunColor);
-    s.set("uAmbient", view.ambient);
-    s.set("uHaze", view.haze);
-    s.set("uPixelAngle", view.pixelAngle);
-    s.set("uSwell", view.swell);
-    s.set("uHullCentre", view.hull.centre);
-    s.set("uHullForward", view.hull.forward);
-    s.set("uHullHalf", view.hull.halfSize);
-    s.set("uHullFoam", view.hull.strength);
+    ShaderProgram& plain = seaShader(kindFor(view.swell, false));
+    ShaderProgram& foaming = seaShader(kindFor(view.swell, true));
+    for (ShaderProgram* s : {&plain, &foaming}) {
+        s->use();
+        s->set("uViewProjection", view.viewProjection);
+        s->set("uCentre", centre);
+        s->set("uEye", view.eye);
+        s->set("uTime", view.time);
+        s->set("uSea", view.water);
+        s->set("uZenith", view.zenith);
+        s->set("uHorizon", view.horizon);
+        s->set("uTowardsSun", view.towardsSun);
+        s->set("uSunColor", view.sunColor);
+        s->set("uAmbient", view.ambient);
+        s->set("uHaze", view.haze);
+        s->set("uPixelAngle", view.pixelAngle);
+        s->set("uSwell", view.swell);
+    }
+    foaming.set("uHullCentre", view.hull.centre);
+    foaming.set("uHullForward", view.hull.forward);
+    foaming.set("uHullHalf", view.hull.halfSize);
+    foaming.set("uHullFoam", view.hull.strength);
     gl_.BindVertexArray(gridVao_);
-    // Only the runs of cells the camera can see, band by band; a run that wraps past the last
-    // sector is drawn as two.
+    // Only the runs of cells the camera can see, band by band, each run in the program its
+    // cells need; a run that wraps past the last sector is drawn as two.
     const std::vector<bool> shown = cellsInView(view.viewProjection, centre, gridRadius_, view.swell);
+    const std::vector<bool> foamy = cellsRoundHull(view.hull, centre, gridRadius_, view.swell);
+    const ShaderProgram* inUse = &foaming;
     for (int band = 0; band < kBands; ++band)
         for (int s = 0; s < kSegments;) {
             const auto cell = [&](int sector) { return static_cast<std::size_t>(band * kSegments + sector); };
@@ -345,13 +356,39 @@ void SeaSurface::draw(const SeaView& view, DrawTally& tally) {
                 continue;
             }
             const int first = s;
-            while (s < kSegments && shown[cell(s)]) ++s;
+            const bool foam = foamy[cell(s)];
+            while (s < kSegments && shown[cell(s)] && foamy[cell(s)] == foam) ++s;
+            ShaderProgram& program = foam ? foaming : plain;
+            if (&program != inUse) {
+                program.use();
+                inUse = &program;
+            }
             const GLsizei from = cellFirst_[cell(first)];
             const GLsizei count = cellFirst_[cell(s - 1) + 1] - from;
             gl_.DrawElements(GL_TRIANGLES, count, GL_UNSIGNED_INT,
                              reinterpret_cast<const void*>(static_cast<std::size_t>(from) * sizeof(uint32_t)));
             tally.add(static_cast<uint64_t>(count) / 3);
         }
+}
+
+SeaSurface::Kind SeaSurface::kindFor(float swell, bool foam) {
+    // As the sea's shader has it: how far the swell is from the calm evening's to the heavy
+    // sea's, whose faces carry dashes; specks flash only where they are not wholly faded into
+    // the path's sheen, which a swell almost fully heavy does everywhere.
+    const float heavy = std::clamp((swell - 1.0f) * 0.4f, 0.0f, 1.0f);
+    return {foam, heavy > 0.0f, heavy < 0.995f};
+}
+
+ShaderProgram& SeaSurface::seaShader(Kind kind) {
+    std::unique_ptr<ShaderProgram>& slot =
+        seaShaders_[(kind.foam ? 1u : 0u) + (kind.dashes ? 2u : 0u) + (kind.specks ? 4u : 0u)];
+    if (!slot) {
+        const std::string name = std::string("sea") + (kind.dashes ? " with dashes" : "") +
+                                 (kind.specks ? " with specks" : "") + (kind.foam ? " with foam" : "");
+        slot = std::make_unique<ShaderProgram>(gl_, name, withWaves(kSeaVertex, kind).c_str(),
+                                               withWaves(kSeaFragment, kind).c_str());
+    }
+    return *slot;
 }
 
 float SeaSurface::troughDepth(float swell) { return SeaSwell::highestCrest() + SeaSwell::highestCrest(swell); }
@@ -362,32 +399,38 @@ float SeaSurface::ringRadius(int ring, float radius) {
     return kInnerRing * std::pow(growth, static_cast<float>(std::min(ring, kRings - 1)));
 }
 
+std::array<glm::vec2, 4> SeaSurface::cellOutline(int band, int sector, float radius, float swell) {
+    // The inner arc's ends (the arc itself bulges outwards, into the cell) and the outer arc's
+    // ends pushed out to take in the arc, wider all round for what the swells push sideways
+    // (within their crest's height).
+    constexpr float kTwoPi = 6.2831853f;
+    const float reach = swellReach(swell);
+    const float bulge = 1.0f / std::cos(kTwoPi / static_cast<float>(kSegments));
+    // The first band takes in the disc's middle.
+    const float inner = band == 0 ? 0.0f : std::max(ringRadius(band * kRingsPerBand, radius) - reach, 0.0f);
+    const float outer = ringRadius((band + 1) * kRingsPerBand, radius) * bulge + reach;
+    const float a0 = kTwoPi * static_cast<float>(sector) / static_cast<float>(kSegments);
+    const float a1 = kTwoPi * static_cast<float>(sector + 1) / static_cast<float>(kSegments);
+    const glm::vec2 d0{std::cos(a0), std::sin(a0)}, d1{std::cos(a1), std::sin(a1)};
+    // Widened sideways by the swells' reach too.
+    const glm::vec2 side0{d0.y, -d0.x}, side1{-d1.y, d1.x};
+    return {inner * d0 + reach * side0, inner * d1 + reach * side1, outer * d1 + reach * side1,
+            outer * d0 + reach * side0};
+}
+
+float SeaSurface::swellReach(float swell) { return 1.0f + SeaSwell::highestCrest(swell); }
+
 std::vector<bool> SeaSurface::cellsInView(const glm::mat4& viewProjection, const glm::vec3& centre, float radius,
                                           float swell) {
     // The frustum's planes, each as a vector whose dot with (x, y, z, 1) is negative outside.
     const glm::mat4 m = glm::transpose(viewProjection);
     const glm::vec4 planes[6] = {m[3] + m[0], m[3] - m[0], m[3] + m[1], m[3] - m[1], m[3] + m[2], m[3] - m[2]};
     // A cell, held up and down by the swells, is hidden when one plane has all of it outside.
-    // Its outline: the inner arc's ends (the arc itself bulges outwards, into the cell) and the
-    // outer arc's ends pushed out to take in the arc, wider all round for what the swells
-    // push sideways (within their crest's height).
-    constexpr float kTwoPi = 6.2831853f;
     const float crest = SeaSwell::highestCrest(swell);
-    const float kSwellReach = 1.0f + crest;
-    const float bulge = 1.0f / std::cos(kTwoPi / static_cast<float>(kSegments));
     std::vector<bool> cell(static_cast<std::size_t>(kBands * kSegments));
-    for (int band = 0; band < kBands; ++band) {
-        // The first band takes in the disc's middle.
-        const float inner = band == 0 ? 0.0f : std::max(ringRadius(band * kRingsPerBand, radius) - kSwellReach, 0.0f);
-        const float outer = ringRadius((band + 1) * kRingsPerBand, radius) * bulge + kSwellReach;
+    for (int band = 0; band < kBands; ++band)
         for (int s = 0; s < kSegments; ++s) {
-            const float a0 = kTwoPi * static_cast<float>(s) / static_cast<float>(kSegments);
-            const float a1 = kTwoPi * static_cast<float>(s + 1) / static_cast<float>(kSegments);
-            const glm::vec2 d0{std::cos(a0), std::sin(a0)}, d1{std::cos(a1), std::sin(a1)};
-            // Widened sideways by the swells' reach too.
-            const glm::vec2 side0{d0.y, -d0.x}, side1{-d1.y, d1.x};
-            const glm::vec2 rim[4] = {inner * d0 + kSwellReach * side0, inner * d1 + kSwellReach * side1,
-                                      outer * d0 + kSwellReach * side0, outer * d1 + kSwellReach * side1};
+            const std::array<glm::vec2, 4> rim = cellOutline(band, s, radius, swell);
             bool hidden = false;
             for (const glm::vec4& plane : planes) {
                 bool allOutside = true;
@@ -402,7 +445,37 @@ std::vector<bool> SeaSurface::cellsInView(const glm::mat4& viewProjection, const
             }
             cell[static_cast<std::size_t>(band * kSegments + s)] = !hidden;
         }
-    }
+    return cell;
+}
+
+std::vector<bool> SeaSurface::cellsRoundHull(const HullFoam& hull, const glm::vec3& centre, float radius, float swell) {
+    std::vector<bool> cell(static_cast<std::size_t>(kBands * kSegments), false);
+    if (hull.strength <= 0.0f) return cell;
+    // The foam's footprint: the hull's box grown by the widest band the shader gives it.
+    const glm::vec2 side{hull.forward.y, -hull.forward.x};
+    const glm::vec2 extent = hull.halfSize + glm::vec2(kFoamAtRest + kFoamGrowth * hull.strength);
+    const glm::vec2 offset = glm::vec2(centre.x, centre.z) - hull.centre;
+    // Apart when some axis, the box's own or an edge's of the cell's outline, keeps them apart.
+    const auto apart = [&](const std::array<glm::vec2, 4>& rim, glm::vec2 axis) {
+        const float box = std::abs(glm::dot(axis, side)) * extent.x + std::abs(glm::dot(axis, hull.forward)) * extent.y;
+        float lowest = 1e30f, highest = -1e30f;
+        for (const glm::vec2& r : rim) {
+            const float along = glm::dot(axis, offset + r);
+            lowest = std::min(lowest, along);
+            highest = std::max(highest, along);
+        }
+        return lowest > box || highest < -box;
+    };
+    for (int band = 0; band < kBands; ++band)
+        for (int s = 0; s < kSegments; ++s) {
+            const std::array<glm::vec2, 4> rim = cellOutline(band, s, radius, swell);
+            bool separated = apart(rim, side) || apart(rim, hull.forward);
+            for (std::size_t i = 0; i < rim.size() && !separated; ++i) {
+                const glm::vec2 edge = rim[(i + 1) % rim.size()] - rim[i];
+                separated = glm::dot(edge, edge) > 0.0f && apart(rim, glm::vec2(-edge.y, edge.x));
+            }
+            cell[static_cast<std::size_t>(band * kSegments + s)] = !separated;
+        }
     return cell;
 }
 

@@ -27,7 +27,9 @@
 #include "frontend/gl/gl_functions.h"
 #include "frontend/gl/scene_target.h"
 #include "frontend/shell/frame_stats.h"
+#include "frontend/shell/glyph_texture.h"
 #include "frontend/shell/render_scale_governor.h"
+#include "frontend/sound/bed_captions.h"
 #include "frontend/sound/sound_player.h"
 #include "frontend/ui/caption_board.h"
 #include "frontend/ui/designer_overlay.h"
@@ -172,6 +174,7 @@ struct DesktopFrontEnd::Impl {
     PlayerSettings settings;
     std::function<void(const PlayerSettings&)> saveSettings;
     std::unique_ptr<CaptionBoard> captions;
+    BedCaptions bedCaptions;
     std::string menuScene;
     std::optional<RemapRequest> remap;  // the settings screen waits for a key or button
     std::string remapMessage;
@@ -318,6 +321,7 @@ DesktopFrontEnd::DesktopFrontEnd(engine::Application& app, FrontEndOptions optio
     // colour copy the texture was filled from) would only hold memory.
     if (!ImGui_ImplOpenGL3_CreateDeviceObjects())
         throw FrontEndError("the on-screen interface could not start on this display");
+    keepGlyphCoverageOnly(m.gl);
     ImGui::GetIO().Fonts->ClearTexData();
 
     m.software = m.softwareRenderer();
@@ -538,13 +542,16 @@ void DesktopFrontEnd::afterGameFrame() {
 void DesktopFrontEnd::afterGameFrameWork() {
     Impl& m = *impl_;
     const std::vector<engine::Audio::Play> plays = app_.audio().drain();
+    // One look at the steered ship a frame serves the hum, the wake, the telegraph and the
+    // beds' captions.
+    const std::optional<ShipState> ship = app_.scene() ? readShipState(*app_.scene()) : std::nullopt;
     m.captions->heard(plays, app_.time().now);
+    for (const std::string& bed : m.bedCaptions.follow(app_.scene(), ship, app_.time().now))
+        m.captions->heard(bed, app_.time().now);
     // The hint goes at the player's first input in its level: a press, a click, a key.
     const engine::Input& input = app_.input();
     if (input.pointerHeld() || input.escapeWentDown() || !input.uiEvents().empty()) dismissHint();
     m.sound->play(plays);
-    // One look at the steered ship a frame serves the hum, the wake and the telegraph.
-    const std::optional<ShipState> ship = app_.scene() ? readShipState(*app_.scene()) : std::nullopt;
     m.sound->update(app_.scene(), ship, app_.time().now);
     m.renderer->follow(app_.scene(), ship, app_.time().now);
     if (app_.screenKeptOn() && !m.screenSaverOff) {

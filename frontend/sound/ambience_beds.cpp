@@ -17,7 +17,7 @@ std::array<BedLevel, AmbienceBeds::kBeds> AmbienceBeds::levels(StoryClock::Act a
         {{kSea, 1.0f, 1.0f}, {kWind, 0.0f, 1.0f}, {kHull, 0.0f, 1.0f}, {kFlooding, 0.0f, 1.0f}}};
     switch (act) {
     case Act::Ashore:
-        beds[0].gain = 0.8f;  // a quiet sea under the menus
+        beds[0].gain = 1.0f;  // the sea alone under the menus
         break;
     case Act::Sailing:
     case Act::Rescue:

@@ -46,12 +46,20 @@ BandSpectrum::BandSpectrum(const std::vector<float>& samples, int sampleRate) {
         if (band < kBands) bandOf[k] = band;
     }
     std::vector<std::complex<double>> a(kFrame);
-    std::vector<float> padded = samples;
-    if (padded.size() < kFrame) padded.resize(kFrame, 0.0f);
-    for (std::size_t start = 0; start + kFrame <= padded.size(); start += kFrame / 2) {
-        for (std::size_t i = 0; i < kFrame; ++i)
-            a[i] = padded[start + i] * (0.5 - 0.5 * std::cos(2.0 * 3.14159265358979323846 * static_cast<double>(i) /
-                                                             static_cast<double>(kFrame)));
+    std::vector<double> hann(kFrame);
+    for (std::size_t i = 0; i < kFrame; ++i)
+        hann[i] =
+            0.5 - 0.5 * std::cos(2.0 * 3.14159265358979323846 * static_cast<double>(i) / static_cast<double>(kFrame));
+    // A clip shorter than a frame is measured as one frame padded with silence; a longer one
+    // is read where it lies, not copied.
+    std::vector<float> padded;
+    if (samples.size() < kFrame) {
+        padded = samples;
+        padded.resize(kFrame, 0.0f);
+    }
+    const std::vector<float>& frames = padded.empty() ? samples : padded;
+    for (std::size_t start = 0; start + kFrame <= frames.size(); start += kFrame / 2) {
+        for (std::size_t i = 0; i < kFrame; ++i) a[i] = frames[start + i] * hann[i];
         fft(a);
         for (std::size_t k = 1; k < kFrame / 2; ++k)
             if (bandOf[k] >= 0) power[static_cast<std::size_t>(bandOf[k])] += std::norm(a[k]);

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 
+#include "frontend/sound/compact_clip.h"
 #include "frontend/sound/sound_synth.h"
 
 namespace frontend {
@@ -21,6 +22,28 @@ unsigned usableCores() {
 
 // Linux gives each thread its own nice value; the calling thread is the one lowered.
 void lowerThisThreadsPriority() { setpriority(PRIO_PROCESS, static_cast<id_t>(gettid()), 10); }
+
+MadeClip make(std::string key, const SoundRecipe& recipe) {
+    MadeClip made;
+    made.key = std::move(key);
+    const SynthSound sound = renderSound(recipe);
+    made.sampleRate = sound.sampleRate;
+    made.envelope = PeakEnvelope(sound.samples, sound.sampleRate);
+    const auto seconds = static_cast<float>(sound.samples.size()) / static_cast<float>(sound.sampleRate);
+    if (seconds >= MadeClip::kScoredSeconds && ScoredClip::plays(recipe)) {
+        made.streamed = std::make_shared<ScoredClip>(recipe, sound.sampleRate, sound.samples.size(), sound.gain);
+        return made;
+    }
+    if (seconds >= MadeClip::kCompactSeconds) {
+        auto compact = std::make_shared<CompactClip>(toPcm16(sound.samples), sound.sampleRate);
+        if (compact->passesFor(sound.samples)) {
+            made.streamed = std::move(compact);
+            return made;
+        }
+    }
+    made.samples = toPcm16(sound.samples);
+    return made;
+}
 
 }  // namespace
 
@@ -77,14 +100,7 @@ void ClipMaker::work() {
         queued_.pop_front();
         ++making_;
         lock.unlock();
-        MadeClip made;
-        made.key = std::move(job.key);
-        {
-            const SynthSound sound = renderSound(job.recipe);
-            made.samples = toPcm16(sound.samples);
-            made.sampleRate = sound.sampleRate;
-            made.envelope = PeakEnvelope(sound.samples, sound.sampleRate);
-        }
+        MadeClip made = make(std::move(job.key), job.recipe);
         lock.lock();
         finished_.push_back(std::move(made));
         --making_;

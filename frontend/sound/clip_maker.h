@@ -2,6 +2,7 @@
 #include <condition_variable>
 #include <cstdint>
 #include <deque>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -9,14 +10,25 @@
 
 #include "frontend/sound/sound_mix.h"
 #include "frontend/sound/sound_recipe.h"
+#include "frontend/sound/streamed_clip.h"
 
 namespace frontend {
 
-// A clip synthesised and made ready to hand to the sound device: 16-bit samples and the
-// envelope the mix weighs it by (measured on the synthesised floats, before rounding).
+// A clip synthesised and made ready to hand to the sound device: 16-bit samples, or for a
+// long one its streamed form, and the envelope the mix weighs it by (measured on the
+// synthesised floats, before rounding).
+//
+// The device's copies of the clips are most of what the sound holds, so a clip is handed
+// over whole only where nothing smaller would do: a band's tune of kScoredSeconds or more
+// plays from its score, and a clip of kCompactSeconds or more whose compact form passes for it
+// (noise, steel, blasts: its coding noise hides in what it codes) plays from that.
 struct MadeClip {
+    static constexpr float kScoredSeconds = 10.0f;
+    static constexpr float kCompactSeconds = 1.0f;
+
     std::string key;
     std::vector<int16_t> samples;
+    std::shared_ptr<const StreamedClip> streamed;
     int sampleRate = 0;
     PeakEnvelope envelope;
 };

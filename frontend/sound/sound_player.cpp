@@ -3,6 +3,7 @@
 #include <AL/al.h>
 #include <AL/alc.h>
 #include <AL/alext.h>
+#include <AL/efx.h>
 
 #include <malloc.h>
 
@@ -106,6 +107,9 @@ SoundPlayer::SoundPlayer(LookData looks, std::string clipDir, std::function<void
             return;
         }
     }
+    // No effect sends: the mix uses none, and each of OpenAL Soft's voices would carry them.
+    attributes.push_back(ALC_MAX_AUXILIARY_SENDS);
+    attributes.push_back(0);
     // OpenAL Soft's limiter catches what the mix bus cannot foresee (pitch, phase).
 #ifdef ALC_OUTPUT_LIMITER_SOFT
     if (alcIsExtensionPresent(device_, "ALC_SOFT_output_limiter")) {
@@ -135,10 +139,12 @@ SoundPlayer::~SoundPlayer() {
     for (Follower& f : dying_) stopFollower(f);
     for (Bed& b : beds_)
         if (b.source) {
+            b.stream.reset();
             alSourceStop(b.source);
             alDeleteSources(1, &b.source);
         }
     for (Voice& v : voices_) {
+        v.stream.reset();
         alSourceStop(v.source);
         alDeleteSources(1, &v.source);
     }
@@ -160,7 +166,10 @@ void SoundPlayer::takeFinishedClips() {
     if (made.empty()) return;
     for (MadeClip& m : made) {
         Clip& c = clips_.at(m.key);
-        upload(c.buffer, m.samples, m.sampleRate);
+        if (m.streamed)
+            c.streamed = std::move(m.streamed);
+        else
+            upload(c.buffer, m.samples, m.sampleRate);
         c.envelope = std::move(m.envelope);
         c.ready = true;
         ++synthesised_;
@@ -244,9 +253,8 @@ void SoundPlayer::prepare(const engine::Scene& scene) {
 
 SoundPlayer::Voice* SoundPlayer::freeVoice() {
     for (Voice& v : voices_) {
-        ALint state = 0;
-        alGetSourcei(v.source, AL_SOURCE_STATE, &state);
-        if (state != AL_PLAYING) {
+        if (!busy(v)) {
+            v.stream.reset();
             v.order = ++played_;
             return &v;
         }
@@ -256,7 +264,7 @@ SoundPlayer::Voice* SoundPlayer::freeVoice() {
         alGenSources(1, &v.source);
         if (alGetError() == AL_NO_ERROR) {
             v.order = ++played_;
-            voices_.push_back(v);
+            voices_.push_back(std::move(v));
             return &voices_.back();
         }
         if (voices_.empty()) return nullptr;
@@ -265,9 +273,41 @@ SoundPlayer::Voice* SoundPlayer::freeVoice() {
     Voice* oldest = &voices_.front();
     for (Voice& v : voices_)
         if (v.order < oldest->order) oldest = &v;
+    oldest->stream.reset();
     alSourceStop(oldest->source);
     oldest->order = ++played_;
     return oldest;
+}
+
+bool SoundPlayer::busy(const Voice& v) const {
+    if (v.stream) return !v.stream->finished();
+    ALint state = 0;
+    alGetSourcei(v.source, AL_SOURCE_STATE, &state);
+    return state == AL_PLAYING;
+}
+
+std::unique_ptr<ClipStream> SoundPlayer::attach(unsigned source, const Clip& c, bool looping) const {
+    alSourceStop(source);  // a paused source would refuse a new buffer
+    if (c.streamed) {
+        // A queue of its own: the source must hold no buffer, nor loop the queue itself.
+        alSourcei(source, AL_BUFFER, 0);
+        alSourcei(source, AL_LOOPING, AL_FALSE);
+        return std::make_unique<ClipStream>(c.streamed, source, looping);
+    }
+    alSourcei(source, AL_BUFFER, static_cast<ALint>(c.buffer));
+    alSourcei(source, AL_LOOPING, looping ? AL_TRUE : AL_FALSE);
+    return nullptr;
+}
+
+void SoundPlayer::pumpStreams() {
+    for (Voice& v : voices_)
+        if (v.stream) v.stream->pump(paused_);
+    for (auto& [key, f] : followers_)
+        if (f.stream) f.stream->pump(paused_);
+    for (Follower& f : dying_)
+        if (f.stream) f.stream->pump(paused_);
+    for (Bed& b : beds_)
+        if (b.stream) b.stream->pump(paused_);
 }
 
 void SoundPlayer::play(const std::vector<engine::Audio::Play>& plays) {
@@ -289,18 +329,18 @@ void SoundPlayer::start(const engine::Audio::Play& p, const Clip& c) {
     const unsigned s = v->source;
     float pos[3];
     toAl(p.position, pos);
-    alSourcei(s, AL_BUFFER, static_cast<ALint>(c.buffer));
+    v->stream = attach(s, c, false);
     alSourcefv(s, AL_POSITION, pos);
     alSourcef(s, AL_GAIN, v->gain * level(&c));
     alSourcef(s, AL_PITCH, 1.0f);
     alSourcef(s, AL_REFERENCE_DISTANCE, c.recipe.reach);
     alSourcef(s, AL_MAX_DISTANCE, kMaxDistance);
-    alSourcei(s, AL_LOOPING, AL_FALSE);
     alSourcePlay(s);
 }
 
 void SoundPlayer::stopFollower(Follower& f) {
     if (!f.source) return;
+    f.stream.reset();
     alSourceStop(f.source);
     alDeleteSources(1, &f.source);
     f.source = 0;
@@ -325,6 +365,7 @@ void SoundPlayer::update(const engine::Scene* scene, const std::optional<ShipSta
         if (scene) prepare(*scene);
     }
     takeFinishedClips();
+    pumpStreams();
     for (auto& [key, f] : followers_) f.seen = false;
     if (scene) {
         if (engine::Camera* camera = engine::Camera::main(*scene)) {
@@ -358,8 +399,7 @@ void SoundPlayer::update(const engine::Scene* scene, const std::optional<ShipSta
                     }
                     f.clip = ready;
                     f.engine = source->loop && f.clip->recipe.family == SoundFamily::Engine;
-                    alSourcei(f.source, AL_BUFFER, static_cast<ALint>(f.clip->buffer));
-                    alSourcei(f.source, AL_LOOPING, source->loop ? AL_TRUE : AL_FALSE);
+                    f.stream = attach(f.source, *f.clip, source->loop);
                     alSourcef(f.source, AL_REFERENCE_DISTANCE, f.clip->recipe.reach);
                     alSourcef(f.source, AL_MAX_DISTANCE, kMaxDistance);
                     alSourcePlay(f.source);
@@ -382,7 +422,7 @@ void SoundPlayer::update(const engine::Scene* scene, const std::optional<ShipSta
             continue;
         }
         if (it->second.engine && it->second.source && !sceneChanged)
-            dying_.push_back(it->second);
+            dying_.push_back(std::move(it->second));
         else
             stopFollower(it->second);
         it = followers_.erase(it);
@@ -419,8 +459,7 @@ void SoundPlayer::steerBeds(float dt) {
         // Around the listener rather than at a point: heard the same from every camera.
         alSourcei(b.source, AL_SOURCE_RELATIVE, AL_TRUE);
         alSource3f(b.source, AL_POSITION, 0.0f, 0.0f, 0.0f);
-        alSourcei(b.source, AL_BUFFER, static_cast<ALint>(b.clip->buffer));
-        alSourcei(b.source, AL_LOOPING, AL_TRUE);
+        b.stream = attach(b.source, *b.clip, true);
         alSourcef(b.source, AL_GAIN, 0.0f);
         alSourcePlay(b.source);
     }
@@ -459,13 +498,17 @@ void SoundPlayer::steerEngines(const std::optional<ShipState>& ship, float dt) {
     }
 }
 
-float SoundPlayer::heard(unsigned source, const Clip* c, float gain, const engine::Vec3& position, bool looping) const {
+float SoundPlayer::heard(unsigned source, const ClipStream* stream, const Clip* c, float gain,
+                         const engine::Vec3& position, bool looping) const {
     if (!source || !c) return 0.0f;
     ALint state = 0;
     alGetSourcei(source, AL_SOURCE_STATE, &state);
     if (state != AL_PLAYING) return 0.0f;
     ALfloat offset = 0.0f;
-    alGetSourcef(source, AL_SEC_OFFSET, &offset);
+    if (stream)
+        offset = stream->seconds();
+    else
+        alGetSourcef(source, AL_SEC_OFFSET, &offset);
     float peak = c->envelope.ahead(offset, kMixLookAhead);
     if (looping && offset + kMixLookAhead > c->envelope.length())
         peak = std::max(peak, c->envelope.ahead(0.0f, kMixLookAhead));
@@ -514,19 +557,25 @@ void SoundPlayer::setPaused(bool paused) {
 
 void SoundPlayer::mix(float dt) {
     std::vector<float> peaks;
-    for (const Voice& v : voices_) peaks.push_back(heard(v.source, v.clip, v.gain, v.position, false));
-    for (const auto& [key, f] : followers_)
-        peaks.push_back(heard(f.source, f.clip, f.engine ? f.volume * f.hum.gain() : f.volume, f.position,
-                              f.clip && f.clip->recipe.loop));
-    for (const Follower& f : dying_)
-        peaks.push_back(heard(f.source, f.clip, f.volume * f.hum.gain(), f.position, true));
-    // The beds are steady noise whose peaks rarely meet: they add as powers, one voice in all.
-    float beds = 0.0f;
-    for (const Bed& b : beds_) {
-        const float peak = heard(b.source, b.clip, b.gain, listener_, true);
-        beds += peak * peak;
+    // Loops (the beds, hums, oars, a crowd that goes on) are steady noises whose peaks rarely
+    // meet: they add as powers, one voice in all.
+    float steady = 0.0f;
+    const auto add = [&](float peak, bool looping) {
+        if (looping)
+            steady += peak * peak;
+        else
+            peaks.push_back(peak);
+    };
+    for (const Voice& v : voices_) add(heard(v.source, v.stream.get(), v.clip, v.gain, v.position, false), false);
+    for (const auto& [key, f] : followers_) {
+        const bool looping = f.clip && f.clip->recipe.loop;
+        add(heard(f.source, f.stream.get(), f.clip, f.engine ? f.volume * f.hum.gain() : f.volume, f.position, looping),
+            looping);
     }
-    peaks.push_back(std::sqrt(beds));
+    for (const Follower& f : dying_)
+        add(heard(f.source, f.stream.get(), f.clip, f.volume * f.hum.gain(), f.position, true), true);
+    for (const Bed& b : beds_) add(heard(b.source, b.stream.get(), b.clip, b.gain, listener_, true), true);
+    peaks.push_back(std::sqrt(steady));
     for (float& p : peaks) p *= kMixLevel;
     alListenerf(AL_GAIN, bus_.update(peaks, dt) * kMixLevel * (muted_ ? 0.0f : master_));
 }

@@ -19,6 +19,7 @@
 #include "frontend/base/story_clock.h"
 #include "frontend/sound/ambience_beds.h"
 #include "frontend/sound/clip_maker.h"
+#include "frontend/sound/clip_stream.h"
 #include "frontend/sound/engine_hum.h"
 #include "frontend/sound/sound_mix.h"
 #include "frontend/sound/sound_recipe.h"
@@ -74,8 +75,10 @@ public:
     void update(const engine::Scene* scene);
 
     // How much louder than their own levels the clips are mixed, and the peak the bus holds
-    // the mix under (-1.4 dBFS).
-    static constexpr float kMixLevel = 2.8f;
+    // the mix under (-1.4 dBFS). The level leaves room for the loudest one-shots, so the bus
+    // turns the mix down at its real peaks (the strike, blasts, the ship breaking) rather than
+    // under every nearby sound.
+    static constexpr float kMixLevel = 1.4f;
     static constexpr float kMixCeiling = 0.85f;
     static constexpr float kLateOneShot = 0.5f;  // seconds
 
@@ -100,6 +103,7 @@ public:
 private:
     struct Clip {
         unsigned buffer = 0;
+        std::shared_ptr<const StreamedClip> streamed;  // played through a ClipStream instead
         SoundRecipe recipe;
         PeakEnvelope envelope;
         bool ready = false;
@@ -110,13 +114,15 @@ private:
     };
     struct Voice {
         unsigned source = 0;
-        uint64_t order = 0;  // older one-shots give way first when every voice is busy
+        std::unique_ptr<ClipStream> stream;  // for a streamed clip
+        uint64_t order = 0;                  // older one-shots give way first when every voice is busy
         const Clip* clip = nullptr;
         float gain = 0.0f;
         engine::Vec3 position{};
     };
     struct Follower {
         unsigned source = 0;  // 0 once a one-shot source has been started and left
+        std::unique_ptr<ClipStream> stream;
         bool seen = false;
         const Clip* clip = nullptr;
         float volume = 0.0f;
@@ -130,6 +136,10 @@ private:
     // Takes in the clips the workers finished, and starts the one-shots that waited for them.
     void takeFinishedClips();
     void start(const engine::Audio::Play& play, const Clip& clip);
+    // Puts `clip` on `source` (stopped), whole or as a stream.
+    std::unique_ptr<ClipStream> attach(unsigned source, const Clip& clip, bool looping) const;
+    void pumpStreams();
+    bool busy(const Voice& v) const;
     void prepare(const engine::Scene& scene);
     // Makes every clip of the list (name, looped) that is not yet made.
     void prepare(const std::vector<std::pair<std::string, bool>>& clips);
@@ -141,7 +151,8 @@ private:
     // What the player's levels make of a clip's gain.
     float level(const Clip* clip) const;
     std::vector<unsigned> sources() const;
-    float heard(unsigned source, const Clip* clip, float gain, const engine::Vec3& position, bool looping) const;
+    float heard(unsigned source, const ClipStream* stream, const Clip* clip, float gain, const engine::Vec3& position,
+                bool looping) const;
 
     LookData looks_;
     std::string clipDir_;
@@ -167,6 +178,7 @@ private:
     std::vector<Follower> dying_;  // engine hums running down after their source went off
     struct Bed {
         unsigned source = 0;
+        std::unique_ptr<ClipStream> stream;
         const Clip* clip = nullptr;
         float gain = 0.0f;
     };

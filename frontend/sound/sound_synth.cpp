@@ -4,6 +4,7 @@
 #include <array>
 #include <cmath>
 
+#include "frontend/sound/band_player.h"
 #include "frontend/sound/sound_dsp.h"
 #include "frontend/sound/sound_generators.h"
 
@@ -56,8 +57,11 @@ synth::Generator generatorOf(SoundFamily family) {
 constexpr float kLoopSeam = 0.25f;  // seconds crossfaded from the end into the start of a loop
 constexpr float kLoopEdge = 2.0f;   // seconds left off either end of a loop's rendering
 
+// A slow drift of the generators' sums would waste headroom and thump at the clip's ends.
+synth::OnePole dcTracker(int rate) { return synth::OnePole(18.0f, static_cast<float>(rate)); }
+
 void removeDc(std::vector<float>& s, int rate) {
-    synth::OnePole slow(18.0f, static_cast<float>(rate));
+    synth::OnePole slow = dcTracker(rate);
     for (float& v : s) v -= slow(v);
 }
 
@@ -72,12 +76,52 @@ void foldLoop(std::vector<float>& s, std::size_t length) {
     s.resize(length);
 }
 
+// A clip's first few milliseconds fade in and its last few out, so neither end clicks.
+struct EndFades {
+    EndFades(std::size_t size, int rate)
+        : size(size),
+          in(std::min(size / 4, static_cast<std::size_t>(0.003f * static_cast<float>(rate)))),
+          out(std::min(size / 4, static_cast<std::size_t>(0.03f * static_cast<float>(rate)))) {}
+    // Sample `i` of the clip, faded as its place asks.
+    float operator()(std::size_t i, float v) const {
+        if (i < in) v *= static_cast<float>(i) / static_cast<float>(in);
+        if (size - 1 - i < out) v *= static_cast<float>(size - 1 - i) / static_cast<float>(out);
+        return v;
+    }
+    std::size_t size, in, out;
+};
+
 void fadeEnds(std::vector<float>& s, int rate) {
-    const std::size_t in = std::min(s.size() / 4, static_cast<std::size_t>(0.003f * static_cast<float>(rate)));
-    const std::size_t out = std::min(s.size() / 4, static_cast<std::size_t>(0.03f * static_cast<float>(rate)));
-    for (std::size_t i = 0; i < in; ++i) s[i] *= static_cast<float>(i) / static_cast<float>(in);
-    for (std::size_t i = 0; i < out; ++i) s[s.size() - 1 - i] *= static_cast<float>(i) / static_cast<float>(out);
+    const EndFades fades(s.size(), rate);
+    for (std::size_t i = 0; i < s.size(); ++i) s[i] = fades(i, s[i]);
 }
+
+class ScoredFeed : public SampleFeed {
+public:
+    ScoredFeed(const SoundRecipe& recipe, int rate, std::size_t frames, float gain)
+        : band_(recipe, rate, frames), slow_(dcTracker(rate)), fades_(frames, rate), frames_(frames), gain_(gain) {}
+    std::size_t read(int16_t* out, std::size_t count) override {
+        count = std::min(count, frames_ - at_);
+        scratch_.resize(count);
+        band_.render(scratch_.data(), count);
+        for (std::size_t i = 0; i < count; ++i) {
+            float v = scratch_[i];
+            v -= slow_(v);
+            out[i] = toPcm16(fades_(at_ + i, v) * gain_);
+        }
+        at_ += count;
+        return count;
+    }
+
+private:
+    synth::BandPlayer band_;
+    synth::OnePole slow_;
+    EndFades fades_;
+    std::size_t frames_;
+    float gain_;
+    std::size_t at_ = 0;
+    std::vector<float> scratch_;
+};
 
 float peakOf(const std::vector<float>& s) {
     float p = 0.0f;
@@ -128,16 +172,27 @@ SynthSound renderSound(const SoundRecipe& recipe, int sampleRate) {
         const float gain = std::min(std::pow(10.0f, (recipe.loudness - loudness) / 20.0f), kSoundCeiling / peak);
         for (float& v : sound.samples) v *= gain;
         sound.peak = peak * gain;
+        sound.gain = gain;
     }
     return sound;
 }
 
+int16_t toPcm16(float sample) { return static_cast<int16_t>(std::lround(std::clamp(sample, -1.0f, 1.0f) * 32767.0f)); }
+
 std::vector<int16_t> toPcm16(const std::vector<float>& samples) {
     std::vector<int16_t> pcm(samples.size());
-    for (std::size_t i = 0; i < samples.size(); ++i)
-        pcm[i] = static_cast<int16_t>(std::lround(std::clamp(samples[i], -1.0f, 1.0f) * 32767.0f));
+    for (std::size_t i = 0; i < samples.size(); ++i) pcm[i] = toPcm16(samples[i]);
     return pcm;
 }
+
+ScoredClip::ScoredClip(const SoundRecipe& recipe, int sampleRate, std::size_t frames, float gain)
+    : recipe_(recipe), sampleRate_(sampleRate), frames_(frames), gain_(gain) {}
+
+std::unique_ptr<SampleFeed> ScoredClip::open() const {
+    return std::make_unique<ScoredFeed>(recipe_, sampleRate_, frames_, gain_);
+}
+
+bool ScoredClip::plays(const SoundRecipe& recipe) { return recipe.family == SoundFamily::Band && !recipe.loop; }
 
 std::vector<float> fromPcm16(const std::vector<int16_t>& pcm) {
     std::vector<float> samples(pcm.size());

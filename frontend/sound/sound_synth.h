@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "frontend/sound/sound_recipe.h"
+#include "frontend/sound/streamed_clip.h"
 
 namespace frontend {
 
@@ -15,12 +16,34 @@ struct SynthSound {
     int sampleRate = kSynthRate;
     std::vector<float> samples;
     float peak = 0.0f;
+    float gain = 1.0f;  // what the generator's own level was raised by
 };
 
 constexpr float kSoundCeiling = 0.95f;
 
 SynthSound renderSound(const SoundRecipe& recipe, int sampleRate = kSynthRate);
 
+// A band's tune made from its score as a source plays it, finished as renderSound finishes
+// it (the same filter, fades and level, `gain` being the level renderSound found), so that
+// it streams sample for sample the clip renderSound makes.
+class ScoredClip : public StreamedClip {
+public:
+    ScoredClip(const SoundRecipe& recipe, int sampleRate, std::size_t frames, float gain);
+    std::unique_ptr<SampleFeed> open() const override;
+    std::size_t frames() const override { return frames_; }
+    int sampleRate() const override { return sampleRate_; }
+    std::size_t bytes() const override { return sizeof *this; }
+    // Whether `recipe` is one a ScoredClip can play.
+    static bool plays(const SoundRecipe& recipe);
+
+private:
+    SoundRecipe recipe_;
+    int sampleRate_;
+    std::size_t frames_;
+    float gain_;
+};
+
+int16_t toPcm16(float sample);
 std::vector<int16_t> toPcm16(const std::vector<float>& samples);
 std::vector<float> fromPcm16(const std::vector<int16_t>& pcm);  // full scale is 1, as toPcm16 takes it
 

@@ -4,6 +4,7 @@
 #include <map>
 #include <utility>
 
+#include "frontend/sound/band_player.h"
 #include "frontend/sound/band_tunes.h"
 #include "frontend/sound/sound_dsp.h"
 #include "frontend/sound/sound_generators.h"
@@ -40,35 +41,24 @@ private:
     std::vector<float> table_;
 };
 
-void sustained(std::vector<float>& out, int rate, float at, float duration, float hz, float gain, const Wavetable& wave,
-               float vibrato, float attack, Noise& noise) {
-    const float r = static_cast<float>(rate);
-    const float release = 0.12f;
-    const auto first = static_cast<std::size_t>(at * r);
-    const std::size_t last = std::min(out.size(), static_cast<std::size_t>((at + duration + release) * r));
-    const float step = hz * (1.0f + 0.0015f * noise.white()) / r;
-    float phase = 0.0f, vibPhase = 0.0f;
-    for (std::size_t i = first; i < last; ++i) {
-        const float t = static_cast<float>(i - first) / r;
-        float vib = 1.0f;
-        if (vibrato > 0.0f) {
-            vibPhase += 5.5f / r;
-            if (vibPhase >= 1.0f) vibPhase -= 1.0f;
-            vib += vibrato * rise(t, 0.15f, 0.2f) * std::sin(kTwoPi * vibPhase);
-        }
-        phase += step * vib;
-        if (phase >= 1.0f) phase -= 1.0f;
-        const float env = rise(t, 0.0f, attack) * fall(t, duration + release, release + 0.02f);
-        out[i] += gain * env * wave(phase);
-    }
-}
+// A bowed or blown note's own state, carried from one stretch of the tune to the next.
+struct SustainedVoice {
+    float step = 0.0f;  // cycles a sample, slightly detuned from the note
+    float phase = 0.0f;
+    float vibPhase = 0.0f;
+    const Wavetable* wave = nullptr;
+    float vibrato = 0.0f;
+    float attack = 0.0f;
+};
+
+}  // namespace
 
 // Struck voices: the piano's chords and the plucked bass die away on their own. The same
 // note always sounds the same, so each is made once and laid down wherever it is played.
 class StruckNotes {
 public:
     explicit StruckNotes(int rate) : rate_(rate) {}
-    void play(std::vector<float>& out, float at, float midi, float gain, int partials, float ring) {
+    const std::vector<float>& note(float midi, int partials, float ring) {
         const auto key = std::make_pair(std::lround(midi * 100.0f) * 100 + partials, std::lround(ring * 1000.0f));
         auto it = notes_.find(key);
         if (it == notes_.end()) {
@@ -79,9 +69,7 @@ public:
                            1.0f / std::pow(static_cast<float>(k), 1.2f), ring / std::sqrt(static_cast<float>(k)));
             it = notes_.emplace(key, std::move(note)).first;
         }
-        const auto first = static_cast<std::size_t>(at * static_cast<float>(rate_));
-        for (std::size_t i = 0; i < it->second.size() && first + i < out.size(); ++i)
-            out[first + i] += gain * it->second[i];
+        return it->second;
     }
 
 private:
@@ -89,68 +77,132 @@ private:
     std::map<std::pair<long, long>, std::vector<float>> notes_;
 };
 
-void playNote(std::vector<float>& out, int rate, Instrument instrument, float at, float duration, float midi,
-              float gain, Noise& noise, StruckNotes& struck) {
-    const float hz = midiToHz(midi);
-    switch (instrument) {
-    case Instrument::Violin: {
-        static const Wavetable violin(kViolin);
-        sustained(out, rate, at, duration, hz, gain, violin, 0.006f, 0.06f, noise);
-        break;
-    }
-    case Instrument::Organ: {
-        static const Wavetable organ(kOrgan);
-        sustained(out, rate, at, duration, hz, gain, organ, 0.0f, 0.05f, noise);
-        break;
-    }
-    case Instrument::Piano:
-        struck.play(out, at, midi, gain, 5, 0.22f);
-        break;
-    case Instrument::Bass:
-        struck.play(out, at, midi, gain, 4, 0.4f);
-        break;
-    }
-}
+namespace {
 
 // A little room around the band: three echoes feeding back, mixed in low.
-void room(std::vector<float>& out, int rate) {
-    const float r = static_cast<float>(rate);
-    std::vector<float> wet(out.size(), 0.0f);
-    for (float delay : {0.071f, 0.113f, 0.167f}) {
-        const auto d = static_cast<std::size_t>(delay * r);
-        std::vector<float> comb(out.size(), 0.0f);
-        for (std::size_t i = 0; i < out.size(); ++i) comb[i] = out[i] + (i >= d ? 0.45f * comb[i - d] : 0.0f);
-        for (std::size_t i = d; i < out.size(); ++i) wet[i] += comb[i - d];
-    }
-    for (std::size_t i = 0; i < out.size(); ++i) out[i] += 0.12f * wet[i];
-}
+constexpr float kRoomDelays[] = {0.071f, 0.113f, 0.167f};
+constexpr float kRoomFeedback = 0.45f;
+constexpr float kRoomMix = 0.12f;
 
 }  // namespace
 
-void band(const SoundRecipe& rec, int rate, std::vector<float>& out) {
+struct BandPlayer::Note {
+    std::size_t first = 0;  // samples of the clip it sounds over
+    std::size_t last = 0;
+    float duration = 0.0f;
+    float gain = 0.0f;
+    const std::vector<float>* struck = nullptr;  // or else it is sustained
+    SustainedVoice sustained;
+};
+
+BandPlayer::BandPlayer(const SoundRecipe& rec, int rate, std::size_t length) : rate_(rate), length_(length) {
     const BandTune* tune = findTune(rec.tune.c_str());
     if (!tune) tune = &bandTunes().front();
     Noise noise(rec.seed);
-    StruckNotes struck(rate);
-    const float length = static_cast<float>(out.size()) / static_cast<float>(rate);
+    struck_ = std::make_unique<StruckNotes>(rate);
+    const float r = static_cast<float>(rate);
+    const float seconds = static_cast<float>(length) / r;
     const float verse = tune->beats() * tune->beatSeconds;
     // Whole verses that fit, with a breath between them; the clip's end fades what is left.
     const float pause = tune->beatSeconds * 2.0f;
-    for (float start = 0.0f; start < length; start += verse + pause) {
+    for (float start = 0.0f; start < seconds; start += verse + pause) {
         for (const TunePart& part : tune->parts) {
             float at = start;
-            for (const TuneNote& note : part.notes) {
-                const float duration = note.beats * tune->beatSeconds;
-                if (note.midi > 0.0f && at < length)
-                    playNote(out, rate, part.instrument, at, duration * 0.95f, note.midi, part.gain, noise, struck);
+            for (const TuneNote& tuneNote : part.notes) {
+                const float duration = tuneNote.beats * tune->beatSeconds;
+                if (tuneNote.midi > 0.0f && at < seconds)
+                    notes_.push_back(score(part, at, duration * 0.95f, tuneNote.midi, noise));
                 at += duration;
             }
         }
     }
-    const float r = static_cast<float>(rate);
-    for (std::size_t i = 0; i < out.size(); ++i)
-        out[i] *= fall(static_cast<float>(i) / r, length, std::min(2.0f, length * 0.2f));
-    room(out, rate);
+    fadeSeconds_ = std::min(2.0f, seconds * 0.2f);
+    for (float delay : kRoomDelays) rooms_.push_back({std::vector<float>(static_cast<std::size_t>(delay * r), 0.0f)});
+}
+
+BandPlayer::~BandPlayer() = default;
+BandPlayer::BandPlayer(BandPlayer&&) noexcept = default;
+
+BandPlayer::Note BandPlayer::score(const TunePart& part, float at, float duration, float midi, Noise& noise) {
+    const float r = static_cast<float>(rate_);
+    Note n;
+    n.first = static_cast<std::size_t>(at * r);
+    n.duration = duration;
+    n.gain = part.gain;
+    const float hz = midiToHz(midi);
+    static const Wavetable violin(kViolin);
+    static const Wavetable organ(kOrgan);
+    switch (part.instrument) {
+    case Instrument::Violin:
+    case Instrument::Organ: {
+        constexpr float kRelease = 0.12f;
+        const bool bowed = part.instrument == Instrument::Violin;
+        n.last = std::min(length_, static_cast<std::size_t>((at + duration + kRelease) * r));
+        n.sustained.step = hz * (1.0f + 0.0015f * noise.white()) / r;
+        n.sustained.wave = bowed ? &violin : &organ;
+        n.sustained.vibrato = bowed ? 0.006f : 0.0f;
+        n.sustained.attack = bowed ? 0.06f : 0.05f;
+        break;
+    }
+    case Instrument::Piano:
+    case Instrument::Bass: {
+        const bool piano = part.instrument == Instrument::Piano;
+        n.struck = &struck_->note(midi, piano ? 5 : 4, piano ? 0.22f : 0.4f);
+        n.last = std::min(length_, n.first + n.struck->size());
+        break;
+    }
+    }
+    return n;
+}
+
+void BandPlayer::play(Note& n, float* out, std::size_t from, std::size_t to) const {
+    const std::size_t begin = std::max(from, n.first), end = std::min(to, n.last);
+    if (n.struck) {
+        for (std::size_t i = begin; i < end; ++i) out[i - from] += n.gain * (*n.struck)[i - n.first];
+        return;
+    }
+    constexpr float kRelease = 0.12f;
+    const float r = static_cast<float>(rate_);
+    SustainedVoice& v = n.sustained;
+    for (std::size_t i = begin; i < end; ++i) {
+        const float t = static_cast<float>(i - n.first) / r;
+        float vib = 1.0f;
+        if (v.vibrato > 0.0f) {
+            v.vibPhase += 5.5f / r;
+            if (v.vibPhase >= 1.0f) v.vibPhase -= 1.0f;
+            vib += v.vibrato * rise(t, 0.15f, 0.2f) * std::sin(kTwoPi * v.vibPhase);
+        }
+        v.phase += v.step * vib;
+        if (v.phase >= 1.0f) v.phase -= 1.0f;
+        const float env = rise(t, 0.0f, v.attack) * fall(t, n.duration + kRelease, kRelease + 0.02f);
+        out[i - from] += n.gain * env * (*v.wave)(v.phase);
+    }
+}
+
+void BandPlayer::render(float* out, std::size_t count) {
+    const std::size_t from = played_, to = std::min(length_, played_ + count);
+    std::fill(out, out + count, 0.0f);
+    for (Note& n : notes_)
+        if (n.first < to && n.last > from) play(n, out, from, to);
+    const float r = static_cast<float>(rate_);
+    const float seconds = static_cast<float>(length_) / r;
+    for (std::size_t i = from; i < to; ++i) {
+        const float dry = out[i - from] * fall(static_cast<float>(i) / r, seconds, fadeSeconds_);
+        // Each echo's line holds its last delay's worth of output, the oldest where the new goes.
+        float wet = 0.0f;
+        for (Room& room : rooms_) {
+            float& slot = room.line[i % room.line.size()];
+            const float echo = slot;
+            slot = dry + kRoomFeedback * echo;
+            wet += echo;
+        }
+        out[i - from] = dry + kRoomMix * wet;
+    }
+    played_ = to;
+}
+
+void band(const SoundRecipe& rec, int rate, std::vector<float>& out) {
+    BandPlayer(rec, rate, out.size()).render(out.data(), out.size());
 }
 
 }  // namespace frontend::synth

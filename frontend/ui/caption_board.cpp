@@ -17,13 +17,23 @@ std::string CaptionBoard::captionOf(const std::string& clip) const {
 }
 
 void CaptionBoard::heard(const std::vector<engine::Audio::Play>& plays, double now) {
-    for (const engine::Audio::Play& p : plays) {
-        const std::string text = captionOf(p.clip);
-        if (text.empty()) continue;
-        shown_.erase(std::remove_if(shown_.begin(), shown_.end(), [&](const Shown& s) { return s.text == text; }),
-                     shown_.end());
-        shown_.push_back({text, now + kShownSeconds});
-    }
+    for (const engine::Audio::Play& p : plays) show(captionOf(p.clip), now);
+    prune(now);
+}
+
+void CaptionBoard::heard(const std::string& clip, double now) {
+    show(captionOf(clip), now);
+    prune(now);
+}
+
+void CaptionBoard::show(const std::string& text, double now) {
+    if (text.empty()) return;
+    shown_.erase(std::remove_if(shown_.begin(), shown_.end(), [&](const Shown& s) { return s.text == text; }),
+                 shown_.end());
+    shown_.push_back({text, now + kShownSeconds});
+}
+
+void CaptionBoard::prune(double now) {
     shown_.erase(std::remove_if(shown_.begin(), shown_.end(), [&](const Shown& s) { return s.until <= now; }),
                  shown_.end());
     if (shown_.size() > kMaxShown) shown_.erase(shown_.begin(), shown_.end() - static_cast<std::ptrdiff_t>(kMaxShown));

@@ -22,6 +22,8 @@ public:
 
     // The clips played in the frame that ended at game time `now`.
     void heard(const std::vector<engine::Audio::Play>& plays, double now);
+    // One clip heard at `now` that no play asked for (a bed under the scene).
+    void heard(const std::string& clip, double now);
     // The captions on show at `now`, oldest first.
     std::vector<std::string> shown(double now) const;
     // The caption of a clip, empty for none.
@@ -32,6 +34,8 @@ public:
     void draw(const ScreenBox& box, float pixels, double now) const;
 
 private:
+    void show(const std::string& text, double now);
+    void prune(double now);
     struct Shown {
         std::string text;
         double until;

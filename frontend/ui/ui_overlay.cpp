@@ -116,8 +116,10 @@ bool UiOverlay::setUp(float fontPixels) {
         std::error_code ec;
         if (!std::filesystem::exists(path, ec)) continue;
         ImFontConfig config;
-        config.OversampleH = 2;
-        config.OversampleV = 2;
+        // Glyphs this large gain nothing from oversampling, which would quadruple the
+        // atlas a software renderer keeps in memory.
+        config.OversampleH = 1;
+        config.OversampleV = 1;
         if (io.Fonts->AddFontFromFileTTF(path, fontPixels, &config, kGlyphRanges)) {
             found = true;
             break;

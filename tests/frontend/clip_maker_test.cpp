@@ -1,10 +1,13 @@
 // Clips made on worker threads are the clips synthesis makes, sample for sample, each handed
-// back once, whatever the number of workers.
+// back once, whatever the number of workers; long ones come back in the smaller form they
+// play from.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <map>
 
 #include "frontend/sound/clip_maker.h"
+#include "frontend/sound/compact_clip.h"
 #include "frontend/sound/sound_synth.h"
 
 namespace {
@@ -18,8 +21,8 @@ frontend::SoundRecipe recipe(const char* family, float seconds, bool loop) {
 
 TEST(ClipMaker, MakesEachClipAsSynthesisDoesAndHandsItBackOnce) {
     const std::map<std::string, frontend::SoundRecipe> wanted = {
-        {"horn", recipe("horn", 1.5f, false)},
-        {"hum~loop", recipe("engine", 1.0f, true)},
+        {"horn", recipe("horn", 0.9f, false)},
+        {"hum~loop", recipe("engine", 0.8f, true)},
         {"splash", recipe("splash", 0.5f, false)},
         {"bell", recipe("bell", 0.8f, false)},
     };
@@ -44,6 +47,65 @@ TEST(ClipMaker, MakesEachClipAsSynthesisDoesAndHandsItBackOnce) {
             EXPECT_EQ(m.envelope.length(), envelope.length());
             for (float t = 0.0f; t < envelope.length(); t += 0.05f)
                 EXPECT_EQ(m.envelope.ahead(t, 0.1f), envelope.ahead(t, 0.1f)) << t;
+        }
+    }
+}
+
+// A streamed clip read out as a ClipStream reads it, in stretches of uneven length.
+std::vector<int16_t> readOut(const frontend::StreamedClip& clip) {
+    std::vector<int16_t> out;
+    const std::unique_ptr<frontend::SampleFeed> feed = clip.open();
+    for (std::size_t stretch = 777;; stretch = stretch == 777 ? 8192 : 777) {
+        std::vector<int16_t> part(stretch);
+        const std::size_t got = feed->read(part.data(), stretch);
+        out.insert(out.end(), part.begin(), part.begin() + static_cast<std::ptrdiff_t>(got));
+        if (got < stretch) return out;
+    }
+}
+
+TEST(ClipMaker, LongTunesPlayFromTheirScoreClipsThatCodeWellFromACompactFormTheRestWhole) {
+    enum class Kept { Whole, Score, Compact };
+    const struct {
+        const char* family;
+        float seconds;
+        bool loop;
+        Kept kept;
+    } cases[] = {
+        {"band", 12.0f, false, Kept::Score},  {"sea", 12.0f, true, Kept::Compact}, {"steel", 3.0f, false, Kept::Compact},
+        // A tune too short for its score, a looped one and a bell: pure tones would hiss.
+        {"band", 5.0f, false, Kept::Whole},   {"band", 12.0f, true, Kept::Whole},  {"bell", 3.0f, false, Kept::Whole},
+        {"steel", 0.5f, false, Kept::Whole},  // too short to be worth it
+    };
+    const auto keyOf = [](const auto& c) {
+        return std::string(c.family) + std::to_string(c.seconds) + (c.loop ? "~loop" : "");
+    };
+    frontend::ClipMaker maker(2);
+    for (const auto& c : cases) maker.submit(keyOf(c), recipe(c.family, c.seconds, c.loop));
+    maker.waitIdle();
+    const std::vector<frontend::MadeClip> made = maker.takeFinished();
+    ASSERT_EQ(made.size(), std::size(cases));
+    for (const auto& c : cases) {
+        SCOPED_TRACE(keyOf(c));
+        const auto m = std::find_if(made.begin(), made.end(), [&](const frontend::MadeClip& x) { return x.key == keyOf(c); });
+        ASSERT_NE(m, made.end());
+        const frontend::SynthSound direct = frontend::renderSound(recipe(c.family, c.seconds, c.loop));
+        const std::vector<int16_t> pcm = frontend::toPcm16(direct.samples);
+        EXPECT_EQ(m->envelope.length(), frontend::PeakEnvelope(direct.samples, direct.sampleRate).length());
+        if (c.kept == Kept::Whole) {
+            EXPECT_FALSE(m->streamed);
+            EXPECT_EQ(m->samples, pcm);
+            continue;
+        }
+        ASSERT_TRUE(m->streamed);
+        EXPECT_TRUE(m->samples.empty());
+        EXPECT_EQ(m->streamed->frames(), pcm.size());
+        if (c.kept == Kept::Score) {
+            EXPECT_LT(m->streamed->bytes(), 4096u);
+            // Stretch after stretch, the very samples of the whole clip.
+            EXPECT_EQ(readOut(*m->streamed), pcm);
+        } else {
+            EXPECT_LE(m->streamed->bytes(), pcm.size() * sizeof(int16_t) / 3);
+            EXPECT_EQ(readOut(*m->streamed), frontend::CompactClip(pcm, direct.sampleRate).decodeAll());
         }
     }
 }

@@ -3,6 +3,8 @@
 // through the sinking, the rescue and its score screen to the combat range.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <string>
 
@@ -19,12 +21,16 @@ TEST(OfflineMix, EveryShippedStretchSoundsFullWithoutDeadAirOrClipping) {
         const char* scene;
         const char* input;  // under demos/, or empty for none
         double seconds;
+        double heldDown;  // the share of frames the bus may turn down by 6 dB or more
     };
+    // The bus turns the mix down at its real peaks only, so a story breathes; the range's
+    // blasts come one on another.
     const Case cases[] = {
-        {"Menu", "", 30.0},           {"ICEBERG", "crash", 420.0},  // the whole sinking
-        {"ICEBERG", "rescue", 460.0},                               // the rescue won, then its score screen
-        {"ICEBERG", "finish", 150.0},                               // the finish line, then the level's score screen
-        {"RANGE", "range", 36.0},                                   // the loudest blasts
+        {"Menu", "", 30.0, 0.0},
+        {"ICEBERG", "crash", 420.0, 0.05},   // the whole sinking
+        {"ICEBERG", "rescue", 460.0, 0.05},  // the rescue won, then its score screen
+        {"ICEBERG", "finish", 150.0, 0.0},   // the finish line, then the level's score screen
+        {"RANGE", "range", 36.0, 0.15},      // the loudest blasts
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.scene) + " " + c.input);
@@ -50,6 +56,9 @@ TEST(OfflineMix, EveryShippedStretchSoundsFullWithoutDeadAirOrClipping) {
         EXPECT_LT(all.rmsDb, -16.0) << "too loud a mix";
         EXPECT_LT(all.peakDb, -1.0);
         EXPECT_EQ(all.clipped, 0);
+        const auto heldDown = std::count_if(mix.busGains.begin(), mix.busGains.end(),
+                                            [](float g) { return g < std::pow(10.0f, -6.0f / 20.0f); });
+        EXPECT_LE(double(heldDown), c.heldDown * double(mix.busGains.size())) << "the bus holds the mix down";
     }
 }
 

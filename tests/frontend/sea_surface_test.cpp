@@ -1,8 +1,11 @@
 // The sea is drawn only in the cells of its disc the camera can see: what lies behind a
 // level camera is left out, and so is the sea just under it, which lies below its view;
-// nothing under a camera looking down is.
+// nothing under a camera looking down is. The foam round the hull is drawn only in the cells
+// it can reach, and in every one of them.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <glm/gtc/matrix_transform.hpp>
 
 #include "frontend/render/sea_surface.h"
@@ -54,6 +57,91 @@ TEST(SeaSurfaceTest, OnlyTheSectorsInViewAreDrawn) {
         };
         for (glm::vec2 p : c.seen) EXPECT_TRUE(shown[cell(p)]) << c.view << ": " << p.x << " deg, " << p.y << " out";
         for (glm::vec2 p : c.unseen) EXPECT_FALSE(shown[cell(p)]) << c.view << ": " << p.x << " deg, " << p.y << " out";
+    }
+}
+
+// The cell that holds a point of the calm sea, from the disc's centre.
+std::size_t cellOf(glm::vec2 offset, float radius) {
+    float degrees = glm::degrees(std::atan2(offset.y, offset.x));
+    if (degrees < 0.0f) degrees += 360.0f;
+    return std::size_t(bandAt(glm::length(offset), radius) * SeaSurface::kSectors + sectorAt(degrees));
+}
+
+TEST(SeaSurfaceTest, FoamIsDrawnInTheCellsItReachesAndFewOthers) {
+    const float radius = 1980.0f;
+    const glm::vec3 centre{10.0f, -0.4f, -40.0f};
+    struct Case {
+        const char* ship;
+        glm::vec2 at;   // the hull's middle, from the disc's centre
+        float heading;  // degrees from +z toward +x
+        float strength;
+        float swell;
+        long mostCells;  // of the disc's 512
+    };
+    const std::vector<Case> cases = {
+        {"ahead of the eye, turned", {30.0f, 55.0f}, 30.0f, 0.7f, 1.0f, 24},
+        // The three innermost bands lie within the foam all round.
+        {"right under the eye", {1.0f, -2.0f}, 100.0f, 1.0f, 1.0f, 250},
+        {"far off in a heavy sea", {-400.0f, 250.0f}, 200.0f, 0.4f, 3.0f, 8},
+    };
+    for (const Case& c : cases) {
+        frontend::HullFoam hull;
+        hull.centre = glm::vec2(centre.x, centre.z) + c.at;
+        hull.forward = {std::sin(glm::radians(c.heading)), std::cos(glm::radians(c.heading))};
+        hull.halfSize = {6.0f, 28.0f};
+        hull.strength = c.strength;
+        const std::vector<bool> foamy = SeaSurface::cellsRoundHull(hull, centre, radius, c.swell);
+        // Every point the foam reaches (as far as it ever reaches, at the bow at full speed
+        // for this strength) lies in a cell drawn with it.
+        const glm::vec2 side{hull.forward.y, -hull.forward.x};
+        const float reach = 0.8f + 4.5f * c.strength;
+        for (float x = -hull.halfSize.x - reach; x <= hull.halfSize.x + reach; x += 0.5f)
+            for (float y = -hull.halfSize.y - reach; y <= hull.halfSize.y + reach; y += 0.5f) {
+                const glm::vec2 q = glm::abs(glm::vec2(x, y)) - hull.halfSize;
+                const float outside = glm::length(glm::max(q, 0.0f)) + std::min(std::max(q.x, q.y), 0.0f);
+                if (outside >= reach) continue;
+                const glm::vec2 point = c.at + side * x + hull.forward * y;
+                ASSERT_TRUE(foamy[cellOf(point, radius)]) << c.ship << ": " << x << ", " << y << " from the hull";
+            }
+        // The rest of the sea goes without: the cells across the disc from the ship, and all
+        // but the few round it.
+        EXPECT_FALSE(foamy[cellOf(-3.0f * c.at - glm::normalize(c.at) * 100.0f, radius)]) << c.ship;
+        EXPECT_LE(std::count(foamy.begin(), foamy.end(), true), c.mostCells) << c.ship;
+        // A ship at rest raises no foam.
+        hull.strength = 0.0f;
+        const std::vector<bool> still = SeaSurface::cellsRoundHull(hull, centre, radius, c.swell);
+        EXPECT_EQ(std::count(still.begin(), still.end(), true), 0) << c.ship;
+    }
+}
+
+// A kind of sea leaves out only what its shader would not show: the heavy swell's dashes on
+// a calm sea, where its share is nothing, and the specks once that share alone fades them
+// into the sheen.
+TEST(SeaSurfaceTest, EachSwellIsDrawnWithTheGlitterItShows) {
+    struct Case {
+        float swell;
+        bool dashes, specks;
+    };
+    const Case cases[] = {{0.5f, false, true}, {1.0f, false, true}, {1.01f, true, true},
+                          {2.0f, true, true},  {3.5f, true, false}, {6.0f, true, false}};
+    for (const Case& c : cases)
+        for (bool foam : {false, true}) {
+            const SeaSurface::Kind kind = SeaSurface::kindFor(c.swell, foam);
+            EXPECT_EQ(kind.foam, foam) << c.swell;
+            EXPECT_EQ(kind.dashes, c.dashes) << c.swell;
+            EXPECT_EQ(kind.specks, c.specks) << c.swell;
+        }
+    // Across every swell, the shader's own share decides: specks left out only where the
+    // sheen has swallowed them (the share at 0.99 or more), dashes only where it is nothing.
+    for (float swell = 0.0f; swell < 5.0f; swell += 0.001f) {
+        const float heavy = std::clamp((swell - 1.0f) * 0.4f, 0.0f, 1.0f);
+        const SeaSurface::Kind kind = SeaSurface::kindFor(swell, false);
+        if (!kind.specks) {
+            ASSERT_GE(heavy, 0.99f) << swell;
+        }
+        if (!kind.dashes) {
+            ASSERT_EQ(heavy, 0.0f) << swell;
+        }
     }
 }
 
