@@ -94,6 +94,8 @@ void refreshBounds(btCollisionWorld& world, btCollisionObject& co, LooseBounds& 
         lo.setMin(lo2 - threshold);
         hi.setMax(hi2 + threshold);
     }
+    bounds.tightLo = lo;
+    bounds.tightHi = hi;
     if (anew) bounds.valid = false;
     if (bounds.valid && bounds.lo.x() <= lo.x() && bounds.lo.y() <= lo.y() && bounds.lo.z() <= lo.z() &&
         hi.x() <= bounds.hi.x() && hi.y() <= bounds.hi.y() && hi.z() <= bounds.hi.z())
@@ -117,6 +119,12 @@ bool Dispatcher::needsCollision(const btCollisionObject* a, const btCollisionObj
     // Two resting parties keep the contacts they had, as Bullet does; triggers never
     // rest, so they are always looked at.
     return a->isActive() || b->isActive();
+}
+
+void Dispatcher::nearCallback(btBroadphasePair& pair, btCollisionDispatcher& dispatcher, const btDispatcherInfo& info) {
+    freshen(static_cast<const btCollisionObject*>(pair.m_pProxy0->m_clientObject));
+    freshen(static_cast<const btCollisionObject*>(pair.m_pProxy1->m_clientObject));
+    defaultNearCallback(pair, dispatcher, info);
 }
 
 // Bullet would refresh the bounds of every awake object here. Static colliders, triggers

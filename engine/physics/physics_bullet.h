@@ -13,6 +13,8 @@ public:
     using btCollisionDispatcher::btCollisionDispatcher;
 
     bool needsCollision(const btCollisionObject* a, const btCollisionObject* b) override;
+    // Bullet's own, once waiting placements are handed over (see freshen).
+    static void nearCallback(btBroadphasePair& pair, btCollisionDispatcher& dispatcher, const btDispatcherInfo& info);
 };
 
 // Bullet's world, spared the work whose result this game never uses; each override leaves

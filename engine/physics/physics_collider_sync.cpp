@@ -115,6 +115,7 @@ void PhysicsWorld::Impl::place(Collider::Impl& c, RigidBody::Impl* owner) {
     c.syncedOwnVersion = c.syncedBodyVersion = kNoVersion;
     co->setWorldTransform(toBt(c.syncedPos + c.syncedRot * c.scaledCenter, c.syncedRot));
     co->setInterpolationWorldTransform(co->getWorldTransform());
+    c.stale = false;
     // Triggers are checked every step; static solids rest until something moves them.
     co->forceActivationState(c.applied.trigger ? DISABLE_DEACTIVATION : ISLAND_SLEEPING);
     world.addCollisionObject(co.get(), kGroup, kMask);
@@ -149,6 +150,33 @@ void PhysicsWorld::Impl::unplace(Collider::Impl& c) {
     c.movedThisStep = false;
 }
 
+namespace {
+
+// Whether a collider's own bounds at a new placement surely stay inside its loose bounds,
+// judged from how far the placement moved and turned since they were last worked out: every
+// point of the shape lies within the old bounds' half diagonal of its centre, a turn moves
+// such a point by at most 2 sin(angle / 2) times that distance, and the room left for
+// rounding is far more than the arithmetic of either side could take. When this holds, the
+// refresh would find the bounds inside and change nothing.
+bool boundsSurelyHold(const Collider::Impl& c, const Vec3& pos, const Quat& rot) {
+    const LooseBounds& b = c.bounds;
+    if (!b.valid) return false;
+    const float cosHalf = std::min(std::fabs(glm::dot(rot, c.boundsRot)), 1.0f);
+    const float turn = 2.0f * std::sqrt(std::max(0.0f, (1.0f - cosHalf) * (1.0f + cosHalf)));
+    const btVector3 half = (b.tightHi - b.tightLo) * 0.5f;
+    const float reach = half.length();
+    const float shift = glm::length(pos - c.boundsPos) + turn * glm::length(c.scaledCenter);
+    const float rounding = 1e-5f * (glm::length(pos) + reach + 1.0f);
+    const float grow = shift + turn * reach + rounding;
+    if (!std::isfinite(grow)) return false;
+    const btVector3 g(grow, grow, grow);
+    const btVector3 lo = b.tightLo - g, hi = b.tightHi + g;
+    return b.lo.x() <= lo.x() && b.lo.y() <= lo.y() && b.lo.z() <= lo.z() && hi.x() <= b.hi.x() && hi.y() <= b.hi.y() &&
+           hi.z() <= b.hi.z();
+}
+
+}  // namespace
+
 void PhysicsWorld::Impl::syncStandalone(Collider::Impl& c) {
     btCollisionObject& co = *c.object;
     const GameObject& o = *c.gameObject;
@@ -159,12 +187,17 @@ void PhysicsWorld::Impl::syncStandalone(Collider::Impl& c) {
         const Vec3 pos = o.position();
         const Quat rot = o.rotation();
         if ((pos != c.syncedPos || rot != c.syncedRot) && finite(pos)) {
-            const btTransform t = toBt(pos + rot * c.scaledCenter, rot);
-            co.setWorldTransform(t);
-            co.setInterpolationWorldTransform(t);
-            refreshBounds(world, co, c.bounds);
             c.syncedPos = pos;
             c.syncedRot = rot;
+            if (c.applied.trigger && boundsSurelyHold(c, pos, rot)) {
+                c.stale = true;
+            } else {
+                c.stale = true;
+                freshen(c);
+                refreshBounds(world, co, c.bounds);
+                c.boundsPos = pos;
+                c.boundsRot = rot;
+            }
             if (!c.applied.trigger) {
                 c.movedThisStep = true;
                 staticMoved = true;

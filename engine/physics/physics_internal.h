@@ -36,6 +36,9 @@ struct LooseBounds {
     btVector3 lo{0, 0, 0};
     btVector3 hi{0, 0, 0};
     bool valid = false;
+    // The object's own bounds when last worked out (margin included).
+    btVector3 tightLo{0, 0, 0};
+    btVector3 tightHi{0, 0, 0};
 };
 
 // What a Bullet collision object stands for; stored as its user pointer. A body's own
@@ -109,6 +112,13 @@ struct Collider::Impl {
     uint64_t syncedOwnVersion = kNoVersion;
     uint64_t syncedBodyVersion = kNoVersion;
     bool movedThisStep = false;
+    // A trigger riding the hull is moved every step, and Bullet reads its placement only when
+    // it meets something or a query looks at it. So while its new bounds surely stay inside
+    // the loose ones (see boundsSurelyHold), its placement waits (`stale`) and is handed to
+    // Bullet, by the same expression, when something reads it (freshen).
+    bool stale = false;
+    Vec3 boundsPos{0.0f};  // placement its bounds were last worked out at
+    Quat boundsRot{1, 0, 0, 0};
     // Standalone colliders are looked at only when due: placed anew, their object marked,
     // moved at the last look (a static one then goes back to rest) or not matched yet.
     bool due = false;
@@ -182,6 +192,21 @@ inline void markParamsDirty(ComponentImpl& c) {
 
 inline const PhysicsProxy* proxyOf(const btCollisionObject* o) {
     return static_cast<const PhysicsProxy*>(o->getUserPointer());
+}
+
+// Hands a standalone collider's waiting placement to Bullet.
+inline void freshen(Collider::Impl& c) {
+    if (!c.stale) return;
+    c.stale = false;
+    const btTransform t = toBt(c.syncedPos + c.syncedRot * c.scaledCenter, c.syncedRot);
+    c.object->setWorldTransform(t);
+    c.object->setInterpolationWorldTransform(t);
+}
+
+// Before Bullet reads the placement of what `o` stands for.
+inline void freshen(const btCollisionObject* o) {
+    const PhysicsProxy* p = static_cast<const PhysicsProxy*>(o->getUserPointer());
+    if (p && p->collider) freshen(*p->collider);
 }
 
 inline RigidBody::Impl* bodyImplOf(const btCollisionObject* o) {

@@ -15,7 +15,10 @@ constexpr btScalar kOverlapTouching = 1e-4f;
 }  // namespace
 
 bool RayCallback::needsCollision(btBroadphaseProxy* proxy) const {
-    return queryMayHit(static_cast<const btCollisionObject*>(proxy->m_clientObject), mask, triggers);
+    const auto* o = static_cast<const btCollisionObject*>(proxy->m_clientObject);
+    if (!queryMayHit(o, mask, triggers)) return false;
+    freshen(o);
+    return true;
 }
 
 btScalar RayCallback::addSingleResult(btCollisionWorld::LocalRayResult& r, bool normalInWorldSpace) {
@@ -137,7 +140,10 @@ void castRay(btCollisionWorld& world, const btVector3& from, const btVector3& to
 }
 
 bool OverlapCallback::needsCollision(btBroadphaseProxy* proxy) const {
-    return queryMayHit(static_cast<const btCollisionObject*>(proxy->m_clientObject), mask, triggers);
+    const auto* o = static_cast<const btCollisionObject*>(proxy->m_clientObject);
+    if (!queryMayHit(o, mask, triggers)) return false;
+    freshen(o);
+    return true;
 }
 
 btScalar OverlapCallback::addSingleResult(btManifoldPoint& cp, const btCollisionObjectWrapper* w0, int, int index0,

@@ -24,6 +24,7 @@ constexpr int kMask = btBroadphaseProxy::AllFilter;
 struct PhysicsWorld::Impl {
     Impl(PhysicsWorld& self, Scene& scene) : self(self), scene(scene), contacts(scene) {
         broadphase.getOverlappingPairCache()->setOverlapFilterCallback(&filter);
+        dispatcher.setNearCallback(&Dispatcher::nearCallback);
         // Gravity, forces and drag are applied to the velocities before each step (see
         // integrate), so Bullet's own gravity stays off.
         world.setGravity(btVector3(0, 0, 0));

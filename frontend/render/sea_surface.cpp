@@ -131,10 +131,11 @@ void main() {
     vec2 up = dFdy(q);
     float far = max(smoothstep(2.0, 6.0, vStep), heavy);
     float glitter = path * (0.14 + 0.5 * far) * (1.0 - heavy);
+#ifdef HEAVY_SWELL
     if (heavy > 0.0 && path > 0.02) {
-        // Glints in short dashes along the long swell's crests, fixed to the water: they come
-        // and go only as the faces that mirror the sun roll under them. Where a dash would be
-        // under a few pixels they merge into their mean.
+        // Small soft glints, drawn out a little along the long swell's crests and fixed to the
+        // water: they come and go only as the faces that mirror the sun roll under them. Where
+        // one would be under a few pixels they merge into their mean.
         vec2 dir = normalize(kSwell[0].xy);
         vec2 c = vec2(dot(p, dir), dot(p, vec2(-dir.y, dir.x))) * vec2(1.0 / 0.9, 1.0 / 1.8);
         vec3 r = cellHash(floor(c) + 71.0);
@@ -144,6 +145,8 @@ void main() {
         dash = mix(dash, 0.12, blur);
         glitter += heavy * path * (0.35 + 2.0 * dash);
     }
+#endif
+#ifdef FLASHING_SPECKS
     if (path > 0.02 && far < 0.99) {
         float coarse = floor(vStep);
         float scale = exp2(-coarse);
@@ -158,6 +161,7 @@ void main() {
         float flash = max(1.0 - phase / (0.4 * path), 0.0);
         glitter += (1.0 - far) * 1.6 * spot * flash;
     }
+#endif
     colour += uSunColor * glitter;
 
 #ifdef HULL_FOAM
@@ -235,23 +239,20 @@ void main() {
 }
 )";
 
-// A software renderer works every branch of a shader for every pixel, taken or not, so the
-// foam is only in the program that draws the cells round the hull: elsewhere it would cost
-// the whole sea its three sines a pixel.
-std::string withWaves(const char* source, bool foam = false) {
+std::string withWaves(const char* source, SeaSurface::Kind kind = {}) {
     const std::string reach = "const float kFoamAtRest = " + std::to_string(kFoamAtRest) +
                               ";\nconst float kFoamGrowth = " + std::to_string(kFoamGrowth) + ";\n";
-    return std::string(foam ? "#define HULL_FOAM\n" : "") + "precision highp float;\n" + SeaSwell::shaderSource() +
+    return std::string(kind.foam ? "#define HULL_FOAM\n" : "") + (kind.dashes ? "#define HEAVY_SWELL\n" : "") +
+           (kind.specks ? "#define FLASHING_SPECKS\n" : "") + "precision highp float;\n" + SeaSwell::shaderSource() +
            kGlitter + reach + source;
 }
 
 }  // namespace
 
 SeaSurface::SeaSurface(const GlFunctions& gl) : gl_(gl) {
-    seaShader_ =
-        std::make_unique<ShaderProgram>(gl, "sea", withWaves(kSeaVertex).c_str(), withWaves(kSeaFragment).c_str());
-    foamShader_ = std::make_unique<ShaderProgram>(gl, "sea with foam", withWaves(kSeaVertex, true).c_str(),
-                                                  withWaves(kSeaFragment, true).c_str());
+    // The calm evening's, made now: a sea that does not compile shows at once.
+    seaShader(kindFor(1.0f, false));
+    seaShader(kindFor(1.0f, true));
     wakeShader_ =
         std::make_unique<ShaderProgram>(gl, "wake", withWaves(kWakeVertex).c_str(), withWaves(kWakeFragment).c_str());
     gl.GenVertexArrays(1, &gridVao_);
@@ -319,7 +320,9 @@ void SeaSurface::draw(const SeaView& view, DrawTally& tally) {
     constexpr float kStep = 4.0f;
     const glm::vec3 centre{std::round(view.eye.x / kStep) * kStep, view.level - SeaSwell::highestCrest(),
                            std::round(view.eye.z / kStep) * kStep};
-    for (ShaderProgram* s : {seaShader_.get(), foamShader_.get()}) {
+    ShaderProgram& plain = seaShader(kindFor(view.swell, false));
+    ShaderProgram& foaming = seaShader(kindFor(view.swell, true));
+    for (ShaderProgram* s : {&plain, &foaming}) {
         s->use();
         s->set("uViewProjection", view.viewProjection);
         s->set("uCentre", centre);
@@ -335,16 +338,16 @@ void SeaSurface::draw(const SeaView& view, DrawTally& tally) {
         s->set("uPixelAngle", view.pixelAngle);
         s->set("uSwell", view.swell);
     }
-    foamShader_->set("uHullCentre", view.hull.centre);
-    foamShader_->set("uHullForward", view.hull.forward);
-    foamShader_->set("uHullHalf", view.hull.halfSize);
-    foamShader_->set("uHullFoam", view.hull.strength);
+    foaming.set("uHullCentre", view.hull.centre);
+    foaming.set("uHullForward", view.hull.forward);
+    foaming.set("uHullHalf", view.hull.halfSize);
+    foaming.set("uHullFoam", view.hull.strength);
     gl_.BindVertexArray(gridVao_);
     // Only the runs of cells the camera can see, band by band, each run in the program its
     // cells need; a run that wraps past the last sector is drawn as two.
     const std::vector<bool> shown = cellsInView(view.viewProjection, centre, gridRadius_, view.swell);
     const std::vector<bool> foamy = cellsRoundHull(view.hull, centre, gridRadius_, view.swell);
-    const ShaderProgram* inUse = foamShader_.get();
+    const ShaderProgram* inUse = &foaming;
     for (int band = 0; band < kBands; ++band)
         for (int s = 0; s < kSegments;) {
             const auto cell = [&](int sector) { return static_cast<std::size_t>(band * kSegments + sector); };
@@ -355,7 +358,7 @@ void SeaSurface::draw(const SeaView& view, DrawTally& tally) {
             const int first = s;
             const bool foam = foamy[cell(s)];
             while (s < kSegments && shown[cell(s)] && foamy[cell(s)] == foam) ++s;
-            ShaderProgram& program = foam ? *foamShader_ : *seaShader_;
+            ShaderProgram& program = foam ? foaming : plain;
             if (&program != inUse) {
                 program.use();
                 inUse = &program;
@@ -366,6 +369,26 @@ void SeaSurface::draw(const SeaView& view, DrawTally& tally) {
                              reinterpret_cast<const void*>(static_cast<std::size_t>(from) * sizeof(uint32_t)));
             tally.add(static_cast<uint64_t>(count) / 3);
         }
+}
+
+SeaSurface::Kind SeaSurface::kindFor(float swell, bool foam) {
+    // As the sea's shader has it: how far the swell is from the calm evening's to the heavy
+    // sea's, whose faces carry dashes; specks flash only where they are not wholly faded into
+    // the path's sheen, which a swell almost fully heavy does everywhere.
+    const float heavy = std::clamp((swell - 1.0f) * 0.4f, 0.0f, 1.0f);
+    return {foam, heavy > 0.0f, heavy < 0.995f};
+}
+
+ShaderProgram& SeaSurface::seaShader(Kind kind) {
+    std::unique_ptr<ShaderProgram>& slot =
+        seaShaders_[(kind.foam ? 1u : 0u) + (kind.dashes ? 2u : 0u) + (kind.specks ? 4u : 0u)];
+    if (!slot) {
+        const std::string name = std::string("sea") + (kind.dashes ? " with dashes" : "") +
+                                 (kind.specks ? " with specks" : "") + (kind.foam ? " with foam" : "");
+        slot = std::make_unique<ShaderProgram>(gl_, name, withWaves(kSeaVertex, kind).c_str(),
+                                               withWaves(kSeaFragment, kind).c_str());
+    }
+    return *slot;
 }
 
 float SeaSurface::troughDepth(float swell) { return SeaSwell::highestCrest() + SeaSwell::highestCrest(swell); }

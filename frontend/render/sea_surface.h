@@ -65,6 +65,16 @@ public:
     // swells (none when the ship is at rest or there is none); only those are drawn with it.
     static std::vector<bool> cellsRoundHull(const HullFoam& hull, const glm::vec3& centre, float radius,
                                             float swell = 1.0f);
+    // A software renderer works every branch of a shader for every pixel, taken or not, so
+    // each part of the sea's look that only some of it shows is in the programs of those
+    // parts alone: the foam in the cells round the hull, the dashes on a heavy swell's faces,
+    // the flashing specks on a sea not so heavy that they have faded into the sheen.
+    struct Kind {
+        bool foam = false;
+        bool dashes = false;
+        bool specks = true;
+    };
+    static Kind kindFor(float swell, bool foam);
     // How far from the centre a ring lies on a disc of `radius`; the first band starts at 0.
     static float ringRadius(int ring, float radius);
     static constexpr int kSectors = 64;
@@ -83,8 +93,9 @@ private:
     static float swellReach(float swell);
 
     const GlFunctions& gl_;
-    std::unique_ptr<ShaderProgram> seaShader_;
-    std::unique_ptr<ShaderProgram> foamShader_;
+    // Made the first time a sea of that kind is drawn.
+    ShaderProgram& seaShader(Kind kind);
+    std::array<std::unique_ptr<ShaderProgram>, 8> seaShaders_;
     std::unique_ptr<ShaderProgram> wakeShader_;
     GLuint gridVao_ = 0;
     GLuint gridBuffers_[2] = {0, 0};

@@ -408,6 +408,36 @@ TEST_F(PhysicsTest, BodyWithoutCollidersMeetsNothingUntilItGetsOne) {
     EXPECT_EQ(z.mine.back(), "exit:Rope@23");
 }
 
+// A trigger riding something that moves every step reaches Bullet only when something looks
+// at it or its bounds may have left the broadphase's: whatever looks must find it where its
+// object is, and it must meet what lies beyond its first bounds.
+TEST_F(PhysicsTest, TriggerRidingAMovingParentIsMetWhereItIs) {
+    GameObject& hull = scene.createObject("Hull");
+    hull.addComponent<Mover>().perStep = Vec3(0.02f, 0, 0);
+    GameObject& davit = box("Davit", Vec3(0.0f), Vec3(1.0f), &hull);
+    davit.getComponent<Collider>()->setTrigger(true);
+    Recorder& d = recorder(davit, "davit");
+    frames(40);
+    // Forty moves along, at x 0.8, with nothing near to meet: a ray and a sphere find it there.
+    const auto hit = scene.physics().raycast(Vec3(1.25f, 5, 0), Vec3(0, -1, 0), kAll, 10.0f, true);
+    ASSERT_TRUE(hit.has_value());
+    EXPECT_EQ(hit->object, &davit);
+    EXPECT_NEAR(hit->distance, 4.5f, 1e-3f);
+    const auto found = scene.physics().overlapSphere(Vec3(1.25f, 0, 0), 0.1f, kAll, true);
+    ASSERT_EQ(found.size(), 1u);
+    EXPECT_EQ(&found.front()->object(), &davit);
+    EXPECT_TRUE(scene.physics().overlapSphere(Vec3(-0.25f, 0, 0), 0.1f, kAll, true).empty());
+    // The davit's face passes the near post's between the 50th and the 51st move, and the far
+    // post's, well beyond the bounds the broadphase first had, between the 115th and the 116th.
+    body(box("Post", Vec3(2.013f, 0, 0)), true, false);
+    body(box("FarPost", Vec3(3.313f, 0, 0)), true, false);
+    frames(90);
+    std::vector<std::string> enters;
+    for (const std::string& e : d.mine)
+        if (e.rfind("enter:", 0) == 0) enters.push_back(e);
+    EXPECT_EQ(enters, (std::vector<std::string>{"enter:Post@51", "enter:FarPost@116"}));
+}
+
 TEST_F(PhysicsTest, DynamicBodyFallsThroughATriggerAndIsTold) {
     GameObject& zone = box("Zone", Vec3(0.0f), Vec3(4, 1, 4));
     zone.getComponent<Collider>()->setTrigger(true);

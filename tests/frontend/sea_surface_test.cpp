@@ -114,4 +114,35 @@ TEST(SeaSurfaceTest, FoamIsDrawnInTheCellsItReachesAndFewOthers) {
     }
 }
 
+// A kind of sea leaves out only what its shader would not show: the heavy swell's dashes on
+// a calm sea, where its share is nothing, and the specks once that share alone fades them
+// into the sheen.
+TEST(SeaSurfaceTest, EachSwellIsDrawnWithTheGlitterItShows) {
+    struct Case {
+        float swell;
+        bool dashes, specks;
+    };
+    const Case cases[] = {{0.5f, false, true}, {1.0f, false, true}, {1.01f, true, true},
+                          {2.0f, true, true},  {3.5f, true, false}, {6.0f, true, false}};
+    for (const Case& c : cases)
+        for (bool foam : {false, true}) {
+            const SeaSurface::Kind kind = SeaSurface::kindFor(c.swell, foam);
+            EXPECT_EQ(kind.foam, foam) << c.swell;
+            EXPECT_EQ(kind.dashes, c.dashes) << c.swell;
+            EXPECT_EQ(kind.specks, c.specks) << c.swell;
+        }
+    // Across every swell, the shader's own share decides: specks left out only where the
+    // sheen has swallowed them (the share at 0.99 or more), dashes only where it is nothing.
+    for (float swell = 0.0f; swell < 5.0f; swell += 0.001f) {
+        const float heavy = std::clamp((swell - 1.0f) * 0.4f, 0.0f, 1.0f);
+        const SeaSurface::Kind kind = SeaSurface::kindFor(swell, false);
+        if (!kind.specks) {
+            ASSERT_GE(heavy, 0.99f) << swell;
+        }
+        if (!kind.dashes) {
+            ASSERT_EQ(heavy, 0.0f) << swell;
+        }
+    }
+}
+
 }  // namespace
