@@ -133,9 +133,9 @@ void main() {
     float glitter = path * (0.14 + 0.5 * far) * (1.0 - heavy);
 #ifdef HEAVY_SWELL
     if (heavy > 0.0 && path > 0.02) {
-        // Glints in short dashes along the long swell's crests, fixed to the water: they come
-        // and go only as the faces that mirror the sun roll under them. Where a dash would be
-        // under a few pixels they merge into their mean.
+        // Small soft glints, drawn out a little along the long swell's crests and fixed to the
+        // water: they come and go only as the faces that mirror the sun roll under them. Where
+        // one would be under a few pixels they merge into their mean.
         vec2 dir = normalize(kSwell[0].xy);
         vec2 c = vec2(dot(p, dir), dot(p, vec2(-dir.y, dir.x))) * vec2(1.0 / 0.9, 1.0 / 1.8);
         vec3 r = cellHash(floor(c) + 71.0);
