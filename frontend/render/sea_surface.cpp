@@ -354,7 +354,7 @@ void SeaSurface::draw(const SeaView& view, DrawTally& tally) {
             const GLsizei count = cellFirst_[cell(s - 1) + 1] - from;
             gl_.DrawElements(GL_TRIANGLES, count, GL_UNSIGNED_INT,
                              reinterpret_cast<const void*>(static_cast<std::size_t>(from) * sizeof(uint32_t)));
-            tally.add(static_cast<uint64_t>(count) / 3);
+            tally.addSea(static_cast<uint64_t>(count) / 3);
         }
 }
 
