@@ -35,7 +35,7 @@ struct TimelineAction {
         ColliderOff,  // object's first collider
         Play,         // clip at the liner, full volume
         PlayOneOf,    // a random clip of clips
-        FreezeLiner,  // the liner's own collider and body, and its slow turn
+        FreezeLiner,  // the liner's own colliders and body, and its slow turn
         TimeScaleOne,
         Log,  // `name` to the diagnostic log
     };

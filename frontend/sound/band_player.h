@@ -9,11 +9,10 @@
 
 namespace frontend::synth {
 
-class StruckNotes;
-
 // The band playing a tune from its score, a stretch at a time: a long tune need never be
 // held whole, yet its stretches join into exactly what playing it at once gives. Each note's
-// voice and the room's echoes carry over from one stretch to the next.
+// voice and the room's echoes carry over from one stretch to the next; nothing is kept of a
+// note beyond where it has got to.
 class BandPlayer {
 public:
     // `length`: the samples of the whole clip, whose end fades the tune out.
@@ -38,7 +37,6 @@ private:
     std::size_t length_;
     std::size_t played_ = 0;
     float fadeSeconds_ = 0.0f;
-    std::unique_ptr<StruckNotes> struck_;
     std::vector<Note> notes_;
     std::vector<Room> rooms_;
 };

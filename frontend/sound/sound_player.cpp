@@ -165,7 +165,9 @@ void SoundPlayer::takeFinishedClips() {
     std::vector<MadeClip> made = maker_->takeFinished();
     if (made.empty()) return;
     for (MadeClip& m : made) {
-        Clip& c = clips_.at(m.key);
+        const auto it = clips_.find(m.key);
+        if (it == clips_.end()) continue;  // given back while it was being made
+        Clip& c = it->second;
         if (m.streamed)
             c.streamed = std::move(m.streamed);
         else
@@ -436,44 +438,65 @@ void SoundPlayer::update(const engine::Scene* scene, const std::optional<ShipSta
 
 void SoundPlayer::steerBeds(float dt) {
     const auto described = [this](const BedLevel& l) { return looks_ && looks_(engine::AssetKind::Clip, l.clip); };
-    if (!bedsMade_) {
-        bedsMade_ = true;
-        std::vector<std::pair<std::string, bool>> wanted;
-        for (const BedLevel& l : AmbienceBeds::levels(StoryClock::Act::Ashore, 0.0))
-            if (described(l)) wanted.emplace_back(l.clip, true);
-        prepare(wanted);
-    }
-    // Each bed starts once its clip is made.
-    const auto ashore = AmbienceBeds::levels(StoryClock::Act::Ashore, 0.0);
-    for (std::size_t i = 0; i < ashore.size(); ++i) {
-        Bed& b = beds_[i];
-        if (b.clip || !described(ashore[i])) continue;
-        const Clip& c = clips_.at(clipKey(ashore[i].clip, true));
-        if (!c.ready) continue;
-        b.clip = &c;
-        alGenSources(1, &b.source);
-        if (alGetError() != AL_NO_ERROR) {
-            b.source = 0;
-            continue;
-        }
-        // Around the listener rather than at a point: heard the same from every camera.
-        alSourcei(b.source, AL_SOURCE_RELATIVE, AL_TRUE);
-        alSource3f(b.source, AL_POSITION, 0.0f, 0.0f, 0.0f);
-        b.stream = attach(b.source, *b.clip, true);
-        alSourcef(b.source, AL_GAIN, 0.0f);
-        alSourcePlay(b.source);
-    }
-    // Beds glide to their levels, so a new scene or act fades in rather than cuts.
+    // Beds glide to their levels, so a new scene or act fades in rather than cuts. Only the
+    // beds the story calls for are made and kept: one that has faded out gives its clip back.
     constexpr float kGlidePerSecond = 0.5f;
     const auto levels = AmbienceBeds::levels(story_.act(), story_.sinceActBegan());
     for (std::size_t i = 0; i < levels.size(); ++i) {
         Bed& b = beds_[i];
+        const bool wanted = levels[i].gain > 0.0f && described(levels[i]);
+        if (wanted && !b.clip) startBed(b, levels[i].clip);
         if (!b.source) continue;
         const float step = kGlidePerSecond * dt;
         b.gain = std::clamp(levels[i].gain, b.gain - step, b.gain + step);
+        if (!wanted && b.gain <= 0.0f) {
+            stopBed(b);
+            continue;
+        }
         alSourcef(b.source, AL_GAIN, b.gain * level(b.clip));
         alSourcef(b.source, AL_PITCH, levels[i].pitch);
     }
+}
+
+void SoundPlayer::startBed(Bed& b, const std::string& clip) {
+    const Clip* c = readyClip(clip, true);
+    if (!c) return;  // it starts once its clip is made
+    alGenSources(1, &b.source);
+    if (alGetError() != AL_NO_ERROR) {
+        b.source = 0;
+        return;
+    }
+    b.clip = c;
+    b.gain = 0.0f;
+    // Around the listener rather than at a point: heard the same from every camera.
+    alSourcei(b.source, AL_SOURCE_RELATIVE, AL_TRUE);
+    alSource3f(b.source, AL_POSITION, 0.0f, 0.0f, 0.0f);
+    b.stream = attach(b.source, *b.clip, true);
+    alSourcef(b.source, AL_GAIN, 0.0f);
+    alSourcePlay(b.source);
+}
+
+void SoundPlayer::stopBed(Bed& b) {
+    b.stream.reset();
+    alSourceStop(b.source);
+    alDeleteSources(1, &b.source);
+    b.source = 0;
+    const Clip* gone = b.clip;
+    b.clip = nullptr;
+    b.gain = 0.0f;
+    // The clip goes too unless another source plays it.
+    for (const Voice& v : voices_)
+        if (v.clip == gone) return;
+    for (const auto& [key, f] : followers_)
+        if (f.clip == gone) return;
+    for (const Follower& f : dying_)
+        if (f.clip == gone) return;
+    for (auto it = clips_.begin(); it != clips_.end(); ++it)
+        if (&it->second == gone) {
+            alDeleteBuffers(1, &it->second.buffer);
+            clips_.erase(it);
+            return;
+        }
 }
 
 void SoundPlayer::steerEngines(const std::optional<ShipState>& ship, float dt) {

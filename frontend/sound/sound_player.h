@@ -147,6 +147,9 @@ private:
     void stopFollower(Follower& f);
     void steerEngines(const std::optional<ShipState>& ship, float dt);
     void steerBeds(float dt);
+    struct Bed;
+    void startBed(Bed& b, const std::string& clip);
+    void stopBed(Bed& b);
     void mix(float dt);
     // What the player's levels make of a clip's gain.
     float level(const Clip* clip) const;
@@ -183,7 +186,6 @@ private:
         float gain = 0.0f;
     };
     std::array<Bed, AmbienceBeds::kBeds> beds_{};
-    bool bedsMade_ = false;
     StoryClock story_;
     double storyTime_ = 0.0;
     const engine::Scene* scene_ = nullptr;

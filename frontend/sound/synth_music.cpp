@@ -51,31 +51,57 @@ struct SustainedVoice {
     float attack = 0.0f;
 };
 
-}  // namespace
-
-// Struck voices: the piano's chords and the plucked bass die away on their own. The same
-// note always sounds the same, so each is made once and laid down wherever it is played.
-class StruckNotes {
-public:
-    explicit StruckNotes(int rate) : rate_(rate) {}
-    const std::vector<float>& note(float midi, int partials, float ring) {
-        const auto key = std::make_pair(std::lround(midi * 100.0f) * 100 + partials, std::lround(ring * 1000.0f));
-        auto it = notes_.find(key);
-        if (it == notes_.end()) {
-            std::vector<float> note(static_cast<std::size_t>(ring * 5.0f * static_cast<float>(rate_)), 0.0f);
-            const float hz = midiToHz(midi);
-            for (int k = 1; k <= partials; ++k)
-                addPartial(note, rate_, 0.0f, hz * static_cast<float>(k) * (1.0f + 0.0004f * static_cast<float>(k * k)),
-                           1.0f / std::pow(static_cast<float>(k), 1.2f), ring / std::sqrt(static_cast<float>(k)));
-            it = notes_.emplace(key, std::move(note)).first;
-        }
-        return it->second;
-    }
-
-private:
-    int rate_;
-    std::map<std::pair<long, long>, std::vector<float>> notes_;
+// Struck voices: the piano's chords and the plucked bass, a few partials each dying away
+// on their own, each a phasor turned a sample at a time as addPartial turns it, so a tune
+// playing keeps only where each sounding note has got to.
+struct StruckPartial {
+    float re = 1.0f, im = 0.0f, env = 0.0f;
+    float cw = 1.0f, sw = 0.0f, damp = 1.0f, attack = 1.0f;
+    std::size_t length = 0, rampEnd = 0;  // samples from the note's start
 };
+
+std::vector<StruckPartial> strike(float midi, int partials, float ring, int rate) {
+    const auto r = static_cast<float>(rate);
+    const auto noteLength = static_cast<std::size_t>(ring * 5.0f * r);
+    const float hz = midiToHz(midi);
+    std::vector<StruckPartial> out;
+    for (int k = 1; k <= partials; ++k) {
+        StruckPartial p;
+        const float tau = ring / std::sqrt(static_cast<float>(k));
+        const float partialHz = hz * static_cast<float>(k) * (1.0f + 0.0004f * static_cast<float>(k * k));
+        const float w = kTwoPi * partialHz / r;
+        p.cw = std::cos(w);
+        p.sw = std::sin(w);
+        p.damp = std::exp(-1.0f / (tau * r));
+        p.attack = 0.002f * r;
+        p.env = 1.0f / std::pow(static_cast<float>(k), 1.2f);
+        p.length = std::min(noteLength, static_cast<std::size_t>(tau * 5.0f * r));  // -43 dB
+        p.rampEnd = std::min(p.length, static_cast<std::size_t>(p.attack) + 1);
+        out.push_back(p);
+    }
+    return out;
+}
+
+// The note's sample `j` (from its start), the partials moved on by one.
+float struckSample(std::vector<StruckPartial>& partials, std::size_t j) {
+    float v = 0.0f;
+    for (StruckPartial& p : partials) {
+        if (j >= p.length) continue;
+        v += p.im * (j < p.rampEnd ? p.env * std::min(1.0f, static_cast<float>(j) / p.attack) : p.env);
+        const float turned = p.re * p.cw - p.im * p.sw;
+        p.im = p.re * p.sw + p.im * p.cw;
+        p.re = turned;
+        p.env *= p.damp;
+        if ((j & 1023u) == 0) {  // float rounding would otherwise grow or shrink the phasor
+            const float m = 1.0f / std::sqrt(p.re * p.re + p.im * p.im);
+            p.re *= m;
+            p.im *= m;
+        }
+    }
+    return v;
+}
+
+}  // namespace
 
 namespace {
 
@@ -91,7 +117,7 @@ struct BandPlayer::Note {
     std::size_t last = 0;
     float duration = 0.0f;
     float gain = 0.0f;
-    const std::vector<float>* struck = nullptr;  // or else it is sustained
+    std::vector<StruckPartial> struck;  // none for a sustained note
     SustainedVoice sustained;
 };
 
@@ -99,7 +125,6 @@ BandPlayer::BandPlayer(const SoundRecipe& rec, int rate, std::size_t length) : r
     const BandTune* tune = findTune(rec.tune.c_str());
     if (!tune) tune = &bandTunes().front();
     Noise noise(rec.seed);
-    struck_ = std::make_unique<StruckNotes>(rate);
     const float r = static_cast<float>(rate);
     const float seconds = static_cast<float>(length) / r;
     const float verse = tune->beats() * tune->beatSeconds;
@@ -147,8 +172,9 @@ BandPlayer::Note BandPlayer::score(const TunePart& part, float at, float duratio
     case Instrument::Piano:
     case Instrument::Bass: {
         const bool piano = part.instrument == Instrument::Piano;
-        n.struck = &struck_->note(midi, piano ? 5 : 4, piano ? 0.22f : 0.4f);
-        n.last = std::min(length_, n.first + n.struck->size());
+        const float ring = piano ? 0.22f : 0.4f;
+        n.struck = strike(midi, piano ? 5 : 4, ring, rate_);
+        n.last = std::min(length_, n.first + static_cast<std::size_t>(ring * 5.0f * static_cast<float>(rate_)));
         break;
     }
     }
@@ -157,8 +183,8 @@ BandPlayer::Note BandPlayer::score(const TunePart& part, float at, float duratio
 
 void BandPlayer::play(Note& n, float* out, std::size_t from, std::size_t to) const {
     const std::size_t begin = std::max(from, n.first), end = std::min(to, n.last);
-    if (n.struck) {
-        for (std::size_t i = begin; i < end; ++i) out[i - from] += n.gain * (*n.struck)[i - n.first];
+    if (!n.struck.empty()) {
+        for (std::size_t i = begin; i < end; ++i) out[i - from] += n.gain * struckSample(n.struck, i - n.first);
         return;
     }
     constexpr float kRelease = 0.12f;

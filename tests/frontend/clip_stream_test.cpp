@@ -85,4 +85,29 @@ TEST_F(ClipStreamTest, ALongTunePlaysToItsEndFromItsScoreAndThenFallsSilent) {
     EXPECT_EQ(rms(12.6f, 16.0f), 0.0f);
 }
 
+TEST_F(ClipStreamTest, OnlyTheBedsTheStoryCallsForAreMadeAndOneThatFadedOutGivesItsClipBack) {
+    auto p = player({{"AmbienceSea", {{"family", "sea"}, {"length", 3.0}}},
+                     {"AmbienceHull", {{"family", "groans"}, {"length", 3.0}}}});
+    if (!p->hasDevice()) GTEST_SKIP() << "this OpenAL cannot mix into memory";
+    play(*p, 1.0f);
+    EXPECT_NE(p->envelope("AmbienceSea", true), nullptr);
+    EXPECT_EQ(p->envelope("AmbienceHull", true), nullptr) << "no hull groans ashore";
+    // The liner has struck: the hull groans.
+    frontend::ShipState struck;
+    struck.liner = true;
+    struck.cruise = 0.0f;
+    for (int frame = 0; frame < 60; ++frame) {
+        p->update(&world_.scene(), struck, now_);
+        now_ += kFrame;
+        p->render(kFrame, out_);
+    }
+    EXPECT_NE(p->envelope("AmbienceHull", true), nullptr);
+    // A new scene without a ship: the hull fades out and its clip goes; the sea stays.
+    world_.app().emptyScene("Score");
+    play(*p, 2.0f);
+    EXPECT_EQ(p->envelope("AmbienceHull", true), nullptr);
+    EXPECT_NE(p->envelope("AmbienceSea", true), nullptr);
+    EXPECT_GT(rms(now_ - 0.5f, now_), 0.001f);
+}
+
 }  // namespace

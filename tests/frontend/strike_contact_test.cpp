@@ -1,6 +1,7 @@
-// Where the liner runs into the ice, its bow is seen against the ice, not in it: the hull's
-// drawn corners stay outside the struck berg's drawn facets and the nearest of them is at
-// the ice. Played headless, straight into the ice of both ice levels.
+// Where the liner runs into the ice, its bow is seen against the ice, not in it and not
+// standing off it: the hull's drawn corners stay outside the struck berg's drawn facets and
+// the nearest of them comes to the ice. Played headless, straight into the ice of both ice
+// levels and into the first one at an angle.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -87,14 +88,45 @@ bool inside(const glm::vec3& p, const Triangles& t) {
     return crossed % 2 == 1;
 }
 
+// Where the drawn hull stands against the struck berg's drawn ice at one moment.
+struct Contact {
+    float gap = std::numeric_limits<float>::max();  // nearest hull corner to the ice
+    int inside = 0;                                 // hull corners inside the ice, deeper than noise
+    float deepest = 0.0f;
+};
+
+// Corners this close inside the ice lie on its surface, not visibly in it.
+constexpr float kOnTheSurface = 0.02f;
+
+Contact contactWith(const Triangles& corners, const Triangles& ice) {
+    Contact c;
+    for (const glm::vec3& p : corners) {
+        const float d = distanceTo(p, ice);
+        c.gap = std::min(c.gap, d);
+        if (d > kOnTheSurface && inside(p, ice)) ++c.inside, c.deepest = std::max(c.deepest, d);
+    }
+    return c;
+}
+
+Triangles uniqueCorners(Triangles corners) {
+    std::sort(corners.begin(), corners.end(),
+              [](auto& a, auto& b) { return std::tie(a.x, a.y, a.z) < std::tie(b.x, b.y, b.z); });
+    corners.erase(std::unique(corners.begin(), corners.end()), corners.end());
+    return corners;
+}
+
 struct Strike {
+    const char* name;
     const char* scene;
     const char* input;
 };
 
 class StrikeContact : public ::testing::TestWithParam<Strike> {};
 
-TEST_P(StrikeContact, TheBowStopsAgainstTheIce) {
+// Head-on the bow stops where it meets the ice; at an angle (the player turned at the last
+// moment) it closes on the ice after the strike and rides along it. In neither case is it
+// ever seen inside the ice, and within two seconds it has met it.
+TEST_P(StrikeContact, TheBowMeetsTheIceAndStaysOutOfIt) {
     const Strike& strike = GetParam();
     engine::LevelLibrary library(VALDORA_SOURCE_DIR "/scenes", testing_support::gameRegistry());
     declareLevelRules(library);
@@ -111,17 +143,12 @@ TEST_P(StrikeContact, TheBowStopsAgainstTheIce) {
     ASSERT_NE(skip, nullptr);
     while (!skip->activeInHierarchy() && runner.clock() < 130.0) runner.playFrame();
     ASSERT_TRUE(skip->activeInHierarchy()) << "the liner never struck the ice";
-    // Settled against the ice, before the liner is frozen where it lies.
     const double struck = runner.clock();
-    while (runner.clock() < struck + 3.0) runner.playFrame();
 
     engine::GameObject* hull = app.scene()->findByPath("Valdora/MoveAll/hull/hull2");
     ASSERT_NE(hull, nullptr);
-    Triangles corners = drawnTriangles(library, *hull);
-    std::sort(corners.begin(), corners.end(),
-              [](auto& a, auto& b) { return std::tie(a.x, a.y, a.z) < std::tie(b.x, b.y, b.z); });
-    corners.erase(std::unique(corners.begin(), corners.end()), corners.end());
-    // The struck berg is the one nearest the hull.
+    // The struck berg is the one nearest the hull at the strike.
+    const Triangles atStrike = uniqueCorners(drawnTriangles(library, *hull));
     float nearest = std::numeric_limits<float>::max();
     const engine::GameObject* struckBerg = nullptr;
     Triangles ice;
@@ -129,25 +156,35 @@ TEST_P(StrikeContact, TheBowStopsAgainstTheIce) {
         if (glm::distance(berg->position(), hull->position()) > 60.0f) continue;
         Triangles facets = drawnTriangles(library, *berg);
         float gap = std::numeric_limits<float>::max();
-        for (const glm::vec3& p : corners) gap = std::min(gap, distanceTo(p, facets));
+        for (const glm::vec3& p : atStrike) gap = std::min(gap, distanceTo(p, facets));
         if (gap < nearest) nearest = gap, struckBerg = berg, ice = std::move(facets);
     }
     ASSERT_NE(struckBerg, nullptr);
-    int within = 0;
-    float deepest = 0.0f;
-    for (const glm::vec3& p : corners)
-        if (inside(p, ice)) ++within, deepest = std::max(deepest, distanceTo(p, ice));
-    EXPECT_EQ(within, 0) << within << " of the hull's corners lie inside " << struckBerg->path() << ", up to "
-                         << deepest << " deep";
-    EXPECT_LT(nearest, 0.35f) << "the hull stopped short of " << struckBerg->path();
+
+    // Followed for three seconds, well before the liner is frozen where it lies.
+    float closest = std::numeric_limits<float>::max();
+    for (double after = 0.25; after <= 3.0; after += 0.25) {
+        while (runner.clock() < struck + after) runner.playFrame();
+        const Contact now = contactWith(uniqueCorners(drawnTriangles(library, *hull)), ice);
+        EXPECT_EQ(now.inside, 0) << now.inside << " of the hull's corners lie inside " << struckBerg->path() << " "
+                                 << after << " s after the strike, up to " << now.deepest << " deep";
+        if (after <= 2.0) closest = std::min(closest, now.gap);
+    }
+    EXPECT_LT(closest, 0.1f) << "the bow stood off " << struckBerg->path() << " for two seconds after the strike, "
+                             << closest << " from it at the closest";
 }
 
-INSTANTIATE_TEST_SUITE_P(ShippedIce, StrikeContact,
-                         ::testing::Values(Strike{scenes::Iceberg, "0.5 hold tag:FORWARD 55\n"},
-                                           Strike{scenes::Iceberg2, "0.5 hold tag:FORWARD 120\n"}),
-                         [](const auto& info) {
-                             return std::string(info.param.scene) + "_" + std::to_string(info.index);
-                         });
+// Full ahead into the ice of both levels, and in the first one a second's turn either way
+// some three seconds before the strike (about 8 degrees off the berg's face).
+INSTANTIATE_TEST_SUITE_P(
+    ShippedIce, StrikeContact,
+    ::testing::Values(Strike{"HeadOn", scenes::Iceberg, "0.5 hold tag:FORWARD 55\n"},
+                      Strike{"HeadOn2", scenes::Iceberg2, "0.5 hold tag:FORWARD 120\n"},
+                      Strike{"TurnedLeft", scenes::Iceberg,
+                             "0.5 hold tag:FORWARD 44\n44.5 hold tag:LEFT 1\n45.5 hold tag:FORWARD 10\n"},
+                      Strike{"TurnedRight", scenes::Iceberg,
+                             "0.5 hold tag:FORWARD 44\n44.5 hold tag:RIGHT 1\n45.5 hold tag:FORWARD 10\n"}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace valdora

@@ -109,6 +109,7 @@ struct SinkingLiner {
         : liner(w.object(names::Valdora)),
           body(liner.addComponent<engine::RigidBody>()),
           collider(liner.addComponent<engine::BoxCollider>()),
+          struckShape(liner.addComponent<engine::BoxCollider>()),
           uc(liner.addComponent<UserControl>()),
           berg(w.object("Berg")) {
         body.setUseGravity(false);
@@ -183,6 +184,7 @@ struct SinkingLiner {
     engine::GameObject& liner;
     engine::RigidBody& body;
     engine::BoxCollider& collider;
+    engine::BoxCollider& struckShape;  // a second piece of the liner's shape
     UserControl& uc;
     engine::GameObject& berg;
     std::map<std::string, engine::GameObject*> objects;
@@ -288,6 +290,7 @@ TEST(SinkingTimelineRun, LeavesTheSceneAsTheLastStepsSay) {
     EXPECT_FALSE(s.body.useGravity());
     EXPECT_EQ(s.body.drag(), 300.0f);
     EXPECT_FALSE(s.collider.enabled());
+    EXPECT_FALSE(s.struckShape.enabled()) << "the frozen liner keeps none of its shape";
     EXPECT_EQ(s.uc.turnSpeedslow, 0.0f);
 
     s.runUntil(321.5);  // after step 151, before 153
