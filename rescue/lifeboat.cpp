@@ -12,7 +12,7 @@
 namespace valdora {
 
 namespace {
-constexpr double kSettleSeconds = 10.0;  // afloat this long before the height is locked
+constexpr double kSettleSeconds = 10.0;  // afloat this long before the height and trim are locked
 constexpr float kReplaceDelay = 0.05f;   // a lowered boat lingers this long after its copy
 constexpr float kTurnKick = 2.0f;
 constexpr float kTurnDecay = 0.005f;  // per physics step, whatever the step length
@@ -37,9 +37,12 @@ void lifeboat::start() {
 
 engine::Sequence lifeboat::LightFilck() {
     co_await wait(kSettleSeconds);
-    // Only the height stays put; the boat may roll, pitch and drift as the sea makes it.
+    // Its height and trim stay put; it may still turn and drift. Nothing in this sea rights a
+    // boat, so one rolled by a funnel coming down on it would lie rolled for good, a gunwale
+    // under water and touching the sea's bodies on every step.
     if (auto* body = object().getComponent<engine::RigidBody>())
-        body->setConstraints(engine::RigidBody::Constraints{.freezePositionY = true});
+        body->setConstraints(
+            engine::RigidBody::Constraints{.freezePositionY = true, .freezeRotationX = true, .freezeRotationZ = true});
 }
 
 void lifeboat::onTriggerEnter(engine::GameObject& other) {

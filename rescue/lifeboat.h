@@ -20,7 +20,8 @@ public:
     const char* typeName() const override { return "lifeboat"; }
     void describe(engine::Fields& f) override;
 
-    // Once, when the boat starts: a boat on the water gets its height locked 10 s later.
+    // Once, when the boat starts: a boat on the water gets its height and trim locked 10 s
+    // later.
     void start() override;
     // Every physics step: an on-water boat's turn decays, it is pushed and it turns.
     void fixedUpdate() override;

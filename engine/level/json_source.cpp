@@ -569,23 +569,31 @@ JsonSource JsonSource::load(const std::string& path) {
 SourcePos JsonSource::positionOf(const JsonPointer& p) const {
     // json_pointer does not expose its reference tokens, so split its string form.
     const std::string text = p.to_string();
-    std::uint32_t current = 0;
+    std::vector<std::string_view> tokens;
     std::size_t at = 0;
-    std::string token;
     while (at < text.size()) {
         // text[at] is the '/' that opens the next token.
         std::size_t end = text.find('/', at + 1);
         if (end == std::string::npos) end = text.size();
+        tokens.emplace_back(text.data() + at + 1, end - at - 1);
+        at = end;
+    }
+    return positionOf(tokens);
+}
+
+SourcePos JsonSource::positionOf(const std::vector<std::string_view>& escapedTokens) const {
+    std::uint32_t current = 0;
+    std::string token;
+    for (const std::string_view escaped : escapedTokens) {
         token.clear();
-        for (std::size_t k = at + 1; k < end; ++k) {
-            if (text[k] == '~' && k + 1 < end) {
-                token.push_back(text[k + 1] == '1' ? '/' : '~');
+        for (std::size_t k = 0; k < escaped.size(); ++k) {
+            if (escaped[k] == '~' && k + 1 < escaped.size()) {
+                token.push_back(escaped[k + 1] == '1' ? '/' : '~');
                 ++k;
             } else {
-                token.push_back(text[k]);
+                token.push_back(escaped[k]);
             }
         }
-        at = end;
 
         const Node& node = nodes_[current];
         if (!node.members.empty()) {

@@ -44,6 +44,10 @@ public:
     // A pointer that leads nowhere gives the position of its nearest existing ancestor,
     // so an error about a missing member points at the object that lacks it.
     SourcePos positionOf(const nlohmann::json::json_pointer& p) const;
+    // The same for a pointer given as its reference tokens, each escaped as a pointer spells
+    // it ("~0", "~1"): loading names the place of every component it builds, and spelling
+    // each place out as a pointer first would cost more than finding it.
+    SourcePos positionOf(const std::vector<std::string_view>& escapedTokens) const;
 
     // Throws LevelDataError at positionOf(p), naming `p` as the JSON path.
     [[noreturn]] void fail(const nlohmann::json::json_pointer& p, const std::string& message) const;

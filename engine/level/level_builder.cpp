@@ -25,7 +25,7 @@ std::vector<std::string> splitPath(const std::string& path) {
 
 std::string sourceText(const SourceRef& where) {
     if (!where.doc) return {};
-    const SourcePos pos = where.doc->positionOf(where.pointer());
+    const SourcePos pos = where.position();
     return where.doc->fileName() + ":" + std::to_string(pos.line) + ":" + std::to_string(pos.column);
 }
 

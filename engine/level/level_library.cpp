@@ -28,7 +28,7 @@ std::vector<fs::path> jsonFiles(const fs::path& dir) {
 }
 
 std::string placeOf(const SourceRef& where) {
-    const SourcePos pos = where.doc->positionOf(where.pointer());
+    const SourcePos pos = where.position();
     return where.doc->fileName() + ":" + std::to_string(pos.line) + ":" + std::to_string(pos.column);
 }
 

@@ -4,6 +4,7 @@
 // resolved. Every value remembers the document and JSON pointer it came from, so a problem
 // found late (a reference resolved inside a template copy, say) still points at the text
 // that caused it.
+#include <algorithm>
 #include <map>
 #include <memory>
 #include <nlohmann/json.hpp>
@@ -61,6 +62,13 @@ struct SourceRef {
         return out;
     }
     JsonPointer pointer() const { return JsonPointer(text()); }
+    // Where it starts in its document, found from the chain without spelling out a pointer.
+    SourcePos position() const {
+        std::vector<std::string_view> tokens;
+        for (const Link* l = link.get(); l; l = l->parent.get()) tokens.push_back(l->token);
+        std::reverse(tokens.begin(), tokens.end());
+        return doc->positionOf(tokens);
+    }
     [[noreturn]] void fail(const std::string& message) const { doc->fail(pointer(), message); }
     SourceRef operator/(std::string_view key) const {
         std::string token;

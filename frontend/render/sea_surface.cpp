@@ -320,34 +320,17 @@ void SeaSurface::draw(const SeaView& view, DrawTally& tally) {
     constexpr float kStep = 4.0f;
     const glm::vec3 centre{std::round(view.eye.x / kStep) * kStep, view.level - SeaSwell::highestCrest(),
                            std::round(view.eye.z / kStep) * kStep};
-    ShaderProgram& plain = seaShader(kindFor(view.swell, false));
-    ShaderProgram& foaming = seaShader(kindFor(view.swell, true));
-    for (ShaderProgram* s : {&plain, &foaming}) {
-        s->use();
-        s->set("uViewProjection", view.viewProjection);
-        s->set("uCentre", centre);
-        s->set("uEye", view.eye);
-        s->set("uTime", view.time);
-        s->set("uSea", view.water);
-        s->set("uZenith", view.zenith);
-        s->set("uHorizon", view.horizon);
-        s->set("uTowardsSun", view.towardsSun);
-        s->set("uSunColor", view.sunColor);
-        s->set("uAmbient", view.ambient);
-        s->set("uHaze", view.haze);
-        s->set("uPixelAngle", view.pixelAngle);
-        s->set("uSwell", view.swell);
-    }
-    foaming.set("uHullCentre", view.hull.centre);
-    foaming.set("uHullForward", view.hull.forward);
-    foaming.set("uHullHalf", view.hull.halfSize);
-    foaming.set("uHullFoam", view.hull.strength);
     gl_.BindVertexArray(gridVao_);
     // Only the runs of cells the camera can see, band by band, each run in the program its
     // cells need; a run that wraps past the last sector is drawn as two.
     const std::vector<bool> shown = cellsInView(view.viewProjection, centre, gridRadius_, view.swell);
     const std::vector<bool> foamy = cellsRoundHull(view.hull, centre, gridRadius_, view.swell);
-    const ShaderProgram* inUse = &foaming;
+    const Kind sea = kindFor(view.swell, false);
+    const std::vector<bool> glinting =
+        sea.specks ? cellsOnSunsPath(view, centre, gridRadius_, shown) : std::vector<bool>(shown.size(), false);
+    const auto kindOf = [&](std::size_t cell) { return Kind{foamy[cell], sea.dashes, glinting[cell]}; };
+    std::array<bool, kKinds> ready{};
+    const ShaderProgram* inUse = nullptr;
     for (int band = 0; band < kBands; ++band)
         for (int s = 0; s < kSegments;) {
             const auto cell = [&](int sector) { return static_cast<std::size_t>(band * kSegments + sector); };
@@ -356,19 +339,88 @@ void SeaSurface::draw(const SeaView& view, DrawTally& tally) {
                 continue;
             }
             const int first = s;
-            const bool foam = foamy[cell(s)];
-            while (s < kSegments && shown[cell(s)] && foamy[cell(s)] == foam) ++s;
-            ShaderProgram& program = foam ? foaming : plain;
+            const std::size_t kind = kindIndex(kindOf(cell(s)));
+            while (s < kSegments && shown[cell(s)] && kindIndex(kindOf(cell(s))) == kind) ++s;
+            ShaderProgram& program = seaShader(kindOf(cell(first)));
             if (&program != inUse) {
                 program.use();
                 inUse = &program;
+                if (!ready[kind]) {
+                    setUniforms(program, view, centre);
+                    ready[kind] = true;
+                }
             }
             const GLsizei from = cellFirst_[cell(first)];
             const GLsizei count = cellFirst_[cell(s - 1) + 1] - from;
             gl_.DrawElements(GL_TRIANGLES, count, GL_UNSIGNED_INT,
                              reinterpret_cast<const void*>(static_cast<std::size_t>(from) * sizeof(uint32_t)));
-            tally.add(static_cast<uint64_t>(count) / 3);
+            tally.addSea(static_cast<uint64_t>(count) / 3);
         }
+}
+
+void SeaSurface::setUniforms(ShaderProgram& s, const SeaView& view, const glm::vec3& centre) {
+    s.set("uViewProjection", view.viewProjection);
+    s.set("uCentre", centre);
+    s.set("uEye", view.eye);
+    s.set("uTime", view.time);
+    s.set("uSea", view.water);
+    s.set("uZenith", view.zenith);
+    s.set("uHorizon", view.horizon);
+    s.set("uTowardsSun", view.towardsSun);
+    s.set("uSunColor", view.sunColor);
+    s.set("uAmbient", view.ambient);
+    s.set("uHaze", view.haze);
+    s.set("uPixelAngle", view.pixelAngle);
+    s.set("uSwell", view.swell);
+    s.set("uHullCentre", view.hull.centre);
+    s.set("uHullForward", view.hull.forward);
+    s.set("uHullHalf", view.hull.halfSize);
+    s.set("uHullFoam", view.hull.strength);
+}
+
+std::vector<bool> SeaSurface::cellsOnSunsPath(const SeaView& view, const glm::vec3& centre, float radius,
+                                              const std::vector<bool>& shown) {
+    // The slope a wavelet would need to mirror the sun into the eye, less the swell's own, at
+    // a vertex of the disc, as the sea's vertex stage works it out.
+    const glm::vec2 eye{view.eye.x, view.eye.z};
+    const auto needAt = [&](glm::vec2 offset) {
+        const glm::vec2 calm = glm::vec2(centre.x, centre.z) + offset;
+        const SeaSwell::Point swell = SeaSwell::at(calm, view.time, glm::length(calm - eye), view.swell);
+        const glm::vec3 toEye = view.eye - (glm::vec3(calm.x, centre.y, calm.y) + swell.offset);
+        const glm::vec3 h = toEye / std::max(glm::length(toEye), 0.001f) + view.towardsSun;
+        return -glm::vec2(h.x, h.z) / std::max(h.y, 0.05f) - swell.slope;
+    };
+    // The shader's specks need its path above 0.02, that is (1 - need^2 * 3)^8 > 0.02 on the
+    // calmest sea (a heavier one narrows the path): a need within this of nothing. Each pixel's
+    // need is blended from its triangle's corners, so a cell whose corners' needs all lie in
+    // a box clear of that disc, with room for rounding, shows none.
+    static const float kPathReach = std::sqrt((1.0f - std::pow(0.02f, 0.125f)) / 3.0f) + 0.05f;
+    std::vector<glm::vec2> needs(static_cast<std::size_t>(kRings * kSegments));
+    std::vector<bool> known(needs.size(), false);
+    const auto need = [&](int ring, int sector) {
+        const std::size_t i = static_cast<std::size_t>(ring * kSegments + sector % kSegments);
+        if (!known[i]) {
+            const float a = 6.2831853f * static_cast<float>(sector % kSegments) / static_cast<float>(kSegments);
+            needs[i] = needAt(ringRadius(ring, radius) * glm::vec2(std::cos(a), std::sin(a)));
+            known[i] = true;
+        }
+        return needs[i];
+    };
+    const glm::vec2 middle = needAt(glm::vec2(0.0f));
+    std::vector<bool> cell(shown.size(), false);
+    for (int band = 0; band < kBands; ++band)
+        for (int s = 0; s < kSegments; ++s) {
+            const std::size_t at = static_cast<std::size_t>(band * kSegments + s);
+            if (!shown[at]) continue;
+            glm::vec2 lowest = band == 0 ? middle : glm::vec2(1e30f), highest = band == 0 ? middle : glm::vec2(-1e30f);
+            for (int ring = band * kRingsPerBand; ring <= std::min((band + 1) * kRingsPerBand, kRings - 1); ++ring)
+                for (int sector : {s, s + 1}) {
+                    lowest = glm::min(lowest, need(ring, sector));
+                    highest = glm::max(highest, need(ring, sector));
+                }
+            cell[at] = glm::length(glm::clamp(glm::vec2(0.0f), lowest, highest)) < kPathReach;
+        }
+    return cell;
 }
 
 SeaSurface::Kind SeaSurface::kindFor(float swell, bool foam) {
@@ -380,8 +432,7 @@ SeaSurface::Kind SeaSurface::kindFor(float swell, bool foam) {
 }
 
 ShaderProgram& SeaSurface::seaShader(Kind kind) {
-    std::unique_ptr<ShaderProgram>& slot =
-        seaShaders_[(kind.foam ? 1u : 0u) + (kind.dashes ? 2u : 0u) + (kind.specks ? 4u : 0u)];
+    std::unique_ptr<ShaderProgram>& slot = seaShaders_[kindIndex(kind)];
     if (!slot) {
         const std::string name = std::string("sea") + (kind.dashes ? " with dashes" : "") +
                                  (kind.specks ? " with specks" : "") + (kind.foam ? " with foam" : "");

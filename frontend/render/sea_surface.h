@@ -75,6 +75,10 @@ public:
         bool specks = true;
     };
     static Kind kindFor(float swell, bool foam);
+    // Which of the cells in view (`shown`) may hold a speck: those the sun's path can cross,
+    // with room for the swells' slopes and for rounding. Only those are drawn with specks.
+    static std::vector<bool> cellsOnSunsPath(const SeaView& view, const glm::vec3& centre, float radius,
+                                             const std::vector<bool>& shown);
     // How far from the centre a ring lies on a disc of `radius`; the first band starts at 0.
     static float ringRadius(int ring, float radius);
     static constexpr int kSectors = 64;
@@ -95,7 +99,12 @@ private:
     const GlFunctions& gl_;
     // Made the first time a sea of that kind is drawn.
     ShaderProgram& seaShader(Kind kind);
-    std::array<std::unique_ptr<ShaderProgram>, 8> seaShaders_;
+    static constexpr std::size_t kKinds = 8;
+    static constexpr std::size_t kindIndex(Kind k) {
+        return (k.foam ? 1u : 0u) + (k.dashes ? 2u : 0u) + (k.specks ? 4u : 0u);
+    }
+    void setUniforms(ShaderProgram& program, const SeaView& view, const glm::vec3& centre);
+    std::array<std::unique_ptr<ShaderProgram>, kKinds> seaShaders_;
     std::unique_ptr<ShaderProgram> wakeShader_;
     GLuint gridVao_ = 0;
     GLuint gridBuffers_[2] = {0, 0};

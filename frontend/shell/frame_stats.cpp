@@ -39,6 +39,9 @@ double FrameStats::Span::coresBusy() const { return wallSeconds > 0.0 ? cpuSecon
 double FrameStats::Span::stepMsPerFrame() const { return perFrame(side.stepSeconds, frames) * 1000.0; }
 double FrameStats::Span::prepareMsPerFrame() const { return perFrame(side.prepareSeconds, frames) * 1000.0; }
 double FrameStats::Span::drawCallsPerFrame() const { return perFrame(static_cast<double>(drawn.calls), frames); }
+double FrameStats::Span::drawCallsBesideTheSeaPerFrame() const {
+    return perFrame(static_cast<double>(drawn.calls - drawn.seaCalls), frames);
+}
 double FrameStats::Span::trianglesPerFrame() const { return perFrame(static_cast<double>(drawn.triangles), frames); }
 
 void FrameStats::start(double wallSeconds, double cpuSeconds) {

@@ -37,6 +37,7 @@ public:
         double stepMsPerFrame() const;
         double prepareMsPerFrame() const;
         double drawCallsPerFrame() const;
+        double drawCallsBesideTheSeaPerFrame() const;  // what the scene's objects and the rest cost
         double trianglesPerFrame() const;
     };
 

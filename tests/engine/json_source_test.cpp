@@ -4,11 +4,14 @@
 #include <fstream>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
+
+#include "engine/level/level_model.h"
 
 namespace engine {
 
@@ -31,6 +34,16 @@ constexpr const char* kScene = R"(// scene header comment
 }
 // after the document
 )";
+
+// The place of the value at `p` as loading finds it: from a chain of keys, each escaped on
+// the way, never spelt out as a pointer.
+SourcePos positionByKeys(const JsonSource& source, Ptr p) {
+    std::vector<std::string> keys;
+    for (; !p.empty(); p = p.parent_pointer()) keys.insert(keys.begin(), p.back());
+    SourceRef where(&source);
+    for (const std::string& key : keys) where = where / key;
+    return where.position();
+}
 
 TEST(JsonSourceTest, RecordsThePositionOfEveryNestedValue) {
     const JsonSource source = JsonSource::parse("scenes/ICEBERG.json", kScene);
@@ -70,6 +83,7 @@ TEST(JsonSourceTest, RecordsThePositionOfEveryNestedValue) {
         const SourcePos pos = source.positionOf(Ptr(c.pointer));
         EXPECT_EQ(pos.line, c.pos.line) << c.pointer;
         EXPECT_EQ(pos.column, c.pos.column) << c.pointer;
+        EXPECT_EQ(positionByKeys(source, Ptr(c.pointer)), c.pos) << c.pointer;
     }
 }
 
@@ -91,6 +105,7 @@ TEST(JsonSourceTest, PointerTokensMatchTheDecodedKeys) {
     for (const Case& c : cases) {
         const JsonSource source = JsonSource::parse("t.json", c.text);
         EXPECT_EQ(source.positionOf(Ptr(c.pointer)), c.pos) << c.text;
+        EXPECT_EQ(positionByKeys(source, Ptr(c.pointer)), c.pos) << c.text;
         EXPECT_TRUE(source.root().contains(Ptr(c.pointer))) << c.text;
     }
 }

@@ -17,7 +17,8 @@ void play(FrameStats& stats, int frames, double wallMs, double cores, int calls,
         wall += wallMs / 1000.0;
         cpu += cores * wallMs / 1000.0;
         DrawTally drawn;
-        for (int c = 0; c < calls; ++c) drawn.add(100);
+        // The first of a frame's calls draws the sea.
+        for (int c = 0; c < calls; ++c) c == 0 ? drawn.addSea(100) : drawn.add(100);
         stats.frame(wall, cpu, drawn);
     }
 }
@@ -44,6 +45,7 @@ TEST(FrameStats, LeavesOutTheWarmUpAndTellsTheRecentFramesApart) {
     EXPECT_NEAR(recent.framesPerSecond(), 100.0, 1e-6);
     EXPECT_NEAR(recent.coresBusy(), 3.0, 1e-9);
     EXPECT_NEAR(recent.drawCallsPerFrame(), 4.0, 1e-9);
+    EXPECT_NEAR(recent.drawCallsBesideTheSeaPerFrame(), 3.0, 1e-9);
 
     std::ostringstream out;
     stats.report(out);

@@ -9,6 +9,7 @@
 #include <glm/gtc/matrix_transform.hpp>
 
 #include "frontend/render/sea_surface.h"
+#include "frontend/render/sea_swell.h"
 
 namespace {
 
@@ -143,6 +144,34 @@ TEST(SeaSurfaceTest, EachSwellIsDrawnWithTheGlitterItShows) {
             ASSERT_EQ(heavy, 0.0f) << swell;
         }
     }
+}
+
+// Specks are drawn only where the sun's path can cross the sea: under a low sun ahead, round
+// the spot that mirrors it to the eye, and nowhere to the side or behind.
+TEST(SeaSurfaceTest, SpecksAreDrawnOnlyAlongTheSunsPath) {
+    const float radius = 1980.0f;
+    frontend::SeaView view{};
+    view.eye = {4.0f, 12.0f, -8.0f};
+    view.level = 0.0f;
+    view.time = 3.0f;
+    view.towardsSun = glm::normalize(glm::vec3(0.0f, 0.15f, 1.0f));
+    view.swell = 1.0f;
+    const glm::vec3 centre{4.0f, -frontend::SeaSwell::highestCrest(), -8.0f};
+    const std::vector<bool> shown(std::size_t(SeaSurface::kBands * SeaSurface::kSectors), true);
+    const std::vector<bool> glinting = SeaSurface::cellsOnSunsPath(view, centre, radius, shown);
+    // A flat sea mirrors the sun 12 / 0.15 = 80 ahead of the eye.
+    const auto cell = [&](float degrees, float out) {
+        return std::size_t(bandAt(out, radius) * SeaSurface::kSectors + sectorAt(degrees));
+    };
+    for (float out : {60.0f, 80.0f, 110.0f}) EXPECT_TRUE(glinting[cell(90.0f, out)]) << out << " ahead";
+    for (float degrees : {0.0f, 180.0f, 270.0f})
+        for (float out : {10.0f, 80.0f, 400.0f})
+            EXPECT_FALSE(glinting[cell(degrees, out)]) << degrees << " deg, " << out << " out";
+    EXPECT_LT(std::count(glinting.begin(), glinting.end(), true), 512 / 8);
+    // Cells out of view are left alone whatever they hold.
+    std::vector<bool> none(shown.size(), false);
+    const std::vector<bool> unseen = SeaSurface::cellsOnSunsPath(view, centre, radius, none);
+    EXPECT_EQ(std::count(unseen.begin(), unseen.end(), true), 0);
 }
 
 }  // namespace

@@ -431,7 +431,8 @@ TEST_F(WindowTest, EachEmitterDrawsAllItsParticlesInOneCall) {
     play(60);
     frontend::FrameStats with(0, 10);
     play(10, &with);
-    EXPECT_DOUBLE_EQ(with.recent().drawCallsPerFrame(), without.recent().drawCallsPerFrame() + 2.0);
+    EXPECT_DOUBLE_EQ(with.recent().drawCallsBesideTheSeaPerFrame(),
+                     without.recent().drawCallsBesideTheSeaPerFrame() + 2.0);
     // An octagon (six triangles) a particle; about 70 live in each emitter by now.
     const double added = with.recent().trianglesPerFrame() - without.recent().trianglesPerFrame();
     EXPECT_GT(added, 2 * 6 * 60.0);
@@ -545,7 +546,8 @@ TEST_F(WindowTest, SolidMeshesShareOneDrawAndWhatCannotShowCostsNothing) {
                                   .object());
         frontend::FrameStats with(0, 5);
         play(5, &with);
-        EXPECT_DOUBLE_EQ(with.recent().drawCallsPerFrame(), empty.recent().drawCallsPerFrame() + (c.most > 0 ? 1 : 0));
+        EXPECT_DOUBLE_EQ(with.recent().drawCallsBesideTheSeaPerFrame(),
+                         empty.recent().drawCallsBesideTheSeaPerFrame() + (c.most > 0 ? 1 : 0));
         const double added = with.recent().trianglesPerFrame() - empty.recent().trianglesPerFrame();
         EXPECT_GE(added, c.fewest);
         EXPECT_LE(added, c.most);
@@ -584,7 +586,8 @@ TEST_F(WindowTest, ClosedShapesShowTheirNearSideMirroredOrNotAndOpenOnesShowBoth
         play(5, &with);
         const Rgb centre = at(onScreen(where));
         EXPECT_TRUE(isRed(centre)) << centre.r << "," << centre.g << "," << centre.b;
-        EXPECT_DOUBLE_EQ(with.recent().drawCallsPerFrame(), empty.recent().drawCallsPerFrame() + c.draws);
+        EXPECT_DOUBLE_EQ(with.recent().drawCallsBesideTheSeaPerFrame(),
+                         empty.recent().drawCallsBesideTheSeaPerFrame() + c.draws);
         shown.object().setActive(false);
     }
     // Both kinds in one frame: a draw for each.
@@ -592,7 +595,7 @@ TEST_F(WindowTest, ClosedShapesShowTheirNearSideMirroredOrNotAndOpenOnesShowBoth
     block("Card beside", {3.0f, 3.0f, 0.0f}, "Card", "Paint").object().setRotation(engine::eulerDegrees({90, 0, 0}));
     frontend::FrameStats both(0, 5);
     play(5, &both);
-    EXPECT_DOUBLE_EQ(both.recent().drawCallsPerFrame(), empty.recent().drawCallsPerFrame() + 2);
+    EXPECT_DOUBLE_EQ(both.recent().drawCallsBesideTheSeaPerFrame(), empty.recent().drawCallsBesideTheSeaPerFrame() + 2);
     EXPECT_TRUE(isRed(at(onScreen({-3.0f, 3.0f, 0.0f}))));
     EXPECT_TRUE(isGreen(at(onScreen({3.0f, 3.0f, 0.0f}))));
 }

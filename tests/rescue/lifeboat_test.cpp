@@ -226,18 +226,19 @@ TEST(LifeboatOnWater, PushActsAlongTheBoatsOwnXAxisAsAForce) {
     EXPECT_NEAR(glm::length(v - glm::dot(v, h.boat.right()) * h.boat.right()), 0.0f, 0.01f);
 }
 
-TEST(LifeboatOnWater, HeightIsLockedTenSecondsAfterStartWithEverythingElseFree) {
+TEST(LifeboatOnWater, HeightAndTrimAreLockedTenSecondsAfterStartWithTurnAndDriftFree) {
     Harbour h;
     h.lb.OnWater = true;
     engine::RigidBody::Constraints authored;
-    authored.freezeRotationX = authored.freezeRotationZ = authored.freezePositionX = true;
+    authored.freezeRotationY = authored.freezePositionX = true;
     h.body->setConstraints(authored);
     h.start();
     h.steps(1);    // started in the first step, at t = 0.02
     h.steps(499);  // 9.98 s later
     EXPECT_EQ(h.body->constraints(), authored);
     h.steps(2);  // 10.02 s later
-    EXPECT_EQ(h.body->constraints(), engine::RigidBody::Constraints{.freezePositionY = true});
+    EXPECT_EQ(h.body->constraints(), (engine::RigidBody::Constraints{
+                                         .freezePositionY = true, .freezeRotationX = true, .freezeRotationZ = true}));
 }
 
 TEST(LifeboatOnWater, OnlyOnWaterBoatsGetTheirHeightLocked) {
