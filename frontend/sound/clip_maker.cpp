@@ -7,6 +7,7 @@
 #include <algorithm>
 
 #include "frontend/sound/compact_clip.h"
+#include "frontend/sound/lossless_clip.h"
 #include "frontend/sound/sound_synth.h"
 
 namespace frontend {
@@ -51,6 +52,14 @@ MadeClip make(std::string key, const SoundRecipe& recipe) {
         }
     }
     made.samples = toPcm16(sound.samples);
+    // What would hiss in four bits may still take fewer bytes sample for sample.
+    if (seconds >= MadeClip::kCompactSeconds) {
+        auto lossless = std::make_shared<LosslessClip>(made.samples, sound.sampleRate);
+        if (lossless->bytes() * 4 <= made.samples.size() * sizeof(int16_t) * 3) {
+            made.streamed = std::move(lossless);
+            made.samples = {};
+        }
+    }
     return made;
 }
 

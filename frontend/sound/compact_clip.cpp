@@ -58,21 +58,21 @@ struct Coder {
 
 }  // namespace
 
-CompactClip::CompactClip(const std::vector<int16_t>& samples, int sampleRate) : sampleRate_(sampleRate) {
-    encode(samples.size(), [&samples](std::size_t i) { return samples[i]; });
+CompactClip::CompactClip(const std::vector<int16_t>& samples, int sampleRate)
+    : DecodedClip(samples.size(), sampleRate) {
+    encode([&samples](std::size_t i) { return samples[i]; });
 }
 
-CompactClip::CompactClip(const std::vector<float>& samples, int sampleRate) : sampleRate_(sampleRate) {
-    encode(samples.size(), [&samples](std::size_t i) { return toPcm16(samples[i]); });
+CompactClip::CompactClip(const std::vector<float>& samples, int sampleRate) : DecodedClip(samples.size(), sampleRate) {
+    encode([&samples](std::size_t i) { return toPcm16(samples[i]); });
 }
 
 template <class Sample16>
-void CompactClip::encode(std::size_t frames, const Sample16& at) {
-    frames_ = frames;
-    blocks_.reserve((frames_ + kBlockFrames - 1) / kBlockFrames);
-    codes_.assign((frames_ + 1) / 2, 0);
+void CompactClip::encode(const Sample16& at) {
+    blocks_.reserve((frames() + kBlockFrames - 1) / kBlockFrames);
+    codes_.assign((frames() + 1) / 2, 0);
     Coder coder;
-    for (std::size_t i = 0; i < frames_; ++i) {
+    for (std::size_t i = 0; i < frames(); ++i) {
         if (i % kBlockFrames == 0)
             blocks_.push_back({static_cast<int16_t>(coder.predicted), static_cast<uint8_t>(coder.step)});
         const uint8_t code = coder.code(at(i));
@@ -85,7 +85,7 @@ std::size_t CompactClip::bytes() const { return codes_.size() + blocks_.size() *
 
 void CompactClip::decode(std::size_t first, std::size_t count, int16_t* out) const {
     std::size_t i = first - first % kBlockFrames;
-    const std::size_t end = std::min(first + count, frames_);
+    const std::size_t end = std::min(first + count, frames());
     Coder coder;
     while (i < end) {
         if (i % kBlockFrames == 0) {
@@ -100,31 +100,6 @@ void CompactClip::decode(std::size_t first, std::size_t count, int16_t* out) con
     }
 }
 
-namespace {
-class CompactFeed : public SampleFeed {
-public:
-    explicit CompactFeed(const CompactClip& clip) : clip_(clip) {}
-    std::size_t read(int16_t* out, std::size_t count) override {
-        count = std::min(count, clip_.frames() - at_);
-        clip_.decode(at_, count, out);
-        at_ += count;
-        return count;
-    }
-
-private:
-    const CompactClip& clip_;
-    std::size_t at_ = 0;
-};
-}  // namespace
-
-std::unique_ptr<SampleFeed> CompactClip::open() const { return std::make_unique<CompactFeed>(*this); }
-
-std::vector<int16_t> CompactClip::decodeAll() const {
-    std::vector<int16_t> out(frames_);
-    decode(0, frames_, out.data());
-    return out;
-}
-
 }  // namespace frontend
 
 namespace frontend {
@@ -132,17 +107,17 @@ namespace frontend {
 bool CompactClip::passesFor(const std::vector<float>& original) const {
     constexpr float kHeardBelowLoudest = -60.0f;
     constexpr float kLevelStep = 1.0f;
-    const BandSpectrum before(original, sampleRate_);
+    const BandSpectrum before(original, sampleRate());
     // Decoded a frame at a time as it is measured: a long clip's floats are not held twice.
     std::vector<int16_t> decoded;
     const BandSpectrum after(
-        frames_,
+        frames(),
         [&](std::size_t first, std::size_t count, float* out) {
             decoded.resize(count);
             decode(first, count, decoded.data());
             for (std::size_t i = 0; i < count; ++i) out[i] = static_cast<float>(decoded[i]) / 32767.0f;
         },
-        sampleRate_);
+        sampleRate());
     for (std::size_t b = 0; b < before.db().size(); ++b) {
         const bool heard = before.db()[b] > kHeardBelowLoudest;
         if (heard && std::abs(after.db()[b] - before.db()[b]) >= kLevelStep) return false;

@@ -2,6 +2,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 namespace frontend {
 
@@ -24,6 +25,24 @@ public:
     virtual int sampleRate() const = 0;
     // What it holds in memory.
     virtual std::size_t bytes() const = 0;
+};
+
+// A streamed clip kept in a form whose every stretch decodes on its own.
+class DecodedClip : public StreamedClip {
+public:
+    std::unique_ptr<SampleFeed> open() const override;
+    std::size_t frames() const override { return frames_; }
+    int sampleRate() const override { return sampleRate_; }
+    // Samples `first` to `first + count` (within the clip) into `out`.
+    virtual void decode(std::size_t first, std::size_t count, int16_t* out) const = 0;
+    std::vector<int16_t> decodeAll() const;
+
+protected:
+    DecodedClip(std::size_t frames, int sampleRate) : frames_(frames), sampleRate_(sampleRate) {}
+
+private:
+    std::size_t frames_;
+    int sampleRate_;
 };
 
 }  // namespace frontend

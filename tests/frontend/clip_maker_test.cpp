@@ -63,8 +63,8 @@ std::vector<int16_t> readOut(const frontend::StreamedClip& clip) {
     }
 }
 
-TEST(ClipMaker, LongTunesPlayFromTheirScoreClipsThatCodeWellFromACompactFormTheRestWhole) {
-    enum class Kept { Whole, Score, Compact };
+TEST(ClipMaker, LongTunesPlayFromTheirScoreClipsThatCodeWellFromACompactFormOthersWithoutLossOrWhole) {
+    enum class Kept { Whole, Score, Compact, Lossless };
     const struct {
         const char* family;
         float seconds;
@@ -74,10 +74,11 @@ TEST(ClipMaker, LongTunesPlayFromTheirScoreClipsThatCodeWellFromACompactFormTheR
         {"band", 12.0f, false, Kept::Score},
         {"sea", 12.0f, true, Kept::Compact},
         {"steel", 3.0f, false, Kept::Compact},
-        // A tune too short for its score, a looped one and a bell: pure tones would hiss.
-        {"band", 5.0f, false, Kept::Whole},
-        {"band", 12.0f, true, Kept::Whole},
-        {"bell", 3.0f, false, Kept::Whole},
+        // A tune too short for its score, a looped one and a bell: pure tones would hiss in
+        // four bits, and take fewer bytes sample for sample.
+        {"band", 5.0f, false, Kept::Lossless},
+        {"band", 12.0f, true, Kept::Lossless},
+        {"bell", 3.0f, false, Kept::Lossless},
         {"steel", 0.5f, false, Kept::Whole},  // too short to be worth it
     };
     const auto keyOf = [](const auto& c) {
@@ -111,6 +112,9 @@ TEST(ClipMaker, LongTunesPlayFromTheirScoreClipsThatCodeWellFromACompactFormTheR
         if (c.kept == Kept::Score) {
             EXPECT_LT(m->streamed->bytes(), 4096u);
             // Stretch after stretch, the very samples of the whole clip.
+            EXPECT_EQ(readOut(*m->streamed), pcm);
+        } else if (c.kept == Kept::Lossless) {
+            EXPECT_LE(m->streamed->bytes(), pcm.size() * sizeof(int16_t) * 3 / 4);
             EXPECT_EQ(readOut(*m->streamed), pcm);
         } else {
             EXPECT_LE(m->streamed->bytes(), pcm.size() * sizeof(int16_t) / 3);

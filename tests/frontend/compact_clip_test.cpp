@@ -9,6 +9,7 @@
 #include "frontend/sound/band_spectrum.h"
 #include "frontend/sound/compact_clip.h"
 #include "frontend/sound/sound_synth.h"
+#include "tests/frontend/decoded_clip_fixtures.h"
 #include "tests/frontend/frontend_fixtures.h"
 
 namespace {
@@ -28,18 +29,7 @@ TEST(CompactClip, AnyStretchDecodesAsTheWholeClipDoes) {
     std::vector<int16_t> samples(5000);
     for (std::size_t i = 0; i < samples.size(); ++i)
         samples[i] = static_cast<int16_t>(9000.0 * std::sin(0.013 * double(i) * (1.0 + double(i) / 4000.0)));
-    const frontend::CompactClip clip(samples, kRate);
-    ASSERT_EQ(clip.frames(), samples.size());
-    const std::vector<int16_t> whole = clip.decodeAll();
-    const struct {
-        std::size_t first, count;
-    } stretches[] = {{0, 1}, {1, 1}, {1023, 2}, {1024, 1024}, {1500, 3000}, {4999, 1}, {4096, 904}};
-    for (const auto& s : stretches) {
-        std::vector<int16_t> part(s.count);
-        clip.decode(s.first, s.count, part.data());
-        EXPECT_TRUE(std::equal(part.begin(), part.end(), whole.begin() + static_cast<std::ptrdiff_t>(s.first)))
-            << s.first << "+" << s.count;
-    }
+    frontend_testing::expectAnyStretchDecodesAsTheWholeClip(frontend::CompactClip(samples, kRate));
 }
 
 TEST(CompactClip, StaysCloseAtSilenceFullScaleAndAnOddLength) {
