@@ -35,7 +35,15 @@ void fft(std::vector<std::complex<double>>& a) {
 
 }  // namespace
 
-BandSpectrum::BandSpectrum(const std::vector<float>& samples, int sampleRate) {
+BandSpectrum::BandSpectrum(const std::vector<float>& samples, int sampleRate)
+    : BandSpectrum(
+          samples.size(),
+          [&samples](std::size_t first, std::size_t count, float* out) {
+              std::copy_n(samples.begin() + static_cast<std::ptrdiff_t>(first), count, out);
+          },
+          sampleRate) {}
+
+BandSpectrum::BandSpectrum(std::size_t size, const Reader& read, int sampleRate) {
     std::array<double, kBands> power{};
     // Which band each FFT bin falls in, or -1 outside them all.
     std::vector<int> bandOf(kFrame / 2, -1);
@@ -50,16 +58,11 @@ BandSpectrum::BandSpectrum(const std::vector<float>& samples, int sampleRate) {
     for (std::size_t i = 0; i < kFrame; ++i)
         hann[i] =
             0.5 - 0.5 * std::cos(2.0 * 3.14159265358979323846 * static_cast<double>(i) / static_cast<double>(kFrame));
-    // A clip shorter than a frame is measured as one frame padded with silence; a longer one
-    // is read where it lies, not copied.
-    std::vector<float> padded;
-    if (samples.size() < kFrame) {
-        padded = samples;
-        padded.resize(kFrame, 0.0f);
-    }
-    const std::vector<float>& frames = padded.empty() ? samples : padded;
-    for (std::size_t start = 0; start + kFrame <= frames.size(); start += kFrame / 2) {
-        for (std::size_t i = 0; i < kFrame; ++i) a[i] = frames[start + i] * hann[i];
+    // A clip shorter than a frame is measured as one frame padded with silence.
+    std::vector<float> frame(kFrame, 0.0f);
+    for (std::size_t start = 0; start + kFrame <= std::max(size, kFrame); start += kFrame / 2) {
+        read(start, std::min(kFrame, size - start), frame.data());
+        for (std::size_t i = 0; i < kFrame; ++i) a[i] = frame[i] * hann[i];
         fft(a);
         for (std::size_t k = 1; k < kFrame / 2; ++k)
             if (bandOf[k] >= 0) power[static_cast<std::size_t>(bandOf[k])] += std::norm(a[k]);

@@ -1,5 +1,7 @@
 #pragma once
 #include <array>
+#include <cstddef>
+#include <functional>
 #include <vector>
 
 namespace frontend {
@@ -23,6 +25,10 @@ public:
     static constexpr float kFloorDb = -80.0f;
 
     BandSpectrum(const std::vector<float>& samples, int sampleRate);
+    // Of a clip of `size` samples not held whole: `read(first, count, out)` gives samples
+    // `first` to `first + count`, each frame's as it is measured.
+    using Reader = std::function<void(std::size_t first, std::size_t count, float* out)>;
+    BandSpectrum(std::size_t size, const Reader& read, int sampleRate);
     const std::array<float, kBands>& db() const { return db_; }
 
     static float similarity(const BandSpectrum& a, const BandSpectrum& b);

@@ -23,19 +23,28 @@ unsigned usableCores() {
 // Linux gives each thread its own nice value; the calling thread is the one lowered.
 void lowerThisThreadsPriority() { setpriority(PRIO_PROCESS, static_cast<id_t>(gettid()), 10); }
 
+// A long tune plays from its score and is measured as it plays, never held whole.
+bool playsFromScore(const SoundRecipe& recipe) {
+    const auto seconds = static_cast<float>(renderedFrames(recipe)) / static_cast<float>(kSynthRate);
+    return seconds >= MadeClip::kScoredSeconds && ScoredClip::plays(recipe);
+}
+
 MadeClip make(std::string key, const SoundRecipe& recipe) {
     MadeClip made;
     made.key = std::move(key);
-    const SynthSound sound = renderSound(recipe);
-    made.sampleRate = sound.sampleRate;
-    made.envelope = PeakEnvelope(sound.samples, sound.sampleRate);
-    const auto seconds = static_cast<float>(sound.samples.size()) / static_cast<float>(sound.sampleRate);
-    if (seconds >= MadeClip::kScoredSeconds && ScoredClip::plays(recipe)) {
-        made.streamed = std::make_shared<ScoredClip>(recipe, sound.sampleRate, sound.samples.size(), sound.gain);
+    made.sampleRate = kSynthRate;
+    const std::size_t frames = renderedFrames(recipe, made.sampleRate);
+    const auto seconds = static_cast<float>(frames) / static_cast<float>(made.sampleRate);
+    if (playsFromScore(recipe)) {
+        ScoredLevel level = measureScored(recipe, made.sampleRate, frames);
+        made.envelope = std::move(level.envelope);
+        made.streamed = std::make_shared<ScoredClip>(recipe, made.sampleRate, frames, level.gain);
         return made;
     }
+    const SynthSound sound = renderSound(recipe, made.sampleRate);
+    made.envelope = PeakEnvelope(sound.samples, sound.sampleRate);
     if (seconds >= MadeClip::kCompactSeconds) {
-        auto compact = std::make_shared<CompactClip>(toPcm16(sound.samples), sound.sampleRate);
+        auto compact = std::make_shared<CompactClip>(sound.samples, sound.sampleRate);
         if (compact->passesFor(sound.samples)) {
             made.streamed = std::move(compact);
             return made;
@@ -47,7 +56,12 @@ MadeClip make(std::string key, const SoundRecipe& recipe) {
 
 }  // namespace
 
-ClipMaker::ClipMaker(unsigned workers) {
+std::size_t ClipMaker::makingBytes(const SoundRecipe& recipe) {
+    if (playsFromScore(recipe)) return 0;  // a stretch at a time
+    return synthesisedFrames(recipe) * sizeof(float);
+}
+
+ClipMaker::ClipMaker(unsigned workers, std::size_t budgetBytes) : budget_(budgetBytes) {
     if (workers == 0) workers = std::clamp(usableCores() - 1, 1u, 4u);
     workers_.reserve(workers);
     for (unsigned i = 0; i < workers; ++i) workers_.emplace_back([this] { work(); });
@@ -66,7 +80,7 @@ ClipMaker::~ClipMaker() {
 void ClipMaker::submit(std::string key, const SoundRecipe& recipe) {
     {
         std::lock_guard<std::mutex> lock(mutex_);
-        queued_.push_back({std::move(key), recipe});
+        queued_.push_back({std::move(key), recipe, makingBytes(recipe)});
         ++outstanding_;
     }
     wake_.notify_one();
@@ -90,20 +104,37 @@ void ClipMaker::waitIdle() {
     idle_.wait(lock, [this] { return queued_.empty() && making_ == 0; });
 }
 
+std::size_t ClipMaker::peakBytesMaking() const {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return peakBytesMaking_;
+}
+
+std::deque<ClipMaker::Job>::iterator ClipMaker::nextFitting() {
+    if (making_ == 0) return queued_.begin();
+    return std::find_if(queued_.begin(), queued_.end(),
+                        [this](const Job& j) { return bytesMaking_ + j.bytes <= budget_; });
+}
+
 void ClipMaker::work() {
     lowerThisThreadsPriority();
     std::unique_lock<std::mutex> lock(mutex_);
     for (;;) {
-        wake_.wait(lock, [this] { return stopping_ || !queued_.empty(); });
+        wake_.wait(lock, [this] { return stopping_ || nextFitting() != queued_.end(); });
         if (stopping_) return;
-        Job job = std::move(queued_.front());
-        queued_.pop_front();
+        const auto next = nextFitting();
+        Job job = std::move(*next);
+        queued_.erase(next);
         ++making_;
+        bytesMaking_ += job.bytes;
+        peakBytesMaking_ = std::max(peakBytesMaking_, bytesMaking_);
         lock.unlock();
         MadeClip made = make(std::move(job.key), job.recipe);
         lock.lock();
         finished_.push_back(std::move(made));
         --making_;
+        bytesMaking_ -= job.bytes;
+        // What waited for room may fit now.
+        if (!queued_.empty()) wake_.notify_all();
         if (queued_.empty() && making_ == 0) idle_.notify_all();
     }
 }

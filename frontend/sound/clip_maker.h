@@ -38,11 +38,18 @@ struct MadeClip {
 // in the worker, leaving only what the device needs. Workers run at a lower priority than
 // the game, a frame on few cores coming first. Finished clips are collected in the order they
 // finish; nothing is made twice only because the caller asks once per key.
+//
+// A clip's floats are many times what is kept of it, so the clips being made at once hold at
+// most `budgetBytes` of them: a long bed waits for the clips before it rather than swelling
+// the process beside them, short ones go on side by side, and one larger than the whole
+// budget is made alone.
 class ClipMaker {
 public:
+    static constexpr std::size_t kBudgetBytes = std::size_t{6} << 20;
+
     // `workers`: 0 picks one fewer than the cores this process may run on (at least one, at
     // most four).
-    explicit ClipMaker(unsigned workers = 0);
+    explicit ClipMaker(unsigned workers = 0, std::size_t budgetBytes = kBudgetBytes);
     ~ClipMaker();  // waits for the clips being made, drops those not started
     ClipMaker(const ClipMaker&) = delete;
     ClipMaker& operator=(const ClipMaker&) = delete;
@@ -54,13 +61,20 @@ public:
     std::size_t outstanding() const;
     // Blocks until every submitted clip is finished (they are then taken as usual).
     void waitIdle();
+    // The most the clips being made at once have held, by the bytes their making holds.
+    std::size_t peakBytesMaking() const;
+    // What making `recipe` holds while it is made.
+    static std::size_t makingBytes(const SoundRecipe& recipe);
 
 private:
     struct Job {
         std::string key;
         SoundRecipe recipe;
+        std::size_t bytes = 0;
     };
     void work();
+    // The first queued job that fits beside those being made; end() if none does.
+    std::deque<Job>::iterator nextFitting();
 
     mutable std::mutex mutex_;
     std::condition_variable wake_;
@@ -69,6 +83,9 @@ private:
     std::vector<MadeClip> finished_;
     std::size_t outstanding_ = 0;  // queued, being made or finished and not taken
     std::size_t making_ = 0;
+    std::size_t budget_;
+    std::size_t bytesMaking_ = 0;
+    std::size_t peakBytesMaking_ = 0;
     bool stopping_ = false;
     std::vector<std::thread> workers_;
 };

@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "frontend/sound/band_spectrum.h"
+#include "frontend/sound/sound_synth.h"
 
 namespace frontend {
 
@@ -57,15 +58,24 @@ struct Coder {
 
 }  // namespace
 
-CompactClip::CompactClip(const std::vector<int16_t>& samples, int sampleRate)
-    : frames_(samples.size()), sampleRate_(sampleRate) {
+CompactClip::CompactClip(const std::vector<int16_t>& samples, int sampleRate) : sampleRate_(sampleRate) {
+    encode(samples.size(), [&samples](std::size_t i) { return samples[i]; });
+}
+
+CompactClip::CompactClip(const std::vector<float>& samples, int sampleRate) : sampleRate_(sampleRate) {
+    encode(samples.size(), [&samples](std::size_t i) { return toPcm16(samples[i]); });
+}
+
+template <class Sample16>
+void CompactClip::encode(std::size_t frames, const Sample16& at) {
+    frames_ = frames;
     blocks_.reserve((frames_ + kBlockFrames - 1) / kBlockFrames);
     codes_.assign((frames_ + 1) / 2, 0);
     Coder coder;
     for (std::size_t i = 0; i < frames_; ++i) {
         if (i % kBlockFrames == 0)
             blocks_.push_back({static_cast<int16_t>(coder.predicted), static_cast<uint8_t>(coder.step)});
-        const uint8_t code = coder.code(samples[i]);
+        const uint8_t code = coder.code(at(i));
         coder.apply(code);
         codes_[i / 2] |= static_cast<uint8_t>(i % 2 ? code << 4 : code);
     }
@@ -123,16 +133,16 @@ bool CompactClip::passesFor(const std::vector<float>& original) const {
     constexpr float kHeardBelowLoudest = -60.0f;
     constexpr float kLevelStep = 1.0f;
     const BandSpectrum before(original, sampleRate_);
-    std::vector<float> back(frames_);
-    {
-        std::vector<int16_t> block(kBlockFrames);
-        for (std::size_t at = 0; at < frames_; at += kBlockFrames) {
-            const std::size_t count = std::min(kBlockFrames, frames_ - at);
-            decode(at, count, block.data());
-            for (std::size_t i = 0; i < count; ++i) back[at + i] = static_cast<float>(block[i]) / 32767.0f;
-        }
-    }
-    const BandSpectrum after(back, sampleRate_);
+    // Decoded a frame at a time as it is measured: a long clip's floats are not held twice.
+    std::vector<int16_t> decoded;
+    const BandSpectrum after(
+        frames_,
+        [&](std::size_t first, std::size_t count, float* out) {
+            decoded.resize(count);
+            decode(first, count, decoded.data());
+            for (std::size_t i = 0; i < count; ++i) out[i] = static_cast<float>(decoded[i]) / 32767.0f;
+        },
+        sampleRate_);
     for (std::size_t b = 0; b < before.db().size(); ++b) {
         const bool heard = before.db()[b] > kHeardBelowLoudest;
         if (heard && std::abs(after.db()[b] - before.db()[b]) >= kLevelStep) return false;

@@ -16,6 +16,8 @@ public:
     static constexpr std::size_t kBlockFrames = 1024;
 
     CompactClip(const std::vector<int16_t>& samples, int sampleRate);
+    // Of the 16-bit samples the floats round to, without holding those whole.
+    CompactClip(const std::vector<float>& samples, int sampleRate);
 
     std::unique_ptr<SampleFeed> open() const override;
     std::size_t frames() const override { return frames_; }
@@ -33,6 +35,8 @@ public:
     bool passesFor(const std::vector<float>& original) const;
 
 private:
+    template <class Sample16>
+    void encode(std::size_t frames, const Sample16& at);
     struct BlockStart {
         int16_t predicted;
         uint8_t step;

@@ -5,13 +5,25 @@
 
 namespace frontend {
 
-PeakEnvelope::PeakEnvelope(const std::vector<float>& samples, int sampleRate) {
-    const auto block =
-        std::max<std::size_t>(1, static_cast<std::size_t>(blockSeconds_ * static_cast<float>(sampleRate)));
-    blocks_.assign((samples.size() + block - 1) / block, 0.0f);
-    for (std::size_t i = 0; i < samples.size(); ++i)
-        blocks_[i / block] = std::max(blocks_[i / block], std::abs(samples[i]));
-    length_ = static_cast<float>(samples.size()) / static_cast<float>(sampleRate);
+PeakEnvelope::PeakEnvelope(const std::vector<float>& samples, int sampleRate) : PeakEnvelope(sampleRate) {
+    append(samples.data(), samples.size());
+}
+
+PeakEnvelope::PeakEnvelope(int sampleRate)
+    : sampleRate_(sampleRate),
+      block_(std::max<std::size_t>(1, static_cast<std::size_t>(blockSeconds_ * static_cast<float>(sampleRate)))) {}
+
+void PeakEnvelope::append(const float* samples, std::size_t count) {
+    blocks_.resize((samples_ + count + block_ - 1) / block_, 0.0f);
+    for (std::size_t i = 0; i < count; ++i, ++samples_)
+        blocks_[samples_ / block_] = std::max(blocks_[samples_ / block_], std::abs(samples[i]));
+    length_ = static_cast<float>(samples_) / static_cast<float>(sampleRate_);
+}
+
+// Rounding keeps the order of what it multiplies, so the loudest sample of a block stays
+// the loudest once turned up: the peaks come out as measuring the louder clip gives.
+void PeakEnvelope::scale(float gain) {
+    for (float& b : blocks_) b *= gain;
 }
 
 float PeakEnvelope::ahead(float seconds, float span) const {

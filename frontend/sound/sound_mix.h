@@ -1,4 +1,5 @@
 #pragma once
+#include <cstddef>
 #include <vector>
 
 namespace frontend {
@@ -9,6 +10,11 @@ class PeakEnvelope {
 public:
     PeakEnvelope() = default;
     PeakEnvelope(const std::vector<float>& samples, int sampleRate);
+    // Measured a stretch at a time (`append`), for a clip never held whole.
+    explicit PeakEnvelope(int sampleRate);
+    void append(const float* samples, std::size_t count);
+    // Every peak times `gain` (> 0), as if measured on the clip turned up by it.
+    void scale(float gain);
     // The highest peak from `seconds` into the clip over the next `span` seconds.
     float ahead(float seconds, float span) const;
     float length() const { return length_; }
@@ -17,6 +23,9 @@ private:
     std::vector<float> blocks_;
     float blockSeconds_ = 0.05f;
     float length_ = 0.0f;
+    int sampleRate_ = 0;
+    std::size_t block_ = 1;
+    std::size_t samples_ = 0;
 };
 
 // OpenAL's inverse-distance-clamped model with a roll-off of 1: full strength within

@@ -57,6 +57,15 @@ synth::Generator generatorOf(SoundFamily family) {
 constexpr float kLoopSeam = 0.25f;  // seconds crossfaded from the end into the start of a loop
 constexpr float kLoopEdge = 2.0f;   // seconds left off either end of a loop's rendering
 
+std::size_t loopSeam(const SoundRecipe& recipe, int rate) {
+    return recipe.loop ? static_cast<std::size_t>(kLoopSeam * static_cast<float>(rate)) : 0;
+}
+// A loop is cut from the steady middle of a longer rendering, away from the swell at its
+// start and the fade at its end.
+std::size_t loopEdge(const SoundRecipe& recipe, int rate) {
+    return recipe.loop ? static_cast<std::size_t>(kLoopEdge * static_cast<float>(rate)) : 0;
+}
+
 // A slow drift of the generators' sums would waste headroom and thump at the clip's ends.
 synth::OnePole dcTracker(int rate) { return synth::OnePole(18.0f, static_cast<float>(rate)); }
 
@@ -96,18 +105,20 @@ void fadeEnds(std::vector<float>& s, int rate) {
     for (std::size_t i = 0; i < s.size(); ++i) s[i] = fades(i, s[i]);
 }
 
-class ScoredFeed : public SampleFeed {
+// A band's tune from its score, finished as renderSound finishes it short of its level: the
+// drift taken out and the ends faded.
+class ScoredTune {
 public:
-    ScoredFeed(const SoundRecipe& recipe, int rate, std::size_t frames, float gain)
-        : band_(recipe, rate, frames), slow_(dcTracker(rate)), fades_(frames, rate), frames_(frames), gain_(gain) {}
-    std::size_t read(int16_t* out, std::size_t count) override {
+    ScoredTune(const SoundRecipe& recipe, int rate, std::size_t frames)
+        : band_(recipe, rate, frames), slow_(dcTracker(rate)), fades_(frames, rate), frames_(frames) {}
+    // The next samples, at most `count`; how many.
+    std::size_t render(float* out, std::size_t count) {
         count = std::min(count, frames_ - at_);
-        scratch_.resize(count);
-        band_.render(scratch_.data(), count);
+        band_.render(out, count);
         for (std::size_t i = 0; i < count; ++i) {
-            float v = scratch_[i];
+            float v = out[i];
             v -= slow_(v);
-            out[i] = toPcm16(fades_(at_ + i, v) * gain_);
+            out[i] = fades_(at_ + i, v);
         }
         at_ += count;
         return count;
@@ -118,10 +129,32 @@ private:
     synth::OnePole slow_;
     EndFades fades_;
     std::size_t frames_;
-    float gain_;
     std::size_t at_ = 0;
+};
+
+class ScoredFeed : public SampleFeed {
+public:
+    ScoredFeed(const SoundRecipe& recipe, int rate, std::size_t frames, float gain)
+        : tune_(recipe, rate, frames), gain_(gain) {}
+    std::size_t read(int16_t* out, std::size_t count) override {
+        scratch_.resize(count);
+        count = tune_.render(scratch_.data(), count);
+        for (std::size_t i = 0; i < count; ++i) out[i] = toPcm16(scratch_[i] * gain_);
+        return count;
+    }
+
+private:
+    ScoredTune tune_;
+    float gain_;
     std::vector<float> scratch_;
 };
+
+// What a clip is turned up by: to its recipe's loudness, unless that would clip it (the
+// ceiling wins over the loudness).
+float levelGain(const SoundRecipe& recipe, float loudness, float peak) {
+    if (peak <= 0.0f || loudness <= -120.0f) return 1.0f;
+    return std::min(std::pow(10.0f, (recipe.loudness - loudness) / 20.0f), kSoundCeiling / peak);
+}
 
 float peakOf(const std::vector<float>& s) {
     float p = 0.0f;
@@ -132,27 +165,64 @@ float peakOf(const std::vector<float>& s) {
 }  // namespace
 
 float loudestWindowDb(const std::vector<float>& samples, int sampleRate, float window) {
-    const std::size_t w = std::max<std::size_t>(1, static_cast<std::size_t>(window * static_cast<float>(sampleRate)));
-    double sum = 0.0, best = 0.0;
-    for (std::size_t i = 0; i < samples.size(); ++i) {
-        sum += static_cast<double>(samples[i]) * samples[i];
-        if (i >= w) sum -= static_cast<double>(samples[i - w]) * samples[i - w];
-        best = std::max(best, sum);
-    }
-    const double mean = best / static_cast<double>(std::min(w, std::max<std::size_t>(samples.size(), 1)));
+    LoudestWindow loudest(sampleRate, window);
+    for (float v : samples) loudest.add(v);
+    return loudest.db();
+}
+
+LoudestWindow::LoudestWindow(int sampleRate, float window)
+    : last_(std::max<std::size_t>(1, static_cast<std::size_t>(window * static_cast<float>(sampleRate))), 0.0f) {}
+
+void LoudestWindow::add(float sample) {
+    const std::size_t w = last_.size();
+    float& oldest = last_[added_ % w];
+    sum_ += static_cast<double>(sample) * sample;
+    if (added_ >= w) sum_ -= static_cast<double>(oldest) * oldest;
+    oldest = sample;
+    best_ = std::max(best_, sum_);
+    ++added_;
+}
+
+float LoudestWindow::db() const {
+    const double mean = best_ / static_cast<double>(std::min(last_.size(), std::max<std::size_t>(added_, 1)));
     return mean <= 1e-12 ? -120.0f : static_cast<float>(10.0 * std::log10(mean));
+}
+
+std::size_t renderedFrames(const SoundRecipe& recipe, int sampleRate) {
+    return static_cast<std::size_t>(std::max(1.0f, recipe.seconds * static_cast<float>(sampleRate)));
+}
+
+std::size_t synthesisedFrames(const SoundRecipe& recipe, int sampleRate) {
+    return loopEdge(recipe, sampleRate) + renderedFrames(recipe, sampleRate) + loopSeam(recipe, sampleRate) +
+           loopEdge(recipe, sampleRate);
+}
+
+ScoredLevel measureScored(const SoundRecipe& recipe, int sampleRate, std::size_t frames) {
+    ScoredTune tune(recipe, sampleRate, frames);
+    LoudestWindow loudness(sampleRate);
+    ScoredLevel level{1.0f, PeakEnvelope(sampleRate)};
+    float peak = 0.0f;
+    std::vector<float> stretch(8192);
+    while (const std::size_t n = tune.render(stretch.data(), stretch.size())) {
+        for (std::size_t i = 0; i < n; ++i) {
+            loudness.add(stretch[i]);
+            peak = std::max(peak, std::abs(stretch[i]));
+        }
+        level.envelope.append(stretch.data(), n);
+    }
+    level.gain = levelGain(recipe, loudness.db(), peak);
+    level.envelope.scale(level.gain);
+    return level;
 }
 
 SynthSound renderSound(const SoundRecipe& recipe, int sampleRate) {
     SynthSound sound;
     sound.sampleRate = sampleRate;
-    const auto length = static_cast<std::size_t>(std::max(1.0f, recipe.seconds * static_cast<float>(sampleRate)));
+    const std::size_t length = renderedFrames(recipe, sampleRate);
     const auto perSecond = static_cast<float>(sampleRate);
-    const std::size_t seam = recipe.loop ? static_cast<std::size_t>(kLoopSeam * perSecond) : 0;
-    // A loop is cut from the steady middle of a longer rendering, away from the swell at
-    // its start and the fade at its end.
-    const std::size_t edge = recipe.loop ? static_cast<std::size_t>(kLoopEdge * perSecond) : 0;
-    sound.samples.assign(edge + length + seam + edge, 0.0f);
+    const std::size_t seam = loopSeam(recipe, sampleRate);
+    const std::size_t edge = loopEdge(recipe, sampleRate);
+    sound.samples.assign(synthesisedFrames(recipe, sampleRate), 0.0f);
     SoundRecipe r = recipe;
     r.seconds = static_cast<float>(sound.samples.size()) / perSecond;
     generatorOf(recipe.family)(r, sampleRate, sound.samples);
@@ -168,8 +238,7 @@ SynthSound renderSound(const SoundRecipe& recipe, int sampleRate) {
     const float loudness = loudestWindowDb(sound.samples, sampleRate);
     const float peak = peakOf(sound.samples);
     if (peak > 0.0f && loudness > -120.0f) {
-        // Louder clips would clip rather than grow: the ceiling wins over the loudness.
-        const float gain = std::min(std::pow(10.0f, (recipe.loudness - loudness) / 20.0f), kSoundCeiling / peak);
+        const float gain = levelGain(recipe, loudness, peak);
         for (float& v : sound.samples) v *= gain;
         sound.peak = peak * gain;
         sound.gain = gain;

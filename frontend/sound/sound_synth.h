@@ -2,6 +2,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "frontend/sound/sound_mix.h"
 #include "frontend/sound/sound_recipe.h"
 #include "frontend/sound/streamed_clip.h"
 
@@ -22,6 +23,18 @@ struct SynthSound {
 constexpr float kSoundCeiling = 0.95f;
 
 SynthSound renderSound(const SoundRecipe& recipe, int sampleRate = kSynthRate);
+// How many samples renderSound makes of `recipe` (a loop's seam folded in), and how many it
+// holds while making them (a loop is cut from a longer rendering).
+std::size_t renderedFrames(const SoundRecipe& recipe, int sampleRate = kSynthRate);
+std::size_t synthesisedFrames(const SoundRecipe& recipe, int sampleRate = kSynthRate);
+
+// What renderSound finds of a band's tune (`frames` long) without holding it whole: played a
+// stretch at a time as a ScoredClip plays it, measured as renderSound measures it.
+struct ScoredLevel {
+    float gain = 1.0f;      // as SynthSound::gain
+    PeakEnvelope envelope;  // of the tune at that gain
+};
+ScoredLevel measureScored(const SoundRecipe& recipe, int sampleRate, std::size_t frames);
 
 // A band's tune made from its score as a source plays it, finished as renderSound finishes
 // it (the same filter, fades and level, `gain` being the level renderSound found), so that
@@ -49,5 +62,19 @@ std::vector<float> fromPcm16(const std::vector<int16_t>& pcm);  // full scale is
 
 // RMS of the loudest `window` seconds, in dBFS (-120 for silence): how loud a clip seems.
 float loudestWindowDb(const std::vector<float>& samples, int sampleRate, float window = 0.3f);
+
+// The same, fed a sample at a time; it keeps only the last window.
+class LoudestWindow {
+public:
+    explicit LoudestWindow(int sampleRate, float window = 0.3f);
+    void add(float sample);
+    float db() const;
+
+private:
+    std::vector<float> last_;  // the window's samples, the oldest where the next goes
+    std::size_t added_ = 0;
+    double sum_ = 0.0;
+    double best_ = 0.0;
+};
 
 }  // namespace frontend

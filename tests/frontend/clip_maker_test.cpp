@@ -71,9 +71,13 @@ TEST(ClipMaker, LongTunesPlayFromTheirScoreClipsThatCodeWellFromACompactFormTheR
         bool loop;
         Kept kept;
     } cases[] = {
-        {"band", 12.0f, false, Kept::Score},  {"sea", 12.0f, true, Kept::Compact}, {"steel", 3.0f, false, Kept::Compact},
+        {"band", 12.0f, false, Kept::Score},
+        {"sea", 12.0f, true, Kept::Compact},
+        {"steel", 3.0f, false, Kept::Compact},
         // A tune too short for its score, a looped one and a bell: pure tones would hiss.
-        {"band", 5.0f, false, Kept::Whole},   {"band", 12.0f, true, Kept::Whole},  {"bell", 3.0f, false, Kept::Whole},
+        {"band", 5.0f, false, Kept::Whole},
+        {"band", 12.0f, true, Kept::Whole},
+        {"bell", 3.0f, false, Kept::Whole},
         {"steel", 0.5f, false, Kept::Whole},  // too short to be worth it
     };
     const auto keyOf = [](const auto& c) {
@@ -86,11 +90,16 @@ TEST(ClipMaker, LongTunesPlayFromTheirScoreClipsThatCodeWellFromACompactFormTheR
     ASSERT_EQ(made.size(), std::size(cases));
     for (const auto& c : cases) {
         SCOPED_TRACE(keyOf(c));
-        const auto m = std::find_if(made.begin(), made.end(), [&](const frontend::MadeClip& x) { return x.key == keyOf(c); });
+        const auto m =
+            std::find_if(made.begin(), made.end(), [&](const frontend::MadeClip& x) { return x.key == keyOf(c); });
         ASSERT_NE(m, made.end());
         const frontend::SynthSound direct = frontend::renderSound(recipe(c.family, c.seconds, c.loop));
         const std::vector<int16_t> pcm = frontend::toPcm16(direct.samples);
-        EXPECT_EQ(m->envelope.length(), frontend::PeakEnvelope(direct.samples, direct.sampleRate).length());
+        // However the clip is kept, the mix weighs it by the envelope of the whole clip.
+        const frontend::PeakEnvelope envelope(direct.samples, direct.sampleRate);
+        EXPECT_EQ(m->envelope.length(), envelope.length());
+        for (float t = 0.0f; t < envelope.length(); t += 0.05f)
+            EXPECT_EQ(m->envelope.ahead(t, 0.1f), envelope.ahead(t, 0.1f)) << t;
         if (c.kept == Kept::Whole) {
             EXPECT_FALSE(m->streamed);
             EXPECT_EQ(m->samples, pcm);
@@ -107,6 +116,33 @@ TEST(ClipMaker, LongTunesPlayFromTheirScoreClipsThatCodeWellFromACompactFormTheR
             EXPECT_LE(m->streamed->bytes(), pcm.size() * sizeof(int16_t) / 3);
             EXPECT_EQ(readOut(*m->streamed), frontend::CompactClip(pcm, direct.sampleRate).decodeAll());
         }
+    }
+}
+
+TEST(ClipMaker, ClipsMadeAtOnceHoldNoMoreThanTheBudgetAndOneLargerThanItIsStillMade) {
+    const frontend::SoundRecipe bed = recipe("sea", 3.0f, true), shortOne = recipe("splash", 0.3f, false);
+    const std::size_t bedBytes = frontend::ClipMaker::makingBytes(bed);
+    ASSERT_GT(bedBytes, 4 * frontend::ClipMaker::makingBytes(shortOne));
+    // A tune from its score holds a stretch, not the tune.
+    EXPECT_LT(frontend::ClipMaker::makingBytes(recipe("band", 60.0f, false)), bedBytes);
+    const struct {
+        std::size_t budget;
+        std::size_t mostAtOnce;
+    } cases[] = {
+        {bedBytes + bedBytes / 2, bedBytes + bedBytes / 2},  // one bed, short ones beside it
+        {bedBytes / 2, bedBytes},                            // a bed alone, though past the budget
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.budget);
+        frontend::ClipMaker maker(4, c.budget);
+        for (int i = 0; i < 4; ++i) {
+            maker.submit("bed" + std::to_string(i), bed);
+            maker.submit("short" + std::to_string(i), shortOne);
+        }
+        maker.waitIdle();
+        EXPECT_EQ(maker.takeFinished().size(), 8u);
+        EXPECT_LE(maker.peakBytesMaking(), c.mostAtOnce);
+        EXPECT_GE(maker.peakBytesMaking(), bedBytes);
     }
 }
 
