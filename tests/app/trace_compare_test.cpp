@@ -20,6 +20,7 @@ const std::vector<std::string> kBefore = {
     R"({"f":0,"t":0,"ev":"scene","name":"ICEBERG"})",
     R"({"f":30,"t":0.5,"ev":"spawn","obj":"Boat","pos":[1,2,3]})",
     R"({"f":60,"t":1,"ev":"destroy","obj":"Funnel"})",
+    R"({"f":60,"t":1,"ev":"destroy","obj":"Mast"})",
     R"({"f":90,"t":1.5,"ev":"text","obj":"Timer","text":"01"})",
     R"({"f":120,"t":2,"ev":"pref","key":"Time1","type":"float","value":12.25})",
 };
@@ -62,7 +63,7 @@ TEST(TraceCompare, TellsNudgesFromChangesOfCourse) {
          0,
          {"| spawn | 1 | story | 0.01 |", "frames, final scenes and records kept"}},
         {"a stored time that shows the same second",
-         with(4, R"({"f":120,"t":2,"ev":"pref","key":"Time1","type":"float","value":12.4})", false),
+         with(5, R"({"f":120,"t":2,"ev":"pref","key":"Time1","type":"float","value":12.4})", false),
          0,
          {"| pref | 1 |", "records kept"}},
         {"a line that appears shifts nothing after it",
@@ -73,8 +74,16 @@ TEST(TraceCompare, TellsNudgesFromChangesOfCourse) {
          with(2, R"({"f":75,"t":1.25,"ev":"destroy","obj":"Funnel"})", false),
          1,
          {"| destroy (moved) | 1 | story | 0 | 0.25 s |", "moved from frame 60 to 75", "1 problems"}},
+        {"two events of a frame that swap places",
+         [] {
+             std::vector<std::string> lines = kBefore;
+             std::swap(lines[2], lines[3]);
+             return lines;
+         }(),
+         1,
+         {"| destroy (reordered) | 1 |", "in another place within frame 60", "1 problems"}},
         {"a stored time that shows another second",
-         with(4, R"({"f":120,"t":2,"ev":"pref","key":"Time1","type":"float","value":13})", false),
+         with(5, R"({"f":120,"t":2,"ev":"pref","key":"Time1","type":"float","value":13})", false),
          1,
          {"record Time1 ends as"}},
         {"another scene at the end",
