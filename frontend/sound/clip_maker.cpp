@@ -6,6 +6,7 @@
 
 #include <algorithm>
 
+#include "frontend/sound/clip_stream.h"
 #include "frontend/sound/compact_clip.h"
 #include "frontend/sound/lossless_clip.h"
 #include "frontend/sound/sound_synth.h"
@@ -52,10 +53,14 @@ MadeClip make(std::string key, const SoundRecipe& recipe) {
         }
     }
     made.samples = toPcm16(sound.samples);
-    // What would hiss in four bits may still take fewer bytes sample for sample.
-    if (seconds >= MadeClip::kCompactSeconds) {
+    // What would hiss in four bits may still take fewer bytes sample for sample. Each source
+    // streams a clip through buffers of its own where a whole clip's one buffer is shared, so
+    // the form must save more than a stream holds, and a loop (the oars of every boat, a hum
+    // on each funnel) stays whole.
+    if (seconds >= MadeClip::kCompactSeconds && !recipe.loop) {
         auto lossless = std::make_shared<LosslessClip>(made.samples, sound.sampleRate);
-        if (lossless->bytes() * 4 <= made.samples.size() * sizeof(int16_t) * 3) {
+        const std::size_t whole = made.samples.size() * sizeof(int16_t);
+        if (lossless->bytes() * 4 <= whole * 3 && lossless->bytes() + ClipStream::kBytes <= whole) {
             made.streamed = std::move(lossless);
             made.samples = {};
         }

@@ -22,7 +22,8 @@ namespace frontend {
 // over whole only where nothing smaller would do: a band's tune of kScoredSeconds or more
 // plays from its score, and a clip of kCompactSeconds or more whose compact form passes for it
 // (noise, steel, blasts: its coding noise hides in what it codes) plays from that; one that
-// would not but codes without loss in three quarters of its size or less plays from that.
+// would not but codes without loss in three quarters of its size or less, and by more than a
+// stream's buffers, plays from that unless it loops.
 struct MadeClip {
     static constexpr float kScoredSeconds = 10.0f;
     static constexpr float kCompactSeconds = 1.0f;

@@ -18,6 +18,8 @@ class ClipStream {
 public:
     static constexpr std::size_t kBuffers = 4;
     static constexpr std::size_t kBufferFrames = 8192;
+    // The samples a playing stream holds in the device.
+    static constexpr std::size_t kBytes = kBuffers * kBufferFrames * sizeof(int16_t);
 
     // Queues the clip's start on `source` (stopped, with no buffer of its own); the caller
     // sets the source's other properties and plays it.

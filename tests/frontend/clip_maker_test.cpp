@@ -74,12 +74,14 @@ TEST(ClipMaker, LongTunesPlayFromTheirScoreClipsThatCodeWellFromACompactFormOthe
         {"band", 12.0f, false, Kept::Score},
         {"sea", 12.0f, true, Kept::Compact},
         {"steel", 3.0f, false, Kept::Compact},
-        // A tune too short for its score, a looped one and a bell: pure tones would hiss in
-        // four bits, and take fewer bytes sample for sample.
+        // A tune too short for its score and a bell: pure tones would hiss in four bits, and
+        // take fewer bytes sample for sample; a loop stays whole, its one buffer shared by
+        // every source that loops it.
         {"band", 5.0f, false, Kept::Lossless},
-        {"band", 12.0f, true, Kept::Lossless},
+        {"band", 12.0f, true, Kept::Whole},
         {"bell", 3.0f, false, Kept::Lossless},
         {"steel", 0.5f, false, Kept::Whole},  // too short to be worth it
+        {"bell", 1.2f, false, Kept::Whole},   // saves less than a stream's buffers hold
     };
     const auto keyOf = [](const auto& c) {
         return std::string(c.family) + std::to_string(c.seconds) + (c.loop ? "~loop" : "");
