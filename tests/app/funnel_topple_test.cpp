@@ -9,11 +9,9 @@
 #include <array>
 #include <cmath>
 #include <map>
-#include <sstream>
 #include <string>
 #include <vector>
 
-#include "app/game_setup.h"
 #include "app/headless_runner.h"
 #include "app/input_script.h"
 #include "engine/level/level_library.h"
@@ -23,7 +21,7 @@
 #include "engine/world/game_object.h"
 #include "engine/world/scene.h"
 #include "menus/vocabulary.h"
-#include "support/game_registry.h"
+#include "support/shipped_game.h"
 
 namespace valdora {
 namespace {
@@ -75,14 +73,8 @@ std::string boatInside(engine::Scene& scene, const engine::GameObject& funnel, c
 }
 
 TEST(FunnelTopple, EachFunnelLetGoGoesOverTheSideOntoTheBoatsOrIntoTheSea) {
-    engine::LevelLibrary library(VALDORA_SOURCE_DIR "/scenes", testing_support::gameRegistry());
-    declareLevelRules(library);
-    std::ostringstream log;
-    engine::AppConfig config;
-    config.log = &log;
-    engine::Application app(config, testing_support::gameRegistry(), &library);
-    prepareGame(app, "");
-    app.loadSceneNow(scenes::Iceberg);
+    testing_support::ShippedGame game(scenes::Iceberg);
+    engine::Application& app = game.app();
     RunOptions options;
     options.input = engine::loadInputScript(VALDORA_SOURCE_DIR "/demos/crash.input");
     HeadlessRunner runner(app, options);

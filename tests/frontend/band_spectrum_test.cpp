@@ -33,8 +33,10 @@ std::vector<float> noise(uint32_t seed, float seconds = 1.0f) {
 TEST(BandSpectrum, ATonesBandLeadsAndSimilarityIgnoresLevelNotShape) {
     const BandSpectrum a(tone(1000.0f, 0.5f), kRate);
     // 1 kHz lies in band floor(log2(1000 / 50) / 0.4) = 10.
-    for (int b = 0; b < BandSpectrum::kBands; ++b)
-        if (b != 10) EXPECT_LT(a.db()[std::size_t(b)], a.db()[10]) << "band " << b;
+    for (int b = 0; b < BandSpectrum::kBands; ++b) {
+        if (b == 10) continue;
+        EXPECT_LT(a.db()[std::size_t(b)], a.db()[10]) << "band " << b;
+    }
     EXPECT_EQ(a.db()[10], 0.0f);
     EXPECT_NEAR(BandSpectrum::similarity(a, BandSpectrum(tone(1000.0f, 0.05f), kRate)), 1.0f, 1e-4f);
     EXPECT_LT(BandSpectrum::similarity(a, BandSpectrum(tone(4000.0f, 0.5f), kRate)), 0.8f);

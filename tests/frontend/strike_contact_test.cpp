@@ -7,11 +7,9 @@
 #include <algorithm>
 #include <limits>
 #include <memory>
-#include <sstream>
 #include <string>
 #include <vector>
 
-#include "app/game_setup.h"
 #include "app/headless_runner.h"
 #include "app/input_script.h"
 #include "engine/level/level_library.h"
@@ -21,7 +19,7 @@
 #include "engine/world/scene.h"
 #include "frontend/mesh/mesh_data.h"
 #include "menus/vocabulary.h"
-#include "support/game_registry.h"
+#include "support/shipped_game.h"
 
 namespace valdora {
 namespace {
@@ -128,14 +126,9 @@ class StrikeContact : public ::testing::TestWithParam<Strike> {};
 // ever seen inside the ice, and within two seconds it has met it.
 TEST_P(StrikeContact, TheBowMeetsTheIceAndStaysOutOfIt) {
     const Strike& strike = GetParam();
-    engine::LevelLibrary library(VALDORA_SOURCE_DIR "/scenes", testing_support::gameRegistry());
-    declareLevelRules(library);
-    std::ostringstream log;
-    engine::AppConfig config;
-    config.log = &log;
-    engine::Application app(config, testing_support::gameRegistry(), &library);
-    prepareGame(app, "");
-    app.loadSceneNow(strike.scene);
+    testing_support::ShippedGame game(strike.scene);
+    engine::Application& app = game.app();
+    engine::LevelLibrary& library = game.library();
     RunOptions options;
     options.input = engine::parseInputScript(strike.input, "strike");
     HeadlessRunner runner(app, options);
