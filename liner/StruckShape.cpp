@@ -10,12 +10,11 @@ void StruckShape::onCollisionEnter(engine::GameObject& other) {
     if (struck_ || other.tag() != tags::IceBurg) return;
     struck_ = true;
     bool first = true;
-    for (const auto& component : object().components()) {
-        auto* collider = dynamic_cast<engine::Collider*>(component.get());
-        if (!collider || collider->isTrigger()) continue;
-        setEnabled(collider, !first);
+    object().forEachComponent<engine::Collider>([&](engine::Collider& collider) {
+        if (collider.isTrigger()) return;
+        setEnabled(&collider, !first);
         first = false;
-    }
+    });
 }
 
 }  // namespace valdora

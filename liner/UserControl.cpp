@@ -332,8 +332,7 @@ void UserControl::perform(const TimelineAction& a) {
         // Where the liner lies when it freezes is where it sinks: the hull's own scripts
         // take over the motion from here. Its shape may be several colliders (see
         // StruckShape); all of them go, or the hull would rest on what is left.
-        for (const auto& component : object().components())
-            if (auto* collider = dynamic_cast<engine::Collider*>(component.get())) setEnabled(collider, false);
+        object().forEachComponent<engine::Collider>([](engine::Collider& c) { setEnabled(&c, false); });
         if (auto* b = object().getComponent<engine::RigidBody>()) {
             b->setUseGravity(false);
             b->setKinematic(true);

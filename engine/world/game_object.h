@@ -103,6 +103,12 @@ public:
             if (auto* t = dynamic_cast<T*>(c.get())) return t;
         return nullptr;
     }
+    // Each component that is a T, in the order they were attached.
+    template <class T, class Visit>
+    void forEachComponent(Visit&& visit) const {
+        for (const auto& c : components_)
+            if (auto* t = dynamic_cast<T*>(c.get())) visit(*t);
+    }
     template <class T>
     T* getComponentInParent() const {
         for (const GameObject* o = this; o; o = o->parent_)

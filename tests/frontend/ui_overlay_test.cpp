@@ -175,7 +175,7 @@ TEST_F(OverlayTest, ALongNameOnAScoreLineIsShortenedWithAnEllipsis) {
     auto widthOf = [&](const std::string& s) { return font->CalcTextSizeA(pixels, FLT_MAX, 0.0f, s.c_str()).x; };
     const std::string fits = "Passengers You Saved: Ann  :12.00";
     EXPECT_EQ(frontend::fitLine(font, pixels, fits, width), fits);
-    for (const std::string name :
+    for (const std::string& name :
          {std::string(60, 'W'), std::string("Bartholomew Ignatius Zoë Wolfeschlegel"),
           std::string("\U0001F600\U0001F600\U0001F600\U0001F600\U0001F600\U0001F600") + std::string(40, 'M')}) {
         SCOPED_TRACE(name);
