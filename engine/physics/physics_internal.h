@@ -152,7 +152,8 @@ struct RigidBody::Impl {
     PhysicsProxy proxy;
     std::vector<Collider::Impl*> children;  // solid colliders, compound order
     bool shapeDirty = true;
-    bool singleShape = false;  // one child at the body's origin: no compound in between
+    bool singleShape = false;     // one child at the body's origin: no compound in between
+    bool movingChildren = false;  // a child on an object below the body's own, placed each sync
     bool inWorld = false;
     bool wasActive = false;
 

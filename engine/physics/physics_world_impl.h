@@ -91,6 +91,10 @@ struct PhysicsWorld::Impl {
     void rebuildBody(RigidBody::Impl& b);
     // `stepping`: Bullet's step refreshes a dynamic body's bounds itself, right after.
     void syncBody(RigidBody::Impl& b, bool stepping);
+    // The two halves of it: the body's own placement when its object's version moved, and
+    // the colliders on objects below the body's.
+    void syncBodyPlacement(RigidBody::Impl& b, bool stepping, uint64_t version);
+    void syncBodyChildren(RigidBody::Impl& b, bool stepping, uint64_t version);
     btVector3 inertiaOf(const RigidBody::Impl& b) const;
     void detachBody(RigidBody::Impl& b);
 
