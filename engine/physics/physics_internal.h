@@ -122,6 +122,9 @@ struct Collider::Impl {
     // Standalone colliders are looked at only when due: placed anew, their object marked,
     // moved at the last look (a static one then goes back to rest) or not matched yet.
     bool due = false;
+    // Its object's placement slot while standalone, and the next standalone collider there.
+    uint32_t watchSlot = 0;
+    Collider::Impl* nextWatched = nullptr;
     uint64_t order = 0;  // registration order, the order of the world's collider list
     LooseBounds bounds;  // of `object`
 };

@@ -50,8 +50,9 @@ struct PhysicsWorld::Impl {
     Vec3 gravity{0.0f, -9.81f, 0.0f};
     std::vector<Collider::Impl*> colliders;  // registration order
     uint64_t nextOrder = 1;
-    // Standalone colliders by object, for placementMarked (lookup only), and those due a look.
-    std::vector<std::pair<const GameObject*, Collider::Impl*>> watched;
+    // Standalone colliders by the slot their object was given (GameObject::placementSlot, one
+    // less), each slot a list through Collider::Impl::nextWatched; and those due a look.
+    std::vector<Collider::Impl*> watched;
     std::vector<Collider::Impl*> due;
     std::vector<RigidBody::Impl*> bodies;  // registration order
     std::vector<RigidBody::Impl*> written;
