@@ -124,6 +124,9 @@ struct Collider::Impl {
     // Standalone colliders are looked at only when due: placed anew, their object marked,
     // moved at the last look (a static one then goes back to rest) or not matched yet.
     bool due = false;
+    // Its object's placement slot while standalone, and the next standalone collider there.
+    uint32_t watchSlot = 0;
+    Collider::Impl* nextWatched = nullptr;
     uint64_t order = 0;  // registration order, the order of the world's collider list
     LooseBounds bounds;  // of `object`
 };
@@ -154,7 +157,8 @@ struct RigidBody::Impl {
     PhysicsProxy proxy;
     std::vector<Collider::Impl*> children;  // solid colliders, compound order
     bool shapeDirty = true;
-    bool singleShape = false;  // one child at the body's origin: no compound in between
+    bool singleShape = false;     // one child at the body's origin: no compound in between
+    bool movingChildren = false;  // a child on an object below the body's own, placed each sync
     bool inWorld = false;
     bool wasActive = false;
 
