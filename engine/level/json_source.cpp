@@ -237,13 +237,18 @@ private:
             if (!peek('/')) return;
             const std::size_t start = i_;
             if (i_ + 1 < text_.size() && text_[i_ + 1] == '/') {
+                // A NUL byte ends a line comment as a line break does, and what follows it is
+                // level data again: that is how the values are read, and the two must agree.
                 i_ += 2;
-                while (i_ < text_.size() && text_[i_] != '\n' && text_[i_] != '\r') ++i_;
+                while (i_ < text_.size() && text_[i_] != '\n' && text_[i_] != '\r' && text_[i_] != '\0') ++i_;
+                if (i_ < text_.size() && text_[i_] == '\0') ++i_;
             } else if (i_ + 1 < text_.size() && text_[i_ + 1] == '*') {
                 const std::size_t close = text_.find("*/", i_ + 2);
                 if (close == std::string_view::npos) {
                     error(start, "unterminated comment: '/*' has no closing '*/'");
                 }
+                const std::size_t nul = text_.substr(0, close).find('\0', i_ + 2);
+                if (nul != std::string_view::npos) error(nul, "a NUL byte inside a comment");
                 i_ = close + 2;
             } else {
                 error(start, "stray '/': comments start with '//' or '/*'");

@@ -19,6 +19,7 @@ namespace engine {
 namespace {
 
 using Ptr = nlohmann::json::json_pointer;
+using namespace std::string_view_literals;
 
 // Comments before, inside and after values, a multi-byte character ahead of a value, and
 // members on one long line, so positions cannot come out right by counting lines alone.
@@ -146,7 +147,7 @@ TEST(LevelDataErrorTest, LeavesOutAnEmptyPathAndAMissingPosition) {
 
 TEST(JsonSourceTest, BadDocumentsAreReportedWhereTheProblemIs) {
     struct Case {
-        const char* text;
+        std::string_view text;
         SourcePos pos;
         const char* path;
         const char* fragment;
@@ -195,6 +196,10 @@ TEST(JsonSourceTest, BadDocumentsAreReportedWhereTheProblemIs) {
         {"/* never closed\n{}", {1, 1}, "", "unterminated comment"},
         {R"({"a": 1 / 2})", {1, 9}, "", "stray '/'"},
         {"{\"a\": 1}\x01", {1, 9}, "", "unexpected control character 0x01 after the end"},
+        // A NUL byte ends a line comment, and what follows is read again; a block comment
+        // may not hold one.
+        {"{\"a\": 1} // note\0 more"sv, {1, 19}, "", "unexpected 'more' after the end"},
+        {"{\"a\": /* x\0 */ 1}"sv, {1, 11}, "", "a NUL byte inside a comment"},
         // Duplicate keys: at the second occurrence, earliest in the file first.
         {"{\n \"name\": \"a\",\n \"name\": \"b\"\n}", {3, 2}, "/name", "duplicate key \"name\""},
         {R"({"k":1,"k":2,"k":3})", {1, 8}, "/k", "duplicate key \"k\""},
@@ -274,7 +279,7 @@ std::string kindOf(const nlohmann::json& v) {
 TEST(JsonSourceTest, AcceptsWhatNlohmannAcceptsAndReadsItAlike) {
     // Edge cases the scanner must not refuse, each read into the value nlohmann-json's own
     // parser gives: numbers at the edges of each integer type and of a double among them.
-    const char* texts[] = {
+    const std::string_view texts[] = {
         "0",
         "-0",
         "-0.0e-0",
@@ -296,8 +301,9 @@ TEST(JsonSourceTest, AcceptsWhatNlohmannAcceptsAndReadsItAlike) {
         "\"\xF4\x8F\xBF\xBF\"",
         "\"\x7F\"",
         "\xEF\xBB\xBF{\"bom\": 1}",
+        "[1, // a NUL byte ends this comment\0 2]"sv,
     };
-    for (const char* text : texts) {
+    for (const std::string_view text : texts) {
         SCOPED_TRACE(text);
         ASSERT_NO_THROW(JsonSource::parse("ok.json", text));
         EXPECT_TRUE(
