@@ -55,6 +55,7 @@ void PhysicsWorld::Impl::resolveCollider(Collider::Impl& c) {
     p.height = col.height();
     p.direction = col.direction();
     p.trigger = col.isTrigger();
+    p.meetsTriggers = col.meetsTriggers();
     p.scale = lossyScale(o);
     if (!c.built || !(p == c.applied)) {
         const bool triggerChanged = c.built && p.trigger != c.applied.trigger;
@@ -122,12 +123,15 @@ void PhysicsWorld::Impl::place(Collider::Impl& c, RigidBody::Impl* owner) {
     c.bounds.valid = false;
     c.object = std::move(co);
     GameObject& host = *c.gameObject;
-    host.watchPlacement();
-    // By object only: colliders of one object sit side by side, which is all the lookup needs.
-    const auto at =
-        std::upper_bound(watched.begin(), watched.end(), &host,
-                         [](const GameObject* key, const auto& entry) { return std::less<>()(key, entry.first); });
-    watched.insert(at, {&host, &c});
+    uint32_t slot = host.placementSlot();
+    if (slot == 0 || slot > watched.size()) {
+        watched.push_back(nullptr);
+        slot = static_cast<uint32_t>(watched.size());
+        host.watchPlacement(slot);
+    }
+    c.watchSlot = slot;
+    c.nextWatched = watched[slot - 1];
+    watched[slot - 1] = &c;
     makeDue(c);
 }
 
@@ -137,7 +141,12 @@ void PhysicsWorld::Impl::unplace(Collider::Impl& c) {
         wakePartners(c.object.get());
         world.removeCollisionObject(c.object.get());
         c.object.reset();
-        std::erase(watched, std::make_pair(static_cast<const GameObject*>(c.gameObject), &c));
+        for (Collider::Impl** at = &watched[c.watchSlot - 1]; *at; at = &(*at)->nextWatched)
+            if (*at == &c) {
+                *at = c.nextWatched;
+                break;
+            }
+        c.nextWatched = nullptr;
     } else if (RigidBody::Impl* b = c.owner) {
         std::erase(b->children, &c);
         // At once: the body must not keep a shape that may go with the collider. This reads

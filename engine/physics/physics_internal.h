@@ -58,12 +58,14 @@ struct ColliderParams {
     float height = 2.0f;
     int direction = 1;
     bool trigger = false;
+    bool meetsTriggers = true;
     Vec3 scale{1.0f};
     // Bit for bit, so that a value that is not a number is still "the same as last time"
     // and the shape is not rebuilt (and complained about) on every step.
     bool operator==(const ColliderParams& o) const {
         return shape == o.shape && same(center, o.center) && same(size, o.size) && same(radius, o.radius) &&
-               same(height, o.height) && direction == o.direction && trigger == o.trigger && same(scale, o.scale);
+               same(height, o.height) && direction == o.direction && trigger == o.trigger &&
+               meetsTriggers == o.meetsTriggers && same(scale, o.scale);
     }
 
 private:
@@ -122,6 +124,9 @@ struct Collider::Impl {
     // Standalone colliders are looked at only when due: placed anew, their object marked,
     // moved at the last look (a static one then goes back to rest) or not matched yet.
     bool due = false;
+    // Its object's placement slot while standalone, and the next standalone collider there.
+    uint32_t watchSlot = 0;
+    Collider::Impl* nextWatched = nullptr;
     uint64_t order = 0;  // registration order, the order of the world's collider list
     LooseBounds bounds;  // of `object`
 };
@@ -152,7 +157,8 @@ struct RigidBody::Impl {
     PhysicsProxy proxy;
     std::vector<Collider::Impl*> children;  // solid colliders, compound order
     bool shapeDirty = true;
-    bool singleShape = false;  // one child at the body's origin: no compound in between
+    bool singleShape = false;     // one child at the body's origin: no compound in between
+    bool movingChildren = false;  // a child on an object below the body's own, placed each sync
     bool inWorld = false;
     bool wasActive = false;
 

@@ -155,6 +155,29 @@ TEST(PhysicsChanges, RaysAndStepsSeeWhatChangedSinceBulletLastLooked) {
              };
          },
          9.5f},
+        // Two colliders on one object, the far one 5 behind the near one; with either gone,
+        // the other must still follow its object.
+        {"near one of two colliders on an object switched off, object moved",
+         [](World& t) -> std::function<void()> {
+             GameObject& b = t.box("Berg", Vec3(0, 0, 10));
+             b.addComponent<BoxCollider>().setBox(Vec3(0, 0, 5), Vec3(1.0f));
+             return [&b] {
+                 b.getComponent<Collider>()->setEnabled(false);
+                 b.setPosition(Vec3(0, 0, 20));
+             };
+         },
+         24.5f},
+        {"far one of two colliders on an object switched off, object moved",
+         [](World& t) -> std::function<void()> {
+             GameObject& b = t.box("Berg", Vec3(0, 0, 10));
+             Collider& far = b.addComponent<BoxCollider>();
+             far.setBox(Vec3(0, 0, 5), Vec3(1.0f));
+             return [&b, &far] {
+                 far.setEnabled(false);
+                 b.setPosition(Vec3(0, 0, 20));
+             };
+         },
+         19.5f},
         {"moving on a body that stays",
          [](World& t) -> std::function<void()> {
              GameObject& ship = t.scene.createObject("Ship");
