@@ -56,6 +56,7 @@ void PhysicsWorld::Impl::resolveCollider(Collider::Impl& c) {
     p.height = col.height();
     p.direction = col.direction();
     p.trigger = col.isTrigger();
+    p.meetsTriggers = col.meetsTriggers();
     p.scale = lossyScale(o);
     if (!c.built || !(p == c.applied)) {
         const bool triggerChanged = c.built && p.trigger != c.applied.trigger;

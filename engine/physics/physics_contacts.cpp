@@ -17,21 +17,28 @@ struct Side {
     const RigidBody::Impl* body;
     bool trigger;
     bool dynamic;
+    bool meetsTriggers;
 };
 
 Side sideOf(const Collider::Impl& c) {
     const bool dynamic = c.owner && !c.owner->applied.isKinematic;
-    return {c.owner, c.applied.trigger, dynamic && !c.applied.trigger};
+    return {c.owner, c.applied.trigger, dynamic && !c.applied.trigger, c.applied.meetsTriggers};
 }
 
 Side sideOf(const PhysicsProxy& p) {
-    if (p.body) return {p.body, false, !p.body->applied.isKinematic};
-    return sideOf(*p.collider);
+    if (!p.body) return sideOf(*p.collider);
+    // A body's own collision object carries its solid colliders: a trigger meets it if it
+    // meets any of them, and the contact points say which.
+    const auto& solids = p.body->children;
+    const bool meets =
+        std::any_of(solids.begin(), solids.end(), [](const Collider::Impl* c) { return c->applied.meetsTriggers; });
+    return {p.body, false, !p.body->applied.isKinematic, meets};
 }
 
 PairKind kindOf(const Side& a, const Side& b) {
     if (a.body && a.body == b.body) return PairKind::None;
     if (!a.trigger && !b.trigger) return a.dynamic || b.dynamic ? PairKind::Collision : PairKind::None;
+    if ((a.trigger && !b.meetsTriggers) || (b.trigger && !a.meetsTriggers)) return PairKind::None;
     return a.body || b.body ? PairKind::Trigger : PairKind::None;
 }
 

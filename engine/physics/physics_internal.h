@@ -58,12 +58,14 @@ struct ColliderParams {
     float height = 2.0f;
     int direction = 1;
     bool trigger = false;
+    bool meetsTriggers = true;
     Vec3 scale{1.0f};
     // Bit for bit, so that a value that is not a number is still "the same as last time"
     // and the shape is not rebuilt (and complained about) on every step.
     bool operator==(const ColliderParams& o) const {
         return shape == o.shape && same(center, o.center) && same(size, o.size) && same(radius, o.radius) &&
-               same(height, o.height) && direction == o.direction && trigger == o.trigger && same(scale, o.scale);
+               same(height, o.height) && direction == o.direction && trigger == o.trigger &&
+               meetsTriggers == o.meetsTriggers && same(scale, o.scale);
     }
 
 private:
