@@ -77,6 +77,33 @@ btScalar boundsSlack(const btCollisionObject& co) {
     return dynamic ? 0.0f : 1.0f;
 }
 
+// Two boxes whose bounds lie apart, a contact threshold of room round each. Bullet's box
+// pair reports points only where the boxes overlap, and a pair stays in the broadphase a while
+// after its loose bounds part (a boat beside the sea's volume, two boats passing), so such a
+// pair with no points kept would be worked out only to find nothing again: its manifold
+// comes out of the narrow phase as it went in.
+bool boxesApart(const btCollisionObject& a, const btCollisionObject& b) {
+    const btCollisionShape& sa = *a.getCollisionShape();
+    const btCollisionShape& sb = *b.getCollisionShape();
+    if (sa.getShapeType() != BOX_SHAPE_PROXYTYPE || sb.getShapeType() != BOX_SHAPE_PROXYTYPE) return false;
+    btVector3 loA, hiA, loB, hiB;
+    sa.getAabb(a.getWorldTransform(), loA, hiA);
+    sb.getAabb(b.getWorldTransform(), loB, hiB);
+    const btScalar room = 2 * gContactBreakingThreshold;
+    for (int k = 0; k < 3; ++k)
+        if (loA[k] > hiB[k] + room || loB[k] > hiA[k] + room) return true;
+    return false;
+}
+
+bool holdsPoints(btCollisionAlgorithm& algorithm) {
+    static thread_local btManifoldArray manifolds;
+    manifolds.resize(0);
+    algorithm.getAllContactManifolds(manifolds);
+    for (int i = 0; i < manifolds.size(); ++i)
+        if (manifolds[i]->getNumContacts() > 0) return true;
+    return false;
+}
+
 }  // namespace
 
 void refreshBounds(btCollisionWorld& world, btCollisionObject& co, LooseBounds& bounds, bool anew) {
@@ -122,8 +149,11 @@ bool Dispatcher::needsCollision(const btCollisionObject* a, const btCollisionObj
 }
 
 void Dispatcher::nearCallback(btBroadphasePair& pair, btCollisionDispatcher& dispatcher, const btDispatcherInfo& info) {
-    freshen(static_cast<const btCollisionObject*>(pair.m_pProxy0->m_clientObject));
-    freshen(static_cast<const btCollisionObject*>(pair.m_pProxy1->m_clientObject));
+    const auto* a = static_cast<const btCollisionObject*>(pair.m_pProxy0->m_clientObject);
+    const auto* b = static_cast<const btCollisionObject*>(pair.m_pProxy1->m_clientObject);
+    freshen(a);
+    freshen(b);
+    if (pair.m_algorithm && boxesApart(*a, *b) && !holdsPoints(*pair.m_algorithm)) return;
     defaultNearCallback(pair, dispatcher, info);
 }
 
