@@ -231,6 +231,9 @@ struct LevelBuilder::Emitter {
     // Set while emitting a template's spawn copy; references into it use child indices.
     const Node* copyTree;
     std::vector<std::string> templatesNamed;
+    // Off when only the checks matter (a template checked on its own): the layout would be
+    // thrown away, and spelling out places and copying values is most of an emit's work.
+    bool layout = true;
 
     struct Resolved {
         const Node* node = nullptr;  // null: outside the copy with no scene to check against
@@ -253,6 +256,11 @@ struct LevelBuilder::Emitter {
 
     ObjectBlueprint emitObject(const Node& n) {
         ObjectBlueprint s;
+        if (!layout) {
+            for (const Node::Component& c : n.components) emitComponent(n, c);
+            for (const auto& child : n.children) emit(*child);
+            return s;
+        }
         s.name = n.name;
         s.tag = n.tag;
         s.layer = n.layer;
@@ -270,10 +278,12 @@ struct LevelBuilder::Emitter {
 
     ComponentBlueprint emitComponent(const Node& n, const Node::Component& c) {
         ComponentBlueprint cs;
-        cs.type = c.schema->type;
-        cs.enabled = c.enabled;
-        cs.source = sourceText(c.where);
-        cs.fields = json::object();
+        if (layout) {
+            cs.type = c.schema->type;
+            cs.enabled = c.enabled;
+            cs.source = sourceText(c.where);
+            cs.fields = json::object();
+        }
         const Node* bindingTarget = nullptr;
         checkRequirements(c);
         for (const FieldSchema& f : c.schema->fields) {
@@ -285,20 +295,20 @@ struct LevelBuilder::Emitter {
             case FieldKind::Body: {
                 const Resolved r = reference(n, c, f, *v);
                 if (f.name == "target") bindingTarget = r.node;
-                cs.fields[f.name] = encode(r, *v);
+                if (layout) cs.fields[f.name] = encode(r, *v);
                 break;
             }
             case FieldKind::Template:
                 if (v->value->is_string()) templateName(v->value->get<std::string>(), v->where);
-                cs.fields[f.name] = *v->value;
+                if (layout) cs.fields[f.name] = *v->value;
                 break;
             case FieldKind::TemplateList:
                 for (std::size_t i = 0; i < v->value->size(); ++i)
                     templateName((*v->value)[i].get<std::string>(), v->where / i);
-                cs.fields[f.name] = *v->value;
+                if (layout) cs.fields[f.name] = *v->value;
                 break;
             default:
-                cs.fields[f.name] = *v->value;
+                if (layout) cs.fields[f.name] = *v->value;
             }
         }
         if (c.schema->isBinding()) checkBinding(c, bindingTarget);
@@ -524,7 +534,7 @@ void LevelBuilder::checkTemplate(const RawObject& root) {
     instance.templateName = *root.name;
     expandedObjects_ = 0;
     auto copy = expand(instance, nullptr, nullptr, stack);
-    Emitter alone{*this, nullptr, copy.get(), {}};
+    Emitter alone{*this, nullptr, copy.get(), {}, false};
     alone.emit(*copy);
 }
 

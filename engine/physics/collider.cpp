@@ -44,12 +44,18 @@ void Collider::describe(Fields& fields) {
         break;
     }
     fields.field("isTrigger", isTrigger_);
+    fields.field("meetsTriggers", meetsTriggers_);
 }
 
 // Plain writes and a mark: the physics world compares the values with the Bullet shape's
 // before the next step or query and rebuilds it if they differ; describe() marks the same way.
 void Collider::setTrigger(bool value) {
     isTrigger_ = value;
+    markParamsDirty(*impl_);
+}
+
+void Collider::setMeetsTriggers(bool value) {
+    meetsTriggers_ = value;
     markParamsDirty(*impl_);
 }
 

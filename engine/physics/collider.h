@@ -21,6 +21,11 @@ public:
     Shape shape() const { return shape_; }
     bool isTrigger() const { return isTrigger_; }
     void setTrigger(bool value);
+    // Whether trigger volumes and this collider meet at all. A solid collider that does not
+    // is passed by every trigger, unlooked for and unreported; a trigger that does not meets
+    // solid colliders only. Pairs no script cares about then cost nothing.
+    bool meetsTriggers() const { return meetsTriggers_; }
+    void setMeetsTriggers(bool value);
     const Vec3& center() const { return center_; }
     const Vec3& size() const { return size_; }    // box: full extents
     float radius() const { return radius_; }      // sphere, capsule
@@ -41,6 +46,7 @@ private:
     void onLiveChanged(bool live) override;
     Shape shape_;
     bool isTrigger_ = false;
+    bool meetsTriggers_ = true;
     Vec3 center_{0.0f};
     Vec3 size_{1.0f};
     float radius_ = 0.5f;

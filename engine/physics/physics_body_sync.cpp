@@ -1,5 +1,6 @@
 #include "engine/physics/physics_world_impl.h"
 
+#include <algorithm>
 #include <sstream>
 
 #include "engine/world/application.h"
@@ -114,6 +115,8 @@ void PhysicsWorld::Impl::rebuildBody(RigidBody::Impl& b) {
     std::unique_ptr<btCompoundShape> old = std::move(b.compound);
     b.compound = std::make_unique<btCompoundShape>(b.children.size() > 8);
     b.singleShape = b.children.size() == 1 && b.children.front()->localIsIdentity;
+    b.movingChildren = std::any_of(b.children.begin(), b.children.end(),
+                                   [&b](const Collider::Impl* c) { return c->gameObject != b.gameObject; });
     for (std::size_t i = 0; i < b.children.size(); ++i) {
         Collider::Impl* c = b.children[i];
         c->childIndex = static_cast<int>(i);
@@ -133,40 +136,55 @@ void PhysicsWorld::Impl::rebuildBody(RigidBody::Impl& b) {
 }
 
 void PhysicsWorld::Impl::syncBody(RigidBody::Impl& b, bool stepping) {
-    btRigidBody& rb = *b.body;
     const GameObject& o = *b.gameObject;
     // An unchanged placement version means the placement reads back bit for bit as when it
     // last matched, so the comparisons below would find nothing to do.
     const uint64_t version = o.worldVersion();
-    const Vec3 pos = o.position();
-    const Quat rot = o.rotation();
-    if (version != b.syncedVersion) {
-        if ((pos != b.syncedPos || rot != b.syncedRot) && finite(pos)) {
-            // Moved by a script: the body jumps there. A dynamic body keeps its velocity; a
-            // kinematic one gets the velocity of the move.
-            const btTransform t = toBt(pos, rot);
-            if (b.applied.isKinematic) {
-                rb.setWorldTransform(t);
-                rb.activate(true);
-            } else {
-                rb.setCenterOfMassTransform(t);
-                rb.activate(true);
-            }
-            if ((!stepping || b.applied.isKinematic) && !b.children.empty()) refreshBounds(world, rb, b.bounds);
-            b.syncedPos = pos;
-            b.syncedRot = rot;
-        }
-        // A placement that is not a number never matches, and is looked at every time.
-        b.syncedVersion = pos == b.syncedPos && rot == b.syncedRot ? version : kNoVersion;
+    if (version != b.syncedVersion) syncBodyPlacement(b, stepping, version);
+    if (b.movingChildren) syncBodyChildren(b, stepping, version);
+    if (b.depthStamp != layoutStamp) {
+        b.depth = 0;
+        for (const GameObject* p = o.parent(); p; p = p->parent())
+            if (bodyOn(*p)) ++b.depth;
+        b.depthStamp = layoutStamp;
     }
+}
+
+void PhysicsWorld::Impl::syncBodyPlacement(RigidBody::Impl& b, bool stepping, uint64_t version) {
+    const GameObject& o = *b.gameObject;
+    const Vec3& pos = o.position();
+    const Quat& rot = o.rotation();
+    bool matches = pos == b.syncedPos && rot == b.syncedRot;
+    if (!matches && finite(pos)) {
+        // Moved by a script: the body jumps there. A dynamic body keeps its velocity; a
+        // kinematic one gets the velocity of the move.
+        btRigidBody& rb = *b.body;
+        if (b.applied.isKinematic)
+            rb.setWorldTransform(toBt(pos, rot));
+        else
+            rb.setCenterOfMassTransform(toBt(pos, rot));
+        rb.activate(true);
+        if ((!stepping || b.applied.isKinematic) && !b.children.empty()) refreshBounds(world, rb, b.bounds);
+        b.syncedPos = pos;
+        b.syncedRot = rot;
+        // The position is a number; the turn may not be, and then never matches.
+        matches = rot == rot;
+    }
+    // A placement that is not a number never matches, and is looked at every time.
+    b.syncedVersion = matches ? version : kNoVersion;
+}
+
+void PhysicsWorld::Impl::syncBodyChildren(RigidBody::Impl& b, bool stepping, uint64_t version) {
     // Colliders on objects below the body's own move with their objects.
+    const GameObject& o = *b.gameObject;
     bool childMoved = false;
     for (Collider::Impl* c : b.children) {
         const GameObject& co = *c->gameObject;
         if (&co == &o) continue;
         const uint64_t own = co.worldVersion();
         if (own == c->syncedOwnVersion && version == c->syncedBodyVersion) continue;
-        const Quat inv = glm::conjugate(rot);
+        const Vec3 pos = o.position();
+        const Quat inv = glm::conjugate(o.rotation());
         const Vec3 relPos = inv * (co.position() - pos);
         const Quat relRot = glm::normalize(inv * co.rotation());
         if (!(relPos == c->syncedPos && relRot == c->syncedRot)) {
@@ -181,15 +199,10 @@ void PhysicsWorld::Impl::syncBody(RigidBody::Impl& b, bool stepping) {
         c->syncedBodyVersion = matches ? version : kNoVersion;
     }
     if (childMoved) {
+        btRigidBody& rb = *b.body;
         b.compound->recalculateLocalAabb();
         if (!stepping || b.applied.isKinematic) refreshBounds(world, rb, b.bounds);
         if (!b.applied.isKinematic) rb.activate(true);
-    }
-    if (b.depthStamp != layoutStamp) {
-        b.depth = 0;
-        for (const GameObject* p = o.parent(); p; p = p->parent())
-            if (bodyOn(*p)) ++b.depth;
-        b.depthStamp = layoutStamp;
     }
 }
 
@@ -203,6 +216,7 @@ void PhysicsWorld::Impl::detachBody(RigidBody::Impl& b) {
         c->childIndex = -1;
     }
     b.children.clear();
+    b.movingChildren = false;
     for (Collider::Impl* c : colliders)
         if (c->owner == &b) unplace(*c);
     b.pendingVelocity = fromBt(b.body->getLinearVelocity());

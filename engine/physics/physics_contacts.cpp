@@ -17,22 +17,34 @@ struct Side {
     const RigidBody::Impl* body;
     bool trigger;
     bool dynamic;
+    bool meetsTriggers;                       // for a collider
+    const RigidBody::Impl* solids = nullptr;  // for a body's own collision object
 };
 
 Side sideOf(const Collider::Impl& c) {
     const bool dynamic = c.owner && !c.owner->applied.isKinematic;
-    return {c.owner, c.applied.trigger, dynamic && !c.applied.trigger};
+    return {c.owner, c.applied.trigger, dynamic && !c.applied.trigger, c.applied.meetsTriggers};
 }
 
 Side sideOf(const PhysicsProxy& p) {
-    if (p.body) return {p.body, false, !p.body->applied.isKinematic};
+    if (p.body) return {p.body, false, !p.body->applied.isKinematic, true, p.body};
     return sideOf(*p.collider);
+}
+
+// A body's own collision object carries its solid colliders: a trigger meets it if it meets
+// any of them, and the contact points say which. Asked only of pairs with a trigger.
+bool meetsTriggers(const Side& s) {
+    if (!s.solids) return s.meetsTriggers;
+    const auto& c = s.solids->children;
+    return std::any_of(c.begin(), c.end(), [](const Collider::Impl* x) { return x->applied.meetsTriggers; });
 }
 
 PairKind kindOf(const Side& a, const Side& b) {
     if (a.body && a.body == b.body) return PairKind::None;
     if (!a.trigger && !b.trigger) return a.dynamic || b.dynamic ? PairKind::Collision : PairKind::None;
-    return a.body || b.body ? PairKind::Trigger : PairKind::None;
+    if (!a.body && !b.body) return PairKind::None;
+    if ((a.trigger && !meetsTriggers(b)) || (b.trigger && !meetsTriggers(a))) return PairKind::None;
+    return PairKind::Trigger;
 }
 
 }  // namespace

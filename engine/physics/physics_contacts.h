@@ -22,7 +22,7 @@ Collider::Impl* colliderAt(const PhysicsProxy& proxy, int childIndex);
 
 // What a pair of colliders means: nothing, a collision (two solid colliders, at least one on
 // a dynamic body) or a trigger contact (a trigger and anything, at least one with a body,
-// kinematic or not). Colliders of one body never meet.
+// kinematic or not, neither of them passed by triggers). Colliders of one body never meet.
 enum class PairKind { None, Collision, Trigger };
 PairKind pairKind(const Collider::Impl& a, const Collider::Impl& b);
 // The same rule for whole collision objects, for the broadphase and the dispatcher.

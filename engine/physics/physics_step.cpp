@@ -40,7 +40,7 @@ void PhysicsWorld::Impl::prepare(const QueryScope* scope) {
             }
             const bool looked = seen(c->object.get());
             if (looked) syncStandalone(*c);
-            if (!looked || c->movedThisStep || c->syncedOwnVersion == kNoVersion)
+            if (!looked || c->movedThisStep || c->riding || c->syncedOwnVersion == kNoVersion)
                 due[kept++] = c;
             else
                 c->due = false;

@@ -160,10 +160,9 @@ void PhysicsWorld::componentEdited() { impl_->edited = true; }
 
 void PhysicsWorld::placementMarked(const GameObject& object) {
     Impl& w = *impl_;
-    auto it =
-        std::lower_bound(w.watched.begin(), w.watched.end(), &object,
-                         [](const auto& entry, const GameObject* key) { return std::less<>()(entry.first, key); });
-    for (; it != w.watched.end() && it->first == &object; ++it) w.makeDue(*it->second);
+    const uint32_t slot = object.placementSlot();
+    if (slot == 0 || slot > w.watched.size()) return;
+    for (Collider::Impl* c = w.watched[slot - 1]; c; c = c->nextWatched) w.makeDue(*c);
 }
 
 void PhysicsWorld::bodyRemoved(RigidBody& body) {

@@ -50,8 +50,9 @@ struct PhysicsWorld::Impl {
     Vec3 gravity{0.0f, -9.81f, 0.0f};
     std::vector<Collider::Impl*> colliders;  // registration order
     uint64_t nextOrder = 1;
-    // Standalone colliders by object, for placementMarked (lookup only), and those due a look.
-    std::vector<std::pair<const GameObject*, Collider::Impl*>> watched;
+    // Standalone colliders by the slot their object was given (GameObject::placementSlot, one
+    // less), each slot a list through Collider::Impl::nextWatched; and those due a look.
+    std::vector<Collider::Impl*> watched;
     std::vector<Collider::Impl*> due;
     std::vector<RigidBody::Impl*> bodies;  // registration order
     std::vector<RigidBody::Impl*> written;
@@ -91,6 +92,10 @@ struct PhysicsWorld::Impl {
     void rebuildBody(RigidBody::Impl& b);
     // `stepping`: Bullet's step refreshes a dynamic body's bounds itself, right after.
     void syncBody(RigidBody::Impl& b, bool stepping);
+    // The two halves of it: the body's own placement when its object's version moved, and
+    // the colliders on objects below the body's.
+    void syncBodyPlacement(RigidBody::Impl& b, bool stepping, uint64_t version);
+    void syncBodyChildren(RigidBody::Impl& b, bool stepping, uint64_t version);
     btVector3 inertiaOf(const RigidBody::Impl& b) const;
     void detachBody(RigidBody::Impl& b);
 

@@ -85,7 +85,7 @@ void GameObject::setLocalScale(const Vec3& s) {
 void GameObject::markWorldDirty() {
     if (worldDirty_) return;
     worldDirty_ = true;
-    if (placementWatched_) scene_->physics().placementMarked(*this);
+    if (placementSlot_) scene_->physics().placementMarked(*this);
     for (GameObject* c : children_) c->markWorldDirty();
 }
 

@@ -117,8 +117,10 @@ public:
     }
     Component* componentByType(std::string_view typeName) const;
 
-    // The physics world's part: marks of this object's placement are passed on to it.
-    void watchPlacement() { placementWatched_ = true; }
+    // The physics world's part: marks of this object's placement are passed on to it, with
+    // the slot it gave the object (never 0), so that it finds the object's colliders at once.
+    void watchPlacement(uint32_t slot) { placementSlot_ = slot; }
+    uint32_t placementSlot() const { return placementSlot_; }
 
 private:
     friend class Scene;
@@ -156,7 +158,7 @@ private:
     mutable uint64_t worldVersion_ = 0;
     // Set by the physics world once a collider of its own stands on this object; from then
     // on a mark tells the world, which looks at only the colliders so told.
-    bool placementWatched_ = false;
+    uint32_t placementSlot_ = 0;
 };
 
 }  // namespace engine

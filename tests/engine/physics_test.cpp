@@ -457,6 +457,52 @@ TEST_F(PhysicsTest, DynamicBodyFallsThroughATriggerAndIsTold) {
     for (const std::string& e : z.mine) EXPECT_EQ(e.find("collision"), std::string::npos);
 }
 
+// A collider passed by triggers meets solids as ever and no trigger volume at all, from
+// either side; switching it so ends or starts its trigger contacts as leaving or entering would.
+TEST_F(PhysicsTest, CollidersPassedByTriggersMeetOnlySolids) {
+    GameObject& zone = box("Zone", Vec3(0.0f), Vec3(20, 2, 2));
+    zone.getComponent<Collider>()->setTrigger(true);
+    Recorder& z = recorder(zone, "zone");
+    GameObject& hull = scene.createObject("Hull");
+    body(hull, true, false);
+    Recorder& h = recorder(hull, "hull");
+    GameObject& bow = box("Bow", Vec3(3, 0, 0), Vec3(1.0f), &hull);
+    GameObject& stern = box("Stern", Vec3(-3, 0, 0), Vec3(1.0f), &hull);
+    stern.getComponent<Collider>()->setMeetsTriggers(false);
+    // A watch that sees solids only, inside the zone and on a rock.
+    GameObject& watch = box("Watch", Vec3(8, 0, 0));
+    watch.getComponent<Collider>()->setTrigger(true);
+    watch.getComponent<Collider>()->setMeetsTriggers(false);
+    body(watch, true, false);
+    Recorder& w = recorder(watch, "watch");
+    box("Rock", Vec3(8, 0, 0), Vec3(0.5f));
+    for (Recorder* r : {&z, &h, &w}) r->stepNo = nullptr;
+    steps(2);
+    EXPECT_EQ(z.mine, (std::vector<std::string>{"enter:Bow", "stay:Bow"}));
+    EXPECT_EQ(h.mine, (std::vector<std::string>{"enter:Zone", "stay:Zone"}));
+    EXPECT_EQ(w.mine, (std::vector<std::string>{"enter:Rock", "stay:Rock"}));
+
+    struct Switch {
+        const char* name;
+        GameObject* collider;
+        bool meets;
+        std::vector<std::string> zoneHears;
+    };
+    const Switch switches[] = {
+        {"bow passed by too", &bow, false, {"exit:Bow"}},
+        {"nothing of the hull meets the zone", nullptr, false, {}},
+        {"stern meets it again", &stern, true, {"enter:Stern"}},
+    };
+    for (const Switch& k : switches) {
+        SCOPED_TRACE(k.name);
+        z.mine.clear();
+        if (k.collider) k.collider->getComponent<Collider>()->setMeetsTriggers(k.meets);
+        steps(1);
+        EXPECT_EQ(z.mine, k.zoneHears);
+    }
+    EXPECT_EQ(w.mine.back(), "stay:Rock");
+}
+
 TEST_F(PhysicsTest, ColliderLeavingTheWorldEndsItsContacts) {
     enum class How { DisableCollider, DeactivateObject, DestroyObject };
     struct Case {
@@ -623,9 +669,9 @@ TEST(PhysicsComponents, DescribeListsTheSceneSetFields) {
         {"RigidBody",
          {"mass", "drag", "angularDrag", "useGravity", "isKinematic", "gyroscopic", "freezePositionX",
           "freezePositionY", "freezePositionZ", "freezeRotationX", "freezeRotationY", "freezeRotationZ"}},
-        {"BoxCollider", {"center", "size", "isTrigger"}},
-        {"SphereCollider", {"center", "radius", "isTrigger"}},
-        {"CapsuleCollider", {"center", "radius", "height", "direction", "isTrigger"}},
+        {"BoxCollider", {"center", "size", "isTrigger", "meetsTriggers"}},
+        {"SphereCollider", {"center", "radius", "isTrigger", "meetsTriggers"}},
+        {"CapsuleCollider", {"center", "radius", "height", "direction", "isTrigger", "meetsTriggers"}},
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(k.type);
