@@ -77,6 +77,33 @@ btScalar boundsSlack(const btCollisionObject& co) {
     return dynamic ? 0.0f : 1.0f;
 }
 
+// Two boxes whose bounds lie apart, a contact threshold of room round each. Bullet's box
+// pair reports points only where the boxes overlap, and a pair stays in the broadphase a while
+// after its loose bounds part (a boat beside the sea's volume, two boats passing), so such a
+// pair with no points kept would be worked out only to find nothing again: its manifold
+// comes out of the narrow phase as it went in.
+bool boxesApart(const btCollisionObject& a, const btCollisionObject& b) {
+    const btCollisionShape& sa = *a.getCollisionShape();
+    const btCollisionShape& sb = *b.getCollisionShape();
+    if (sa.getShapeType() != BOX_SHAPE_PROXYTYPE || sb.getShapeType() != BOX_SHAPE_PROXYTYPE) return false;
+    btVector3 loA, hiA, loB, hiB;
+    sa.getAabb(a.getWorldTransform(), loA, hiA);
+    sb.getAabb(b.getWorldTransform(), loB, hiB);
+    const btScalar room = 2 * gContactBreakingThreshold;
+    for (int k = 0; k < 3; ++k)
+        if (loA[k] > hiB[k] + room || loB[k] > hiA[k] + room) return true;
+    return false;
+}
+
+bool holdsPoints(btCollisionAlgorithm& algorithm) {
+    static thread_local btManifoldArray manifolds;
+    manifolds.resize(0);
+    algorithm.getAllContactManifolds(manifolds);
+    for (int i = 0; i < manifolds.size(); ++i)
+        if (manifolds[i]->getNumContacts() > 0) return true;
+    return false;
+}
+
 }  // namespace
 
 void refreshBounds(btCollisionWorld& world, btCollisionObject& co, LooseBounds& bounds, bool anew) {
@@ -122,8 +149,11 @@ bool Dispatcher::needsCollision(const btCollisionObject* a, const btCollisionObj
 }
 
 void Dispatcher::nearCallback(btBroadphasePair& pair, btCollisionDispatcher& dispatcher, const btDispatcherInfo& info) {
-    freshen(static_cast<const btCollisionObject*>(pair.m_pProxy0->m_clientObject));
-    freshen(static_cast<const btCollisionObject*>(pair.m_pProxy1->m_clientObject));
+    const auto* a = static_cast<const btCollisionObject*>(pair.m_pProxy0->m_clientObject);
+    const auto* b = static_cast<const btCollisionObject*>(pair.m_pProxy1->m_clientObject);
+    freshen(a);
+    freshen(b);
+    if (pair.m_algorithm && boxesApart(*a, *b) && !holdsPoints(*pair.m_algorithm)) return;
     defaultNearCallback(pair, dispatcher, info);
 }
 
@@ -179,61 +209,83 @@ void DynamicsWorld::solveConstraints(btContactSolverInfo& info) {
     btDiscreteDynamicsWorld::solveConstraints(info);
 }
 
-// Bullet's rest clock reads the turn rate only of a body moving slower than its rest
-// speed (the two tests are joined by a short-circuit and).
+// Bullet's rest clock, over the same bodies in the same order, with each body's state worked
+// out in full before it is stored once (Bullet stores a body that stays awake twice a step).
+// A kinematic body's turn rate is read only when it moves slower than its rest speed (the
+// two tests are joined by a short-circuit and), so only then is it worked out.
 void DynamicsWorld::updateActivationState(btScalar timeStep) {
+    const bool clockRuns = !gDisableDeactivation && gDeactivationTime != btScalar(0);
     for (int i = 0; i < m_nonStaticRigidBodies.size(); ++i) {
-        btRigidBody* body = m_nonStaticRigidBodies[i];
-        if (!body->isKinematicObject()) continue;
-        const btScalar rest = body->getLinearSleepingThreshold();
-        if (body->getLinearVelocity().length2() < rest * rest)
-            if (RigidBody::Impl* b = bodyImplOf(body)) settleSpin(*b);
+        btRigidBody& body = *m_nonStaticRigidBodies[i];
+        const int was = body.getActivationState();
+        int state = was;
+        const auto set = [&state](int s) {
+            if (state != DISABLE_DEACTIVATION && state != DISABLE_SIMULATION) state = s;
+        };
+        if (state != ISLAND_SLEEPING && state != DISABLE_DEACTIVATION) {
+            const btScalar linearRest = body.getLinearSleepingThreshold();
+            const btScalar angularRest = body.getAngularSleepingThreshold();
+            bool resting = body.getLinearVelocity().length2() < linearRest * linearRest;
+            if (resting && body.isKinematicObject())
+                if (RigidBody::Impl* b = bodyImplOf(&body)) settleSpin(*b);
+            resting = resting && body.getAngularVelocity().length2() < angularRest * angularRest;
+            if (resting) {
+                body.setDeactivationTime(body.getDeactivationTime() + timeStep);
+            } else {
+                body.setDeactivationTime(btScalar(0));
+                set(0);
+            }
+        }
+        const bool wantsSleeping =
+            state != DISABLE_DEACTIVATION && clockRuns &&
+            (state == ISLAND_SLEEPING || state == WANTS_DEACTIVATION || body.getDeactivationTime() > gDeactivationTime);
+        if (!wantsSleeping) {
+            if (state != DISABLE_DEACTIVATION) set(ACTIVE_TAG);
+        } else if (body.isStaticOrKinematicObject()) {
+            set(ISLAND_SLEEPING);
+        } else {
+            if (state == ACTIVE_TAG) set(WANTS_DEACTIVATION);
+            if (state == ISLAND_SLEEPING) {
+                body.setAngularVelocity(btVector3(0, 0, 0));
+                body.setLinearVelocity(btVector3(0, 0, 0));
+            }
+        }
+        if (state != was) body.forceActivationState(state);
     }
-    btDiscreteDynamicsWorld::updateActivationState(timeStep);
 }
 
 // Drag is applied by integrate(); Bullet's own damping stays at zero, where it would
 // only multiply every velocity by a power of one, twice per body and step.
-// Each prediction is kept with what it was made from, for integrateTransforms.
+// Bullet predicts every body's placement here and again after the solver, from the
+// velocities the solver left. Nothing in between reads the first prediction (the bounds are
+// not swept and no body moves continuously), so each awake body's placement is predicted
+// once, in integrateTransforms; a resting body's is never read. Continuous motion and
+// speculative contacts read it, so a world using either predicts as Bullet does.
+bool DynamicsWorld::predictsOnce() {
+    return !getDispatchInfo().m_useContinuous && !getApplySpeculativeContactRestitution();
+}
+
 void DynamicsWorld::predictUnconstraintMotion(btScalar timeStep) {
-    predictions.resize(static_cast<std::size_t>(m_nonStaticRigidBodies.size()));
+    if (!predictsOnce()) {
+        btDiscreteDynamicsWorld::predictUnconstraintMotion(timeStep);
+        return;
+    }
     for (int i = 0; i < m_nonStaticRigidBodies.size(); ++i) {
         btRigidBody* body = m_nonStaticRigidBodies[i];
-        Prediction& p = predictions[static_cast<std::size_t>(i)];
-        p.body = nullptr;
         if (body->isStaticOrKinematicObject()) continue;
         if (body->getLinearDamping() != 0.0f || body->getAngularDamping() != 0.0f) body->applyDamping(timeStep);
-        body->predictIntegratedTransform(timeStep, body->getInterpolationWorldTransform());
-        p.body = body;
-        p.from = body->getWorldTransform();
-        p.linear = body->getLinearVelocity();
-        p.angular = body->getAngularVelocity();
-        p.to = body->getInterpolationWorldTransform();
     }
 }
 
-// As Bullet's, which predicts every awake body's placement a second time from its
-// velocities after the solver. A body the solver left exactly as it was (a boat on open
-// water: no contact, so no impulse) gets the same prediction from the same inputs, so the
-// one made before the solver is used.
 void DynamicsWorld::integrateTransforms(btScalar timeStep) {
-    if (getApplySpeculativeContactRestitution()) {
+    if (!predictsOnce()) {
         btDiscreteDynamicsWorld::integrateTransforms(timeStep);
         return;
     }
     for (int i = 0; i < m_nonStaticRigidBodies.size(); ++i) {
         btRigidBody* body = m_nonStaticRigidBodies[i];
-        if (getDispatchInfo().m_useContinuous && body->getCcdSquareMotionThreshold() != 0) {
-            integrateTransformsInternal(&m_nonStaticRigidBodies[i], 1, timeStep);  // motion clamping
-            continue;
-        }
         body->setHitFraction(1.0f);
         if (!body->isActive() || body->isStaticOrKinematicObject()) continue;
-        const std::size_t at = static_cast<std::size_t>(i);
-        if (at < predictions.size() && predictions[at].madeFrom(*body)) {
-            body->proceedToTransform(predictions[at].to);
-            continue;
-        }
         btTransform predicted;
         body->predictIntegratedTransform(timeStep, predicted);
         body->proceedToTransform(predicted);

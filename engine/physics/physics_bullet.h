@@ -1,7 +1,6 @@
 #pragma once
 // Internal to the physics world: Bullet's collision dispatcher, dynamics world, solver and
 // pair filter, each spared work whose result this game never uses.
-#include <cstring>
 #include <vector>
 
 #include "engine/physics/physics_internal.h"
@@ -24,37 +23,6 @@ class DynamicsWorld final : public btDiscreteDynamicsWorld {
 public:
     using btDiscreteDynamicsWorld::btDiscreteDynamicsWorld;
 
-private:
-    // A placement predicted from a body's placement and velocities (Bullet's expression uses
-    // nothing else), and those inputs, compared bit for bit.
-    struct Prediction {
-        const btRigidBody* body = nullptr;
-        btTransform from;
-        btVector3 linear;
-        btVector3 angular;
-        btTransform to;
-
-        bool madeFrom(const btRigidBody& b) const {
-            return body == &b && sameBits(from, b.getWorldTransform()) && sameBits(angular, b.getAngularVelocity()) &&
-                   sameMove(b.getLinearVelocity());
-        }
-        // The solver hands back +0 where a body had -0 (it adds a +0 impulse). The place
-        // moves by velocity times step, and either zero added to a coordinate that is not
-        // zero itself leaves it as it was, so such a velocity predicts the same place.
-        bool sameMove(const btVector3& v) const {
-            for (int k = 0; k < 3; ++k) {
-                if (sameBits(linear[k], v[k])) continue;
-                if (!(linear[k] == 0.0f && v[k] == 0.0f && from.getOrigin()[k] != 0.0f)) return false;
-            }
-            return true;
-        }
-        template <class T>
-        static bool sameBits(const T& x, const T& y) {
-            return std::memcmp(&x, &y, sizeof(T)) == 0;
-        }
-    };
-    std::vector<Prediction> predictions;  // per index of m_nonStaticRigidBodies, this step
-
 public:
     void updateAabbs() override;
 
@@ -65,6 +33,9 @@ protected:
     void predictUnconstraintMotion(btScalar timeStep) override;
     void integrateTransforms(btScalar timeStep) override;
     void createPredictiveContacts(btScalar) override;
+
+private:
+    bool predictsOnce();
 };
 
 // Bullet's solver, spared the bodies that meet nothing. It is handed every awake body, and
