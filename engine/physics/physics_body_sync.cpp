@@ -163,7 +163,7 @@ void PhysicsWorld::Impl::syncBodyPlacement(RigidBody::Impl& b, bool stepping, ui
             rb.setWorldTransform(toBt(pos, rot));
         else
             rb.setCenterOfMassTransform(toBt(pos, rot));
-        rb.activate(true);
+        wake(rb);
         if ((!stepping || b.applied.isKinematic) && !b.children.empty()) refreshBounds(world, rb, b.bounds);
         b.syncedPos = pos;
         b.syncedRot = rot;
@@ -202,7 +202,7 @@ void PhysicsWorld::Impl::syncBodyChildren(RigidBody::Impl& b, bool stepping, uin
         btRigidBody& rb = *b.body;
         b.compound->recalculateLocalAabb();
         if (!stepping || b.applied.isKinematic) refreshBounds(world, rb, b.bounds);
-        if (!b.applied.isKinematic) rb.activate(true);
+        if (!b.applied.isKinematic) wake(rb);
     }
 }
 

@@ -25,6 +25,12 @@ inline btTransform toBt(const Vec3& p, const Quat& q) { return btTransform(toBt(
 
 inline bool finite(const Vec3& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
 
+// Bullet's activate(true): awake, with its rest clock at zero. What is moved every step is
+// both already, and then the call into Bullet is spared.
+inline void wake(const btCollisionObject& co) {
+    if (co.getActivationState() != ACTIVE_TAG || co.getDeactivationTime() != btScalar(0)) co.activate(true);
+}
+
 // A world-placement version that no object has: "never compared", so the next sync looks.
 constexpr uint64_t kNoVersion = UINT64_MAX;
 
