@@ -77,6 +77,45 @@ btScalar boundsSlack(const btCollisionObject& co) {
     return dynamic ? 0.0f : 1.0f;
 }
 
+// Two boxes that a face of either parts, a contact threshold of room to spare on each side.
+// Bullet's box pair reports points only where the boxes overlap, and a pair outlives its
+// loose bounds in the broadphase a while (a boat beside the sea's volume, boats passing), so
+// such a pair with no points kept would be worked out only to find nothing again: its
+// manifold comes out of the narrow phase as it went in.
+bool boxesApart(const btCollisionObject& a, const btCollisionObject& b) {
+    const btCollisionShape& sa = *a.getCollisionShape();
+    const btCollisionShape& sb = *b.getCollisionShape();
+    if (sa.getShapeType() != BOX_SHAPE_PROXYTYPE || sb.getShapeType() != BOX_SHAPE_PROXYTYPE) return false;
+    const btVector3 ha = static_cast<const btBoxShape&>(sa).getHalfExtentsWithMargin();
+    const btVector3 hb = static_cast<const btBoxShape&>(sb).getHalfExtentsWithMargin();
+    const btMatrix3x3& ra = a.getWorldTransform().getBasis();
+    const btMatrix3x3& rb = b.getWorldTransform().getBasis();
+    const btVector3 d = b.getWorldTransform().getOrigin() - a.getWorldTransform().getOrigin();
+    const btScalar room = 2 * gContactBreakingThreshold;
+    // Axis by axis, as most pairs part on their first: |a's axis i against b's axes|.
+    btVector3 reach[3];
+    for (int i = 0; i < 3; ++i) {
+        const btVector3 axis = ra.getColumn(i);
+        reach[i].setValue(btFabs(axis.dot(rb.getColumn(0))), btFabs(axis.dot(rb.getColumn(1))),
+                          btFabs(axis.dot(rb.getColumn(2))));
+        if (btFabs(axis.dot(d)) > ha[i] + reach[i].dot(hb) + room) return true;
+    }
+    for (int j = 0; j < 3; ++j) {
+        const btScalar across = ha[0] * reach[0][j] + ha[1] * reach[1][j] + ha[2] * reach[2][j];
+        if (btFabs(rb.getColumn(j).dot(d)) > hb[j] + across + room) return true;
+    }
+    return false;
+}
+
+bool holdsPoints(btCollisionAlgorithm& algorithm) {
+    static thread_local btManifoldArray manifolds;
+    manifolds.resize(0);
+    algorithm.getAllContactManifolds(manifolds);
+    for (int i = 0; i < manifolds.size(); ++i)
+        if (manifolds[i]->getNumContacts() > 0) return true;
+    return false;
+}
+
 }  // namespace
 
 void refreshBounds(btCollisionWorld& world, btCollisionObject& co, LooseBounds& bounds, bool anew) {
@@ -122,8 +161,11 @@ bool Dispatcher::needsCollision(const btCollisionObject* a, const btCollisionObj
 }
 
 void Dispatcher::nearCallback(btBroadphasePair& pair, btCollisionDispatcher& dispatcher, const btDispatcherInfo& info) {
-    freshen(static_cast<const btCollisionObject*>(pair.m_pProxy0->m_clientObject));
-    freshen(static_cast<const btCollisionObject*>(pair.m_pProxy1->m_clientObject));
+    const auto* a = static_cast<const btCollisionObject*>(pair.m_pProxy0->m_clientObject);
+    const auto* b = static_cast<const btCollisionObject*>(pair.m_pProxy1->m_clientObject);
+    freshen(a);
+    freshen(b);
+    if (pair.m_algorithm && boxesApart(*a, *b) && !holdsPoints(*pair.m_algorithm)) return;
     defaultNearCallback(pair, dispatcher, info);
 }
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "engine/world/application.h"
 #include "engine/world/game_object.h"
@@ -117,6 +118,7 @@ void PhysicsWorld::Impl::place(Collider::Impl& c, RigidBody::Impl* owner) {
     co->setWorldTransform(toBt(c.syncedPos + c.syncedRot * c.scaledCenter, c.syncedRot));
     co->setInterpolationWorldTransform(co->getWorldTransform());
     c.stale = false;
+    c.riding = false;
     // Triggers are checked every step; static solids rest until something moves them.
     co->forceActivationState(c.applied.trigger ? DISABLE_DEACTIVATION : ISLAND_SLEEPING);
     world.addCollisionObject(co.get(), kGroup, kMask);
@@ -157,36 +159,92 @@ void PhysicsWorld::Impl::unplace(Collider::Impl& c) {
     c.placed = false;
     c.childIndex = -1;
     c.movedThisStep = false;
+    c.stale = false;
+    c.riding = false;
 }
 
 namespace {
 
-// Whether a collider's own bounds at a new placement surely stay inside its loose bounds,
-// judged from how far the placement moved and turned since they were last worked out: every
-// point of the shape lies within the old bounds' half diagonal of its centre, a turn moves
-// such a point by at most 2 sin(angle / 2) times that distance, and the room left for
-// rounding is far more than the arithmetic of either side could take. When this holds, the
-// refresh would find the bounds inside and change nothing.
-bool boundsSurelyHold(const Collider::Impl& c, const Vec3& pos, const Quat& rot) {
-    const LooseBounds& b = c.bounds;
-    if (!b.valid) return false;
-    const float cosHalf = std::min(std::fabs(glm::dot(rot, c.boundsRot)), 1.0f);
-    const float turn = 2.0f * std::sqrt(std::max(0.0f, (1.0f - cosHalf) * (1.0f + cosHalf)));
-    const btVector3 half = (b.tightHi - b.tightLo) * 0.5f;
-    const float reach = half.length();
+// How far a collider's own bounds may have grown since they were last worked out, judged from
+// how far its placement moved and turned since: every point of the shape lies within the old
+// bounds' half diagonal of its centre, a turn moves such a point by at most 2 sin(angle / 2)
+// times that distance, and the room left for rounding is far more than the arithmetic of
+// either side could take.
+float growthAt(const Collider::Impl& c, const Vec3& pos, const Quat& rot) {
+    const float turn = turnBetween(rot, c.boundsRot);
+    const float reach = reachOf(c.bounds);
     const float shift = glm::length(pos - c.boundsPos) + turn * glm::length(c.scaledCenter);
     const float rounding = 1e-5f * (glm::length(pos) + reach + 1.0f);
-    const float grow = shift + turn * reach + rounding;
-    if (!std::isfinite(grow)) return false;
-    const btVector3 g(grow, grow, grow);
-    const btVector3 lo = b.tightLo - g, hi = b.tightHi + g;
-    return b.lo.x() <= lo.x() && b.lo.y() <= lo.y() && b.lo.z() <= lo.z() && hi.x() <= b.hi.x() && hi.y() <= b.hi.y() &&
-           hi.z() <= b.hi.z();
+    return shift + turn * reach + rounding;
+}
+
+// Whether a collider's own bounds at a new placement surely stay inside its loose bounds.
+// When this holds, the refresh would find the bounds inside and change nothing.
+bool boundsSurelyHold(const Collider::Impl& c, const Vec3& pos, const Quat& rot) {
+    return c.bounds.valid && boundsTakeGrowth(c.bounds, growthAt(c, pos, rot));
+}
+
+bool sameBits(const Vec3& a, const Vec3& b) { return std::memcmp(&a, &b, sizeof(Vec3)) == 0; }
+bool sameBits(const Quat& a, const Quat& b) { return std::memcmp(&a, &b, sizeof(Quat)) == 0; }
+
+// A waiting trigger with a parent starts riding it; `c.syncedPos` and `c.syncedRot` are the
+// placement it has now.
+void startRide(Collider::Impl& c) {
+    const GameObject& o = *c.gameObject;
+    const GameObject* p = o.parent();
+    if (!p || !c.bounds.valid) return;
+    Collider::Impl::Ride& r = c.ride;
+    r.parent = p;
+    r.parentVersion = p->worldVersion();
+    r.parentPos = p->position();
+    r.parentRot = p->rotation();
+    r.localPos = o.localPosition();
+    r.localRot = o.localRotation();
+    r.parentScale = p->localScale();
+    r.arm = glm::length(r.parentScale * r.localPos);
+    r.grown = growthAt(c, c.syncedPos, c.syncedRot);
+    const float reach = reachOf(c.bounds);
+    r.lever = r.arm + glm::length(c.scaledCenter) + reach;
+    r.scale = glm::length(c.syncedPos) + r.arm + reach + 1.0f;
+    c.riding = std::isfinite(r.grown) && std::isfinite(r.lever) && std::isfinite(r.scale);
+}
+
+// One step of a ride: true while it goes on, the trigger's bounds surely still inside the
+// loose ones wherever the parent's move took it. A trigger's placement is its parent's
+// carried through its own, so it moved by at most the parent's shift plus the parent's
+// turn times its distance from the parent's origin, and turned as the parent did; added to
+// what its placement had grown the bounds by when the ride began, with twice the room for
+// rounding, that is never less than what boundsSurelyHold would find at its placement now.
+bool rideOn(Collider::Impl& c) {
+    const GameObject& o = *c.gameObject;
+    const GameObject* p = o.parent();
+    const Collider::Impl::Ride& r = c.ride;
+    if (p != r.parent || !sameBits(o.localPosition(), r.localPos) || !sameBits(o.localRotation(), r.localRot) ||
+        !sameBits(p->localScale(), r.parentScale))
+        return false;
+    const uint64_t version = p->worldVersion();
+    if (version == r.parentVersion) return true;  // nor did the trigger move
+    const float shift = glm::length(p->position() - r.parentPos);
+    const float turn = turnBetween(p->rotation(), r.parentRot);
+    const float rounding = 2e-5f * (r.scale + shift + turn * r.arm);
+    if (!boundsTakeGrowth(c.bounds, r.grown + shift + turn * r.lever + rounding)) return false;
+    // It may have moved: the next read works its placement out.
+    c.stale = true;
+    return true;
 }
 
 }  // namespace
 
+void placeRider(Collider::Impl& c) {
+    c.syncedPos = c.gameObject->position();
+    c.syncedRot = c.gameObject->rotation();
+}
+
 void PhysicsWorld::Impl::syncStandalone(Collider::Impl& c) {
+    if (c.riding) {
+        if (rideOn(c)) return;
+        c.riding = false;
+    }
     btCollisionObject& co = *c.object;
     const GameObject& o = *c.gameObject;
     c.movedThisStep = false;
@@ -218,6 +276,8 @@ void PhysicsWorld::Impl::syncStandalone(Collider::Impl& c) {
         // A static collider on the move is looked at even beside resting bodies.
         const int wanted = c.movedThisStep ? ACTIVE_TAG : ISLAND_SLEEPING;
         if (co.getActivationState() != wanted) co.forceActivationState(wanted);
+    } else if (c.syncedOwnVersion != kNoVersion) {
+        startRide(c);
     }
 }
 

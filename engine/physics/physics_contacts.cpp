@@ -17,7 +17,8 @@ struct Side {
     const RigidBody::Impl* body;
     bool trigger;
     bool dynamic;
-    bool meetsTriggers;
+    bool meetsTriggers;                       // for a collider
+    const RigidBody::Impl* solids = nullptr;  // for a body's own collision object
 };
 
 Side sideOf(const Collider::Impl& c) {
@@ -26,20 +27,24 @@ Side sideOf(const Collider::Impl& c) {
 }
 
 Side sideOf(const PhysicsProxy& p) {
-    if (!p.body) return sideOf(*p.collider);
-    // A body's own collision object carries its solid colliders: a trigger meets it if it
-    // meets any of them, and the contact points say which.
-    const auto& solids = p.body->children;
-    const bool meets =
-        std::any_of(solids.begin(), solids.end(), [](const Collider::Impl* c) { return c->applied.meetsTriggers; });
-    return {p.body, false, !p.body->applied.isKinematic, meets};
+    if (p.body) return {p.body, false, !p.body->applied.isKinematic, true, p.body};
+    return sideOf(*p.collider);
+}
+
+// A body's own collision object carries its solid colliders: a trigger meets it if it meets
+// any of them, and the contact points say which. Asked only of pairs with a trigger.
+bool meetsTriggers(const Side& s) {
+    if (!s.solids) return s.meetsTriggers;
+    const auto& c = s.solids->children;
+    return std::any_of(c.begin(), c.end(), [](const Collider::Impl* x) { return x->applied.meetsTriggers; });
 }
 
 PairKind kindOf(const Side& a, const Side& b) {
     if (a.body && a.body == b.body) return PairKind::None;
     if (!a.trigger && !b.trigger) return a.dynamic || b.dynamic ? PairKind::Collision : PairKind::None;
-    if ((a.trigger && !b.meetsTriggers) || (b.trigger && !a.meetsTriggers)) return PairKind::None;
-    return a.body || b.body ? PairKind::Trigger : PairKind::None;
+    if (!a.body && !b.body) return PairKind::None;
+    if ((a.trigger && !meetsTriggers(b)) || (b.trigger && !meetsTriggers(a))) return PairKind::None;
+    return PairKind::Trigger;
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 // Nothing outside engine/physics/ includes Bullet.
 #include <btBulletDynamicsCommon.h>
 
+#include <algorithm>
 #include <bit>
 #include <cmath>
 #include <cstdint>
@@ -25,6 +26,12 @@ inline btTransform toBt(const Vec3& p, const Quat& q) { return btTransform(toBt(
 
 inline bool finite(const Vec3& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
 
+// Bullet's activate(true): awake, with its rest clock at zero. What is moved every step is
+// both already, and then the call into Bullet is spared.
+inline void wake(const btCollisionObject& co) {
+    if (co.getActivationState() != ACTIVE_TAG || co.getDeactivationTime() != btScalar(0)) co.activate(true);
+}
+
 // A world-placement version that no object has: "never compared", so the next sync looks.
 constexpr uint64_t kNoVersion = UINT64_MAX;
 
@@ -40,6 +47,27 @@ struct LooseBounds {
     btVector3 tightLo{0, 0, 0};
     btVector3 tightHi{0, 0, 0};
 };
+
+// How far a turn from `a` to `b` moves a point, per unit of its distance from the centre of
+// the turn: 2 sin(angle / 2).
+inline float turnBetween(const Quat& a, const Quat& b) {
+    const float cosHalf = std::min(std::fabs(glm::dot(a, b)), 1.0f);
+    return 2.0f * std::sqrt(std::max(0.0f, (1.0f - cosHalf) * (1.0f + cosHalf)));
+}
+
+// Half the diagonal of an object's own bounds: every point of its shape lies within it of
+// their centre.
+inline float reachOf(const LooseBounds& b) { return ((b.tightHi - b.tightLo) * 0.5f).length(); }
+
+// Whether the own bounds, grown by `grow` on every side, stay inside the loose ones. Checked
+// before a refresh, it spares one that would find the bounds inside and change nothing.
+inline bool boundsTakeGrowth(const LooseBounds& b, float grow) {
+    if (!b.valid || !std::isfinite(grow)) return false;
+    const btVector3 g(grow, grow, grow);
+    const btVector3 lo = b.tightLo - g, hi = b.tightHi + g;
+    return b.lo.x() <= lo.x() && b.lo.y() <= lo.y() && b.lo.z() <= lo.z() && hi.x() <= b.hi.x() && hi.y() <= b.hi.y() &&
+           hi.z() <= b.hi.z();
+}
 
 // What a Bullet collision object stands for; stored as its user pointer. A body's own
 // collision object carries all its solid colliders (a compound, or the single shape);
@@ -121,8 +149,27 @@ struct Collider::Impl {
     bool stale = false;
     Vec3 boundsPos{0.0f};  // placement its bounds were last worked out at
     Quat boundsRot{1, 0, 0, 0};
+    // A waiting trigger whose place under its parent stays as it was rides the parent: its
+    // own placement follows from the parent's, so how far the parent moved and turned since
+    // the ride began bounds how far the trigger did, and its own placement is not worked out
+    // at all until something reads it (see rideOn). `syncedPos` and `syncedRot` then hold
+    // a placement it had during the ride, which is all the sync compares them for.
+    bool riding = false;
+    struct Ride {
+        const GameObject* parent = nullptr;  // compared only, never followed
+        uint64_t parentVersion = 0;
+        Vec3 localPos{0.0f};
+        Quat localRot{1, 0, 0, 0};
+        Vec3 parentScale{1.0f};
+        Vec3 parentPos{0.0f};  // the parent's placement when the ride began
+        Quat parentRot{1, 0, 0, 0};
+        float arm = 0.0f;    // distance of the trigger's origin from the parent's
+        float grown = 0.0f;  // what its placement then had grown its bounds by (boundsSurelyHold)
+        float lever = 0.0f;  // how far a turn of the parent carries a point of its bounds, per unit
+        float scale = 0.0f;  // the size of the numbers the placements are worked out with
+    } ride;
     // Standalone colliders are looked at only when due: placed anew, their object marked,
-    // moved at the last look (a static one then goes back to rest) or not matched yet.
+    // moved at the last look (a static one then goes back to rest), riding or not matched yet.
     bool due = false;
     // Its object's placement slot while standalone, and the next standalone collider there.
     uint32_t watchSlot = 0;
@@ -185,6 +232,12 @@ struct RigidBody::Impl {
     btTransform spinTo;
     btScalar spinStep = 0;
     LooseBounds bounds;
+    // A kinematic body's placement when the sync last worked its bounds out (`boundsHeld`):
+    // how far it moved and turned since bounds how far its bounds can have grown, so a move
+    // that surely keeps them inside the loose ones needs no refresh (see boundsTakeGrowth).
+    bool boundsHeld = false;
+    Vec3 boundsPos{0.0f};
+    Quat boundsRot{1, 0, 0, 0};
 };
 
 // A registered component's values may differ from what Bullet has; the world compares them
@@ -200,10 +253,14 @@ inline const PhysicsProxy* proxyOf(const btCollisionObject* o) {
     return static_cast<const PhysicsProxy*>(o->getUserPointer());
 }
 
+// A riding trigger's own placement, worked out now that something reads it.
+void placeRider(Collider::Impl& c);
+
 // Hands a standalone collider's waiting placement to Bullet.
 inline void freshen(Collider::Impl& c) {
     if (!c.stale) return;
     c.stale = false;
+    if (c.riding) placeRider(c);
     const btTransform t = toBt(c.syncedPos + c.syncedRot * c.scaledCenter, c.syncedRot);
     c.object->setWorldTransform(t);
     c.object->setInterpolationWorldTransform(t);

@@ -40,7 +40,7 @@ void PhysicsWorld::Impl::prepare(const QueryScope* scope) {
             }
             const bool looked = seen(c->object.get());
             if (looked) syncStandalone(*c);
-            if (!looked || c->movedThisStep || c->syncedOwnVersion == kNoVersion)
+            if (!looked || c->movedThisStep || c->riding || c->syncedOwnVersion == kNoVersion)
                 due[kept++] = c;
             else
                 c->due = false;
@@ -92,7 +92,7 @@ void PhysicsWorld::Impl::integrate(float dt) {
         if (pushed) {
             // A push restarts the rest clock as well as waking: a slow body under a steady
             // push must build up speed, not be stopped dead every time the clock runs out.
-            rb.activate(true);
+            wake(rb);
             b->wasActive = true;
         } else if (!rb.isActive()) {
             continue;

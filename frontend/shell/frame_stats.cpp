@@ -110,7 +110,8 @@ void FrameStats::report(std::ostream& out) const {
     line("run", whole_);
     line("recent", recent());
     out << std::setprecision(0) << "stats: start first_frame_ms=" << std::max(firstShown_, 0.0) * 1000.0
-        << " rss_mb=" << residentMegabytes() << " peak_rss_mb=" << peakResidentMegabytes() << "\n";
+        << std::setprecision(1) << " rss_mb=" << residentMegabytes() << " peak_rss_mb=" << peakResidentMegabytes()
+        << "\n";
     out.flags(flags);
     out.precision(precision);
 }

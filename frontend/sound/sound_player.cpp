@@ -19,6 +19,7 @@
 #include "frontend/base/ship_state.h"
 #include "frontend/sound/sound_file.h"
 #include "frontend/sound/sound_synth.h"
+#include "frontend/sound/zero_pages.h"
 
 namespace frontend {
 
@@ -75,6 +76,33 @@ float distance(const engine::Vec3& a, const engine::Vec3& b) {
     return std::sqrt(dx * dx + dy * dy + dz * dz);
 }
 
+// OpenAL Soft lays out its voices for every source it could ever play (256) in one zeroed
+// block of about 8 MB when a context is made, where the mix plays a few dozen at most. The
+// pages no voice has written go back to the system; a voice that starts writes its own again.
+constexpr std::size_t kVoiceTableBytes = std::size_t{4} << 20;
+
+// A device whose mixer does not start with its context, so that the table can be gone over
+// before any thread mixes from it; one that cannot be held keeps its table whole.
+struct MixerHold {
+    bool quiet = false;
+    LPALCDEVICERESUMESOFT resume = nullptr;  // lets the held mixer start
+};
+
+MixerHold holdMixer(ALCdevice* device, bool loopback) {
+    if (loopback) return {true, nullptr};  // mixes only when asked to
+    if (!alcIsExtensionPresent(device, "ALC_SOFT_pause_device")) return {};
+    const auto pause = reinterpret_cast<LPALCDEVICEPAUSESOFT>(alcGetProcAddress(device, "alcDevicePauseSOFT"));
+    const auto resume = reinterpret_cast<LPALCDEVICERESUMESOFT>(alcGetProcAddress(device, "alcDeviceResumeSOFT"));
+    if (!pause || !resume) return {};
+    pause(device);
+    return {true, resume};
+}
+
+void releaseVoiceTable(const std::vector<MemoryRange>& before) {
+    for (const MemoryRange& r : rangesAdded(before, writableAnonymousMemory()))
+        if (r.bytes() >= kVoiceTableBytes) releaseZeroPages(r);
+}
+
 }  // namespace
 
 namespace {
@@ -118,9 +146,19 @@ SoundPlayer::SoundPlayer(LookData looks, std::string clipDir, std::function<void
     }
 #endif
     attributes.push_back(0);
+    const MixerHold hold = holdMixer(device_, output_.offline);
+    const std::vector<MemoryRange> before = hold.quiet ? writableAnonymousMemory() : std::vector<MemoryRange>{};
     context_ = alcCreateContext(device_, attributes.data());
-    if (!context_ || !alcMakeContextCurrent(context_)) {
+    bool started = context_ && alcMakeContextCurrent(context_);
+    if (started && hold.quiet) releaseVoiceTable(before);
+    if (started && hold.resume) {
+        alcGetError(device_);
+        hold.resume(device_);  // a held device starts only here
+        started = alcGetError(device_) == ALC_NO_ERROR;
+    }
+    if (!started) {
         if (warn_) warn_("the sound device would not start; playing without sound");
+        alcMakeContextCurrent(nullptr);
         if (context_) alcDestroyContext(context_);
         context_ = nullptr;
         alcCloseDevice(device_);

@@ -3,11 +3,13 @@
 // changes. These tests make each kind of change on its own and check that it is seen.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <functional>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "engine/base/math.h"
 #include "engine/physics/collider.h"
 #include "engine/physics/physics_world.h"
 #include "engine/physics/rigid_body.h"
@@ -247,6 +249,94 @@ TEST(PhysicsChanges, AMoveAQueryCouldNotSeeReachesTheNextLookThatCan) {
     EXPECT_FALSE(t.scene.physics().raycast(Vec3(0.0f), Vec3(0, 0, 1), others));
     t.scene.physics().step(kStep);
     expectAhead(t.rayAhead(), 19.5f);
+}
+
+// A trigger carried by a parent that creeps along is judged by how far the parent moved and
+// turned; a change of its own place, of the parent's scale or of the parent itself, and a turn
+// that swings it far about the parent's origin, must still reach the broadphase.
+TEST(PhysicsChanges, ATriggerCarriedByItsParentIsFoundWhereItGot) {
+    struct Case {
+        const char* name;
+        std::function<void(World&, GameObject& holder, GameObject& trigger)> change;
+        Vec3 rayFrom;
+        std::optional<float> hit;  // along +z from rayFrom
+    };
+    const std::vector<Case> cases = {
+        {"its own place moved", [](World&, GameObject&, GameObject& b) { b.setLocalPosition(Vec3(0, 0, 30)); },
+         Vec3(0.0f), 29.5f},
+        {"the parent scaled", [](World&, GameObject& h, GameObject&) { h.setLocalScale(Vec3(1, 1, 3)); }, Vec3(0.0f),
+         28.5f},
+        {"handed to another parent",
+         [](World& t, GameObject&, GameObject& b) {
+             GameObject& other = t.scene.createObject("Other");
+             other.setPosition(Vec3(0, 0, 20));
+             b.setParent(&other, false);
+         },
+         Vec3(0.0f), 29.5f},
+        // Two degrees a step about the parent's origin: the trigger, ten out, swings a third
+        // of a unit a step, while its own turn alone would not take it out of its room. At
+        // 30 degrees the ray along its middle meets a face turned 30 degrees.
+        {"swung about the parent",
+         [](World& t, GameObject& h, GameObject&) {
+             for (int i = 1; i <= 15; ++i) {
+                 h.setRotation(angleAxisDegrees(2.0f * i, Vec3(0, 1, 0)));
+                 t.scene.physics().step(kStep);
+             }
+         },
+         Vec3(5, 0, 0), 10.0f * std::cos(glm::radians(30.0f)) - 0.5f / std::cos(glm::radians(30.0f))},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        World t;
+        GameObject& holder = t.scene.createObject("Holder");
+        GameObject& b = t.box("Gate", Vec3(0, 0, 10), &holder);
+        b.getComponent<Collider>()->setTrigger(true);
+        const auto ahead = [&t](const Vec3& from) -> std::optional<float> {
+            auto hit = t.scene.physics().raycast(from, Vec3(0, 0, 1), kAll, 1000.0f, true);
+            if (!hit) return std::nullopt;
+            return hit->distance;
+        };
+        // Crept along in steps small enough to stay within the room its bounds were given.
+        for (int i = 0; i < 5; ++i) {
+            holder.setPosition(Vec3(0.001f * i, 0, 0));
+            t.scene.physics().step(kStep);
+        }
+        holder.setPosition(Vec3(0.0f));
+        t.scene.physics().step(kStep);
+        expectAhead(ahead(Vec3(0.0f)), 9.5f);
+        c.change(t, holder, b);
+        t.scene.physics().step(kStep);
+        expectAhead(ahead(c.rayFrom), c.hit);
+        if (c.rayFrom != Vec3(0.0f)) expectAhead(ahead(Vec3(0.0f)), std::nullopt);
+    }
+}
+
+// A held body turning slowly about its origin swings a collider ten out by a third of a unit
+// a step, though each step's turn alone is small: its bounds must follow the swing, whether
+// the collider is offset on the body's own object or sits on an object below it.
+TEST(PhysicsChanges, AHeldBodyTurningAboutItsOriginIsFoundWhereItSwung) {
+    for (bool onChild : {false, true}) {
+        SCOPED_TRACE(onChild ? "collider on a child" : "collider offset on the body's object");
+        World t;
+        GameObject& arm = t.scene.createObject("Arm");
+        t.kinematicBody(arm);
+        if (onChild)
+            t.box("Tip", Vec3(0, 0, 10), &arm);
+        else
+            arm.addComponent<BoxCollider>().setBox(Vec3(0, 0, 10), Vec3(1.0f));
+        t.scene.physics().step(kStep);
+        expectAhead(t.rayAhead(), 9.5f);
+        for (int i = 1; i <= 15; ++i) {
+            arm.setRotation(angleAxisDegrees(2.0f * i, Vec3(0, 1, 0)));
+            t.scene.physics().step(kStep);
+        }
+        // At 30 degrees the ray along the box's middle meets a face turned 30 degrees (a
+        // turned box is cast at by Bullet, which stops a little short of it).
+        auto hit = t.scene.physics().raycast(Vec3(5, 0, 0), Vec3(0, 0, 1), kAll);
+        ASSERT_TRUE(hit.has_value());
+        EXPECT_NEAR(hit->distance, 10.0f * std::cos(glm::radians(30.0f)) - 0.5f / std::cos(glm::radians(30.0f)), 0.01f);
+        expectAhead(t.rayAhead(), std::nullopt);
+    }
 }
 
 TEST(PhysicsChanges, CollidersBelongToTheNearestLiveBodyAboveThemAsTheTreeChanges) {

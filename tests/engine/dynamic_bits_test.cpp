@@ -46,6 +46,10 @@ const std::vector<Start> kBodies = {
     {{11.05f, 5, 0}, {0.1f, 0, 0}, {0, 0, 0}},
     {{10, 5, -4}, {0, 0, 0}, {0, 0.8f, 0}},  // turning beside a still one
     {{11.3f, 5, -4}, {0, 0, 0}, {0, 0, 0}},
+    // Its corner sweeps into the next, knocks it away and the two part: a pair that touched,
+    // then lies apart in the broadphase with its points gone.
+    {{10, 5, -8}, {0, 0, 0}, {0, 0.8f, 0}},
+    {{11.15f, 5, -8}, {0, 0, 0}, {0, 0, 0}},
     // Set to go without the turning term: as Bullet turns a body with the term's flag cleared.
     {{-8, 6, -6}, {0, 0, 0}, {0.3f, 1.1f, -0.7f}, false},  // turning free
     {{-8, 0.5f, 4}, {1.5f, 0, 0}, {0, 0, 0}, false},       // sliding into a turn

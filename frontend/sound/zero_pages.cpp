@@ -1,0 +1,76 @@
+#include "frontend/sound/zero_pages.h"
+
+#include <sys/mman.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstring>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+namespace frontend {
+
+std::vector<MemoryRange> writableAnonymousMemory() {
+    std::vector<MemoryRange> ranges;
+    std::ifstream maps("/proc/self/maps");
+    std::string line;
+    while (std::getline(maps, line)) {
+        // "begin-end perms offset dev inode [name]"; an anonymous mapping has inode 0 and no
+        // name ([heap] and [stack] are named and left alone).
+        std::istringstream in(line);
+        std::string span, perms, offset, device, name;
+        unsigned long inode = 0;
+        if (!(in >> span >> perms >> offset >> device >> inode) || inode != 0 || (in >> name)) continue;
+        if (perms != "rw-p") continue;
+        const std::size_t dash = span.find('-');
+        if (dash == std::string::npos) continue;
+        ranges.push_back({static_cast<std::uintptr_t>(std::stoull(span.substr(0, dash), nullptr, 16)),
+                          static_cast<std::uintptr_t>(std::stoull(span.substr(dash + 1), nullptr, 16))});
+    }
+    return ranges;
+}
+
+std::vector<MemoryRange> rangesAdded(const std::vector<MemoryRange>& before, const std::vector<MemoryRange>& after) {
+    std::vector<MemoryRange> added;
+    for (const MemoryRange& a : after) {
+        std::uintptr_t from = a.begin;
+        for (const MemoryRange& b : before) {
+            if (b.end <= from || b.begin >= a.end) continue;
+            if (b.begin > from) added.push_back({from, b.begin});
+            from = std::max(from, b.end);
+        }
+        if (from < a.end) added.push_back({from, a.end});
+    }
+    return added;
+}
+
+std::size_t releaseZeroPages(const MemoryRange& range) {
+    const auto page = static_cast<std::uintptr_t>(sysconf(_SC_PAGESIZE));
+    const std::uintptr_t first = (range.begin + page - 1) / page * page;
+    const std::uintptr_t last = range.end / page * page;
+    if (last <= first) return 0;
+    // Only resident pages are read: reading one that is not would gain nothing.
+    std::vector<unsigned char> resident((last - first) / page);
+    if (mincore(reinterpret_cast<void*>(first), last - first, resident.data()) != 0) return 0;
+    const std::vector<unsigned char> zeros(page, 0);
+    auto zero = [&](std::size_t i) {
+        return (resident[i] & 1) &&
+               std::memcmp(reinterpret_cast<const void*>(first + i * page), zeros.data(), page) == 0;
+    };
+    std::size_t released = 0;
+    for (std::size_t i = 0; i < resident.size();) {
+        if (!zero(i)) {
+            ++i;
+            continue;
+        }
+        std::size_t run = i + 1;
+        while (run < resident.size() && zero(run)) ++run;
+        if (madvise(reinterpret_cast<void*>(first + i * page), (run - i) * page, MADV_DONTNEED) == 0)
+            released += (run - i) * page;
+        i = run;
+    }
+    return released;
+}
+
+}  // namespace frontend
