@@ -218,7 +218,18 @@ void DynamicsWorld::solveConstraints(btContactSolverInfo& info) {
         if (RigidBody::Impl* b = bodyImplOf(m->getBody1())) settleSpin(*b);
     }
     for (int i = 0; i < m_nonStaticRigidBodies.size(); ++i) spareGyroscopicTerm(*m_nonStaticRigidBodies[i]);
-    btDiscreteDynamicsWorld::solveConstraints(info);
+    if (ownIslands)
+        islands.solve(*this, info);
+    else
+        btDiscreteDynamicsWorld::solveConstraints(info);
+}
+
+void DynamicsWorld::calculateSimulationIslands() {
+    ownIslands = Islands::cover(*this, m_predictiveManifolds.size());
+    if (ownIslands)
+        islands.build(*this, m_nonStaticRigidBodies);
+    else
+        btDiscreteDynamicsWorld::calculateSimulationIslands();
 }
 
 // Bullet's rest clock, over the same bodies in the same order, with each body's state worked
