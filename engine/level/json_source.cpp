@@ -1,7 +1,6 @@
 #include "engine/level/json_source.h"
 
 #include <algorithm>
-#include <cerrno>
 #include <charconv>
 #include <clocale>
 #include <cstdio>
@@ -98,25 +97,29 @@ std::string quoteForMessage(std::string_view s, std::size_t maxLength = 40) {
 
 // A number token as nlohmann-json's own parser reads it, so that every value comes out of the
 // type and bits that its parse would give: a whole number is unsigned, or signed when it has a
-// minus, while it fits in 64 bits; anything else is the nearest double, read with the C
-// library in the decimal point of the current locale.
+// minus, while it fits in 64 bits; anything else is the nearest double. from_chars finds the
+// same nearest double as the C library without copying the token; a number it cannot give
+// (one that underflows) is read as nlohmann-json reads it, with the C library in the decimal
+// point of the current locale.
 Json numberValue(std::string_view token, bool whole) {
-    std::string buffer(token);
-    char* end = nullptr;
+    const char* const begin = token.data();
+    const char* const end = begin + token.size();
     if (whole) {
-        errno = 0;
-        if (buffer[0] == '-') {
-            const long long value = std::strtoll(buffer.c_str(), &end, 10);
-            if (errno == 0) return Json(static_cast<Json::number_integer_t>(value));
+        if (token[0] == '-') {
+            Json::number_integer_t value = 0;
+            if (std::from_chars(begin, end, value).ec == std::errc{}) return Json(value);
         } else {
-            const unsigned long long value = std::strtoull(buffer.c_str(), &end, 10);
-            if (errno == 0) return Json(static_cast<Json::number_unsigned_t>(value));
+            Json::number_unsigned_t value = 0;
+            if (std::from_chars(begin, end, value).ec == std::errc{}) return Json(value);
         }
     }
+    Json::number_float_t value = 0;
+    if (std::from_chars(begin, end, value).ec == std::errc{}) return Json(value);
+    std::string buffer(token);
     const std::lconv* locale = std::localeconv();
     const char point = locale->decimal_point == nullptr ? '.' : *locale->decimal_point;
     std::replace(buffer.begin(), buffer.end(), '.', point);
-    return Json(static_cast<Json::number_float_t>(std::strtod(buffer.c_str(), &end)));
+    return Json(static_cast<Json::number_float_t>(std::strtod(buffer.c_str(), nullptr)));
 }
 
 // One pass over the text: checks the syntax, records one Node per value and builds the
@@ -256,6 +259,10 @@ private:
         }
     }
 
+    // Level data is mostly small objects and [x, y, z] triples: room for four from the first
+    // member or element saves growing one step at a time.
+    static constexpr std::size_t kFirstRoom = 4;
+
     // Records the value starting at `offset` and makes room for it in its container; `value`
     // is where it goes.
     std::uint32_t newNode(std::size_t offset, Json*& value) {
@@ -271,10 +278,13 @@ private:
             // A repeated key keeps its later value, as nlohmann-json does; the document is
             // refused for it at the end anyway.
             value = &(*parent.value->get_ptr<Json::object_t*>())[parent.key];
+            if (parentNode.members.empty()) parentNode.members.reserve(kFirstRoom);
             parentNode.members.push_back({std::move(parent.key), index, parent.keyOffset});
         } else {
             auto& elements = *parent.value->get_ptr<Json::array_t*>();
+            if (elements.empty()) elements.reserve(kFirstRoom);
             value = &elements.emplace_back();
+            if (parentNode.elements.empty()) parentNode.elements.reserve(kFirstRoom);
             parentNode.elements.push_back(index);
         }
         return index;
