@@ -632,38 +632,43 @@ SourcePos JsonSource::positionOf(const JsonPointer& p) const {
 
 SourcePos JsonSource::positionOf(const std::vector<std::string_view>& escapedTokens) const {
     std::uint32_t current = 0;
-    std::string token;
     for (const std::string_view escaped : escapedTokens) {
-        token.clear();
-        for (std::size_t k = 0; k < escaped.size(); ++k) {
-            if (escaped[k] == '~' && k + 1 < escaped.size()) {
-                token.push_back(escaped[k + 1] == '1' ? '/' : '~');
-                ++k;
-            } else {
-                token.push_back(escaped[k]);
-            }
-        }
-
-        const Node& node = nodes_[current];
-        if (!node.members.empty()) {
-            const auto it = std::lower_bound(node.members.begin(), node.members.end(), token,
-                                             [](const Node::Member& m, const std::string& key) { return m.key < key; });
-            if (it == node.members.end() || it->key != token) break;
-            current = it->node;
-        } else if (!node.elements.empty()) {
-            const bool wellFormed =
-                !token.empty() && (token == "0" || token[0] != '0') && std::all_of(token.begin(), token.end(), isDigit);
-            std::size_t index = 0;
-            if (!wellFormed || std::from_chars(token.data(), token.data() + token.size(), index).ec != std::errc{} ||
-                index >= node.elements.size()) {
-                break;
-            }
-            current = node.elements[index];
-        } else {
-            break;
-        }
+        const auto next = childNode(current, escaped);
+        if (!next) break;
+        current = *next;
     }
     return nodes_[current].pos;
+}
+
+std::optional<std::uint32_t> JsonSource::childNode(std::uint32_t node, std::string_view escaped) const {
+    std::string token;
+    token.reserve(escaped.size());
+    for (std::size_t k = 0; k < escaped.size(); ++k) {
+        if (escaped[k] == '~' && k + 1 < escaped.size()) {
+            token.push_back(escaped[k + 1] == '1' ? '/' : '~');
+            ++k;
+        } else {
+            token.push_back(escaped[k]);
+        }
+    }
+    const Node& n = nodes_[node];
+    if (!n.members.empty()) {
+        const auto it = std::lower_bound(n.members.begin(), n.members.end(), token,
+                                         [](const Node::Member& m, const std::string& key) { return m.key < key; });
+        if (it == n.members.end() || it->key != token) return std::nullopt;
+        return it->node;
+    }
+    if (!n.elements.empty()) {
+        const bool wellFormed =
+            !token.empty() && (token == "0" || token[0] != '0') && std::all_of(token.begin(), token.end(), isDigit);
+        std::size_t index = 0;
+        if (!wellFormed || std::from_chars(token.data(), token.data() + token.size(), index).ec != std::errc{} ||
+            index >= n.elements.size()) {
+            return std::nullopt;
+        }
+        return n.elements[index];
+    }
+    return std::nullopt;
 }
 
 void JsonSource::fail(const JsonPointer& p, const std::string& message) const {
