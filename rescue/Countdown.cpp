@@ -1,5 +1,8 @@
 #include "rescue/Countdown.h"
 
+#include <cmath>
+#include <cstring>
+
 #include "engine/world/application.h"
 #include "engine/world/fields.h"
 #include "engine/world/game_object.h"
@@ -88,7 +91,17 @@ void Countdown::show() {
     engine::GameObject* o = timertext.get();
     if (!o) return;
     if (clockText_.object() != o) clockText_ = o->getComponent<engine::Text>();
-    if (engine::Text* text = clockText_.get()) text->setText(formatTwoDigits(timeLeft));
+    engine::Text* text = clockText_.get();
+    if (!text) return;
+    // The clock shows whole numbers, so its text only changes when the rounded value does;
+    // spelling it out every step would build the same string fifty times a second.
+    const double rounded = std::round(static_cast<double>(timeLeft));
+    if (!shownKnown_ || !std::isfinite(rounded) || std::memcmp(&rounded, &shownRounded_, sizeof rounded) != 0) {
+        shownText_ = formatTwoDigits(timeLeft);
+        shownRounded_ = rounded;
+        shownKnown_ = true;
+    }
+    text->setText(shownText_);
 }
 
 void Countdown::onTriggerEnter(engine::GameObject& other) {

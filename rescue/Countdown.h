@@ -1,4 +1,6 @@
 #pragma once
+#include <string>
+
 #include "engine/world/ref.h"
 #include "engine/world/script.h"
 #include "engine/world/ui.h"
@@ -54,6 +56,10 @@ private:
     // The clock's Text, looked up again only when timertext names another object (an
     // object keeps its components for life) or had none.
     engine::ComponentRef<engine::Text> clockText_;
+    // The text last spelt out for the clock and the rounded value it shows.
+    std::string shownText_;
+    double shownRounded_ = 0.0;
+    bool shownKnown_ = false;
 };
 
 }  // namespace valdora

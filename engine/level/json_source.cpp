@@ -1,8 +1,11 @@
 #include "engine/level/json_source.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <charconv>
+#include <clocale>
 #include <cstdio>
+#include <cstdlib>
 #include <optional>
 #include <system_error>
 
@@ -93,8 +96,31 @@ std::string quoteForMessage(std::string_view s, std::size_t maxLength = 40) {
 
 }  // namespace
 
-// One pass over the text: checks the syntax and records one Node per value. nlohmann-json
-// builds the actual values afterwards from the same text.
+// A number token as nlohmann-json's own parser reads it, so that every value comes out of the
+// type and bits that its parse would give: a whole number is unsigned, or signed when it has a
+// minus, while it fits in 64 bits; anything else is the nearest double, read with the C
+// library in the decimal point of the current locale.
+Json numberValue(std::string_view token, bool whole) {
+    std::string buffer(token);
+    char* end = nullptr;
+    if (whole) {
+        errno = 0;
+        if (buffer[0] == '-') {
+            const long long value = std::strtoll(buffer.c_str(), &end, 10);
+            if (errno == 0) return Json(static_cast<Json::number_integer_t>(value));
+        } else {
+            const unsigned long long value = std::strtoull(buffer.c_str(), &end, 10);
+            if (errno == 0) return Json(static_cast<Json::number_unsigned_t>(value));
+        }
+    }
+    const std::lconv* locale = std::localeconv();
+    const char point = locale->decimal_point == nullptr ? '.' : *locale->decimal_point;
+    std::replace(buffer.begin(), buffer.end(), '.', point);
+    return Json(static_cast<Json::number_float_t>(std::strtod(buffer.c_str(), &end)));
+}
+
+// One pass over the text: checks the syntax, records one Node per value and builds the
+// values themselves, so the text is read once.
 class JsonSource::Scanner {
 public:
     Scanner(const std::string& fileName, std::string_view text) : file_(fileName), text_(text) {}
@@ -116,6 +142,9 @@ public:
         }
         return std::move(nodes_);
     }
+
+    // The document's value, once run() has returned.
+    Json takeRoot() { return std::move(root_); }
 
     SourcePos posAt(std::size_t offset) {
         if (offset < cursorOffset_) {
@@ -140,6 +169,9 @@ private:
         bool isObject;
         std::string key;  // the key just read, until the member's value is attached
         std::size_t keyOffset = 0;
+        // The container being filled. Only the innermost open container ever gains an element,
+        // so the ones further out never move an element that a frame points at.
+        Json* value = nullptr;
     };
     struct Duplicate {
         std::size_t offset;
@@ -205,13 +237,18 @@ private:
             if (!peek('/')) return;
             const std::size_t start = i_;
             if (i_ + 1 < text_.size() && text_[i_ + 1] == '/') {
+                // A NUL byte ends a line comment as a line break does, and what follows it is
+                // level data again: that is how the values are read, and the two must agree.
                 i_ += 2;
-                while (i_ < text_.size() && text_[i_] != '\n' && text_[i_] != '\r') ++i_;
+                while (i_ < text_.size() && text_[i_] != '\n' && text_[i_] != '\r' && text_[i_] != '\0') ++i_;
+                if (i_ < text_.size() && text_[i_] == '\0') ++i_;
             } else if (i_ + 1 < text_.size() && text_[i_ + 1] == '*') {
                 const std::size_t close = text_.find("*/", i_ + 2);
                 if (close == std::string_view::npos) {
                     error(start, "unterminated comment: '/*' has no closing '*/'");
                 }
+                const std::size_t nul = text_.substr(0, close).find('\0', i_ + 2);
+                if (nul != std::string_view::npos) error(nul, "a NUL byte inside a comment");
                 i_ = close + 2;
             } else {
                 error(start, "stray '/': comments start with '//' or '/*'");
@@ -219,17 +256,26 @@ private:
         }
     }
 
-    std::uint32_t newNode(std::size_t offset) {
+    // Records the value starting at `offset` and makes room for it in its container; `value`
+    // is where it goes.
+    std::uint32_t newNode(std::size_t offset, Json*& value) {
         const auto index = static_cast<std::uint32_t>(nodes_.size());
         nodes_.push_back(Node{posAt(offset), {}, {}});
-        if (!stack_.empty()) {
-            Frame& parent = stack_.back();
-            Node& parentNode = nodes_[parent.node];
-            if (parent.isObject) {
-                parentNode.members.push_back({std::move(parent.key), index, parent.keyOffset});
-            } else {
-                parentNode.elements.push_back(index);
-            }
+        if (stack_.empty()) {
+            value = &root_;
+            return index;
+        }
+        Frame& parent = stack_.back();
+        Node& parentNode = nodes_[parent.node];
+        if (parent.isObject) {
+            // A repeated key keeps its later value, as nlohmann-json does; the document is
+            // refused for it at the end anyway.
+            value = &(*parent.value->get_ptr<Json::object_t*>())[parent.key];
+            parentNode.members.push_back({std::move(parent.key), index, parent.keyOffset});
+        } else {
+            auto& elements = *parent.value->get_ptr<Json::array_t*>();
+            value = &elements.emplace_back();
+            parentNode.elements.push_back(index);
         }
         return index;
     }
@@ -237,7 +283,8 @@ private:
     // Reads one value; a container is only opened here and filled by the main loop.
     void scanValue() {
         for (;;) {
-            const std::uint32_t node = newNode(i_);
+            Json* value = nullptr;
+            const std::uint32_t node = newNode(i_, value);
             if (atEnd()) error(i_, "unexpected end of file; expected a value", true);
             const char c = text_[i_];
             if (c == '{' || c == '[') {
@@ -245,7 +292,8 @@ private:
                 if (stack_.size() >= kMaxDepth) {
                     error(i_, "arrays and objects nested more than " + std::to_string(kMaxDepth) + " deep", true);
                 }
-                stack_.push_back(Frame{node, isObject, {}, 0});
+                *value = Json(isObject ? Json::value_t::object : Json::value_t::array);
+                stack_.push_back(Frame{node, isObject, {}, 0, value});
                 ++i_;
                 skipSpace();
                 if (peek(isObject ? '}' : ']')) {
@@ -257,11 +305,13 @@ private:
                 continue;  // the first member or element
             }
             if (c == '"') {
-                scanString(nullptr, true);
+                std::string text;
+                scanString(&text, true);
+                *value = std::move(text);
             } else if (c == '-' || isDigit(c)) {
-                scanNumber();
+                *value = scanNumber();
             } else {
-                scanLiteral();
+                *value = scanLiteral();
             }
             return;
         }
@@ -462,8 +512,9 @@ private:
         return value;
     }
 
-    void scanNumber() {
+    Json scanNumber() {
         const std::size_t start = i_;
+        bool whole = true;
         if (peek('-')) ++i_;
         if (atEnd() || !isDigit(text_[i_])) {
             error(i_, "invalid number: expected a digit after '-'", true);
@@ -478,12 +529,14 @@ private:
         }
         bool hasExponent = false;
         if (peek('.')) {
+            whole = false;
             ++i_;
             if (atEnd() || !isDigit(text_[i_])) error(i_, "invalid number: expected a digit after '.'", true);
             while (!atEnd() && isDigit(text_[i_])) ++i_;
         }
         if (peek('e') || peek('E')) {
             hasExponent = true;
+            whole = false;
             ++i_;
             if (peek('+') || peek('-')) ++i_;
             if (atEnd() || !isDigit(text_[i_])) {
@@ -500,16 +553,18 @@ private:
                 error(start, "number " + quoteForMessage(token) + " is too large for a double", true);
             }
         }
+        return numberValue(token, whole);
     }
 
-    void scanLiteral() {
+    Json scanLiteral() {
         const std::size_t start = i_;
         std::size_t end = i_;
         while (end < text_.size() && isWordChar(text_[end])) ++end;
         const std::string_view word = text_.substr(start, end - start);
         if (word == "true" || word == "false" || word == "null") {
             i_ = end;
-            return;
+            if (word == "null") return nullptr;
+            return word == "true";
         }
         if (word.empty()) {
             if (peek('\'')) error(start, "expected a value, got \"'\" (strings use double quotes)", true);
@@ -534,29 +589,13 @@ private:
     std::vector<Node> nodes_;
     std::vector<Frame> stack_;
     std::optional<Duplicate> duplicate_;
+    Json root_;
 };
 
 JsonSource JsonSource::parse(std::string fileName, std::string_view text) {
     Scanner scanner(fileName, text);
     std::vector<Node> nodes = scanner.run();
-    Json root;
-    try {
-        root = Json::parse(text, nullptr, /*allow_exceptions=*/true, /*ignore_comments=*/true);
-    } catch (const Json::parse_error& e) {
-        // The scanner accepts nothing nlohmann-json refuses as far as we know; should the two
-        // ever disagree, still report the problem where nlohmann-json found it.
-        std::string message = e.what();
-        if (const auto column = message.find(", column "); column != std::string::npos) {
-            if (const auto colon = message.find(": ", column); colon != std::string::npos) {
-                message.erase(0, colon + 2);
-            }
-        }
-        const std::size_t offset = std::min<std::size_t>(e.byte > 0 ? e.byte - 1 : 0, text.size());
-        throw LevelDataError(fileName, scanner.posAt(offset), "", message);
-    } catch (const Json::exception& e) {
-        throw LevelDataError(fileName, SourcePos{}, "", e.what());
-    }
-    return JsonSource(std::move(fileName), std::move(root), std::move(nodes));
+    return JsonSource(std::move(fileName), scanner.takeRoot(), std::move(nodes));
 }
 
 JsonSource JsonSource::load(const std::string& path) {

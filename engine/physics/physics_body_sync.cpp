@@ -13,6 +13,18 @@ namespace {
 
 constexpr float kMinMass = 1e-7f;
 
+// How far a kinematic body's own bounds may have grown since the sync last worked them out,
+// judged as a collider's are: every point of its shape lies within the bounds' half diagonal
+// of their centre, and that centre lay where it lay from the body's origin.
+float bodyGrowth(const RigidBody::Impl& b, const Vec3& pos, const Quat& rot) {
+    const float turn = turnBetween(rot, b.boundsRot);
+    const float reach = reachOf(b.bounds);
+    const btVector3 centre = (b.bounds.tightLo + b.bounds.tightHi) * 0.5f;
+    const float offset = glm::length(fromBt(centre) - b.boundsPos);
+    const float rounding = 1e-5f * (glm::length(pos) + reach + offset + 1.0f);
+    return glm::length(pos - b.boundsPos) + turn * (reach + offset) + rounding;
+}
+
 }  // namespace
 
 BodyParams PhysicsWorld::Impl::paramsOf(RigidBody& r) {
@@ -59,6 +71,7 @@ void PhysicsWorld::Impl::createBody(RigidBody::Impl& b) {
     b.body->setAngularVelocity(toBt(b.pendingAngularVelocity) * b.body->getAngularFactor());
     world.addRigidBody(b.body.get(), kGroup, kMask);
     b.bounds.valid = false;
+    b.boundsHeld = false;
     b.inWorld = true;
 }
 
@@ -76,6 +89,7 @@ btVector3 PhysicsWorld::Impl::inertiaOf(const RigidBody::Impl& b) const {
 
 void PhysicsWorld::Impl::configureBody(RigidBody::Impl& b, bool kinematicChanged) {
     settleSpin(b);
+    b.boundsHeld = false;
     btRigidBody& rb = *b.body;
     const BodyParams& p = b.applied;
     if (p.isKinematic) {
@@ -132,6 +146,7 @@ void PhysicsWorld::Impl::rebuildBody(RigidBody::Impl& b) {
         world.refreshBroadphaseProxy(&rb);
         refreshBounds(world, rb, b.bounds, true);
     }
+    b.boundsHeld = false;
     b.shapeDirty = false;
 }
 
@@ -163,8 +178,17 @@ void PhysicsWorld::Impl::syncBodyPlacement(RigidBody::Impl& b, bool stepping, ui
             rb.setWorldTransform(toBt(pos, rot));
         else
             rb.setCenterOfMassTransform(toBt(pos, rot));
-        rb.activate(true);
-        if ((!stepping || b.applied.isKinematic) && !b.children.empty()) refreshBounds(world, rb, b.bounds);
+        wake(rb);
+        if (b.applied.isKinematic && !b.children.empty()) {
+            if (!b.boundsHeld || !boundsTakeGrowth(b.bounds, bodyGrowth(b, pos, rot))) {
+                refreshBounds(world, rb, b.bounds);
+                b.boundsHeld = true;
+                b.boundsPos = pos;
+                b.boundsRot = rot;
+            }
+        } else if (!stepping && !b.children.empty()) {
+            refreshBounds(world, rb, b.bounds);
+        }
         b.syncedPos = pos;
         b.syncedRot = rot;
         // The position is a number; the turn may not be, and then never matches.
@@ -202,7 +226,8 @@ void PhysicsWorld::Impl::syncBodyChildren(RigidBody::Impl& b, bool stepping, uin
         btRigidBody& rb = *b.body;
         b.compound->recalculateLocalAabb();
         if (!stepping || b.applied.isKinematic) refreshBounds(world, rb, b.bounds);
-        if (!b.applied.isKinematic) rb.activate(true);
+        b.boundsHeld = false;
+        if (!b.applied.isKinematic) wake(rb);
     }
 }
 

@@ -77,21 +77,33 @@ btScalar boundsSlack(const btCollisionObject& co) {
     return dynamic ? 0.0f : 1.0f;
 }
 
-// Two boxes whose bounds lie apart, a contact threshold of room round each. Bullet's box
-// pair reports points only where the boxes overlap, and a pair stays in the broadphase a while
-// after its loose bounds part (a boat beside the sea's volume, two boats passing), so such a
-// pair with no points kept would be worked out only to find nothing again: its manifold
-// comes out of the narrow phase as it went in.
+// Two boxes that a face of either parts, a contact threshold of room to spare on each side.
+// Bullet's box pair reports points only where the boxes overlap, and a pair outlives its
+// loose bounds in the broadphase a while (a boat beside the sea's volume, boats passing), so
+// such a pair with no points kept would be worked out only to find nothing again: its
+// manifold comes out of the narrow phase as it went in.
 bool boxesApart(const btCollisionObject& a, const btCollisionObject& b) {
     const btCollisionShape& sa = *a.getCollisionShape();
     const btCollisionShape& sb = *b.getCollisionShape();
     if (sa.getShapeType() != BOX_SHAPE_PROXYTYPE || sb.getShapeType() != BOX_SHAPE_PROXYTYPE) return false;
-    btVector3 loA, hiA, loB, hiB;
-    sa.getAabb(a.getWorldTransform(), loA, hiA);
-    sb.getAabb(b.getWorldTransform(), loB, hiB);
+    const btVector3 ha = static_cast<const btBoxShape&>(sa).getHalfExtentsWithMargin();
+    const btVector3 hb = static_cast<const btBoxShape&>(sb).getHalfExtentsWithMargin();
+    const btMatrix3x3& ra = a.getWorldTransform().getBasis();
+    const btMatrix3x3& rb = b.getWorldTransform().getBasis();
+    const btVector3 d = b.getWorldTransform().getOrigin() - a.getWorldTransform().getOrigin();
     const btScalar room = 2 * gContactBreakingThreshold;
-    for (int k = 0; k < 3; ++k)
-        if (loA[k] > hiB[k] + room || loB[k] > hiA[k] + room) return true;
+    // Axis by axis, as most pairs part on their first: |a's axis i against b's axes|.
+    btVector3 reach[3];
+    for (int i = 0; i < 3; ++i) {
+        const btVector3 axis = ra.getColumn(i);
+        reach[i].setValue(btFabs(axis.dot(rb.getColumn(0))), btFabs(axis.dot(rb.getColumn(1))),
+                          btFabs(axis.dot(rb.getColumn(2))));
+        if (btFabs(axis.dot(d)) > ha[i] + reach[i].dot(hb) + room) return true;
+    }
+    for (int j = 0; j < 3; ++j) {
+        const btScalar across = ha[0] * reach[0][j] + ha[1] * reach[1][j] + ha[2] * reach[2][j];
+        if (btFabs(rb.getColumn(j).dot(d)) > hb[j] + across + room) return true;
+    }
     return false;
 }
 
@@ -206,7 +218,18 @@ void DynamicsWorld::solveConstraints(btContactSolverInfo& info) {
         if (RigidBody::Impl* b = bodyImplOf(m->getBody1())) settleSpin(*b);
     }
     for (int i = 0; i < m_nonStaticRigidBodies.size(); ++i) spareGyroscopicTerm(*m_nonStaticRigidBodies[i]);
-    btDiscreteDynamicsWorld::solveConstraints(info);
+    if (ownIslands)
+        islands.solve(*this, info);
+    else
+        btDiscreteDynamicsWorld::solveConstraints(info);
+}
+
+void DynamicsWorld::calculateSimulationIslands() {
+    ownIslands = Islands::cover(*this, m_predictiveManifolds.size());
+    if (ownIslands)
+        islands.build(*this, m_nonStaticRigidBodies);
+    else
+        btDiscreteDynamicsWorld::calculateSimulationIslands();
 }
 
 // Bullet's rest clock, over the same bodies in the same order, with each body's state worked

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "engine/physics/physics_internal.h"
+#include "engine/physics/physics_islands.h"
 
 namespace engine {
 
@@ -28,6 +29,7 @@ public:
 
 protected:
     void saveKinematicState(btScalar timeStep) override;
+    void calculateSimulationIslands() override;
     void solveConstraints(btContactSolverInfo& info) override;
     void updateActivationState(btScalar timeStep) override;
     void predictUnconstraintMotion(btScalar timeStep) override;
@@ -36,6 +38,9 @@ protected:
 
 private:
     bool predictsOnce();
+
+    Islands islands;
+    bool ownIslands = false;  // this step's islands are built by `islands`
 };
 
 // Bullet's solver, spared the bodies that meet nothing. It is handed every awake body, and

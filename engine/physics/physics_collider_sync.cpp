@@ -165,22 +165,6 @@ void PhysicsWorld::Impl::unplace(Collider::Impl& c) {
 
 namespace {
 
-float turnBetween(const Quat& a, const Quat& b) {
-    const float cosHalf = std::min(std::fabs(glm::dot(a, b)), 1.0f);
-    return 2.0f * std::sqrt(std::max(0.0f, (1.0f - cosHalf) * (1.0f + cosHalf)));
-}
-
-float reachOf(const LooseBounds& b) { return ((b.tightHi - b.tightLo) * 0.5f).length(); }
-
-// Whether the own bounds, grown by `grow` on every side, stay inside the loose ones.
-bool boundsTakeGrowth(const LooseBounds& b, float grow) {
-    if (!b.valid || !std::isfinite(grow)) return false;
-    const btVector3 g(grow, grow, grow);
-    const btVector3 lo = b.tightLo - g, hi = b.tightHi + g;
-    return b.lo.x() <= lo.x() && b.lo.y() <= lo.y() && b.lo.z() <= lo.z() && hi.x() <= b.hi.x() && hi.y() <= b.hi.y() &&
-           hi.z() <= b.hi.z();
-}
-
 // How far a collider's own bounds may have grown since they were last worked out, judged from
 // how far its placement moved and turned since: every point of the shape lies within the old
 // bounds' half diagonal of its centre, a turn moves such a point by at most 2 sin(angle / 2)

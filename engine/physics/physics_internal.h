@@ -3,6 +3,7 @@
 // Nothing outside engine/physics/ includes Bullet.
 #include <btBulletDynamicsCommon.h>
 
+#include <algorithm>
 #include <bit>
 #include <cmath>
 #include <cstdint>
@@ -25,6 +26,12 @@ inline btTransform toBt(const Vec3& p, const Quat& q) { return btTransform(toBt(
 
 inline bool finite(const Vec3& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
 
+// Bullet's activate(true): awake, with its rest clock at zero. What is moved every step is
+// both already, and then the call into Bullet is spared.
+inline void wake(const btCollisionObject& co) {
+    if (co.getActivationState() != ACTIVE_TAG || co.getDeactivationTime() != btScalar(0)) co.activate(true);
+}
+
 // A world-placement version that no object has: "never compared", so the next sync looks.
 constexpr uint64_t kNoVersion = UINT64_MAX;
 
@@ -40,6 +47,27 @@ struct LooseBounds {
     btVector3 tightLo{0, 0, 0};
     btVector3 tightHi{0, 0, 0};
 };
+
+// How far a turn from `a` to `b` moves a point, per unit of its distance from the centre of
+// the turn: 2 sin(angle / 2).
+inline float turnBetween(const Quat& a, const Quat& b) {
+    const float cosHalf = std::min(std::fabs(glm::dot(a, b)), 1.0f);
+    return 2.0f * std::sqrt(std::max(0.0f, (1.0f - cosHalf) * (1.0f + cosHalf)));
+}
+
+// Half the diagonal of an object's own bounds: every point of its shape lies within it of
+// their centre.
+inline float reachOf(const LooseBounds& b) { return ((b.tightHi - b.tightLo) * 0.5f).length(); }
+
+// Whether the own bounds, grown by `grow` on every side, stay inside the loose ones. Checked
+// before a refresh, it spares one that would find the bounds inside and change nothing.
+inline bool boundsTakeGrowth(const LooseBounds& b, float grow) {
+    if (!b.valid || !std::isfinite(grow)) return false;
+    const btVector3 g(grow, grow, grow);
+    const btVector3 lo = b.tightLo - g, hi = b.tightHi + g;
+    return b.lo.x() <= lo.x() && b.lo.y() <= lo.y() && b.lo.z() <= lo.z() && hi.x() <= b.hi.x() && hi.y() <= b.hi.y() &&
+           hi.z() <= b.hi.z();
+}
 
 // What a Bullet collision object stands for; stored as its user pointer. A body's own
 // collision object carries all its solid colliders (a compound, or the single shape);
@@ -204,6 +232,12 @@ struct RigidBody::Impl {
     btTransform spinTo;
     btScalar spinStep = 0;
     LooseBounds bounds;
+    // A kinematic body's placement when the sync last worked its bounds out (`boundsHeld`):
+    // how far it moved and turned since bounds how far its bounds can have grown, so a move
+    // that surely keeps them inside the loose ones needs no refresh (see boundsTakeGrowth).
+    bool boundsHeld = false;
+    Vec3 boundsPos{0.0f};
+    Quat boundsRot{1, 0, 0, 0};
 };
 
 // A registered component's values may differ from what Bullet has; the world compares them

@@ -30,8 +30,9 @@ void PhysicsWorld::Impl::prepare(const QueryScope* scope) {
     // Any other standalone collider would find its placement as Bullet has it and, if
     // static, at rest already: looking at it would change nothing.
     if (!due.empty()) {
-        std::sort(due.begin(), due.end(),
-                  [](const Collider::Impl* a, const Collider::Impl* b) { return a->order < b->order; });
+        // Mostly the same colliders in the same order from step to step (those riding the ship).
+        const auto byOrder = [](const Collider::Impl* a, const Collider::Impl* b) { return a->order < b->order; };
+        if (!std::is_sorted(due.begin(), due.end(), byOrder)) std::sort(due.begin(), due.end(), byOrder);
         std::size_t kept = 0;
         for (Collider::Impl* c : due) {
             if (!c->object) {
@@ -92,7 +93,7 @@ void PhysicsWorld::Impl::integrate(float dt) {
         if (pushed) {
             // A push restarts the rest clock as well as waking: a slow body under a steady
             // push must build up speed, not be stopped dead every time the clock runs out.
-            rb.activate(true);
+            wake(rb);
             b->wasActive = true;
         } else if (!rb.isActive()) {
             continue;

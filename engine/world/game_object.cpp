@@ -149,7 +149,8 @@ void GameObject::translateOwn(const Vec3& delta) {
     // by it to stay `delta` long in the world; along an axis scaled to nothing the object sits
     // at the parent's origin, as setPosition would put it.
     const Vec3 step = localRotation_ * delta;
-    if (!parent_) {
+    // A step divided by a scale of one is the step itself, bit for bit.
+    if (!parent_ || parent_->localScale_ == Vec3(1.0f)) {
         setLocalPosition(localPosition_ + step);
         return;
     }

@@ -2,12 +2,23 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 
 #include "engine/world/fields.h"
 #include "engine/world/game_object.h"
 #include "engine/world/scene.h"
 
 namespace engine {
+
+namespace {
+// The credit only ever grows by a rate times a step and loses its whole part, so it is never
+// below zero, and there truncating is flooring: a conversion where floor is a library call.
+double wholePart(double credit) {
+    constexpr double kExactlyTruncated = 9.0e15;  // below 2^53: every such double converts exactly
+    if (credit >= 0.0 && credit < kExactlyTruncated) return double(static_cast<std::int64_t>(credit));
+    return std::floor(credit);
+}
+}  // namespace
 
 void ParticleEmitter::describe(Fields& f) {
     f.field("rate", rate);
@@ -43,16 +54,19 @@ void ParticleEmitter::tick(float dt) {
         credit_ += perSecond * dt;
         // The frame's whole particles are counted at once, and only those that find room
         // are born: the work is the births, never the credit, however large.
-        const double whole = std::floor(credit_);
-        const std::size_t cap = static_cast<std::size_t>(std::clamp(maxParticles, 0, kMaxLiveParticles));
-        const std::size_t room = births_.size() < cap ? cap - births_.size() : 0;
-        const std::size_t born = whole < double(room) ? static_cast<std::size_t>(whole) : room;
-        for (std::size_t k = 1; k <= born; ++k) {
-            // The moment within this frame at which this particle's share was complete
-            // (the credit less k is exact, as taking 1 away k times was).
-            births_.push_back(clock_ - (credit_ - double(k)) / perSecond);
+        const double whole = wholePart(credit_);
+        // Most frames of a slow effect earn no whole particle, and then nothing is born or spent.
+        if (whole != 0.0) {
+            const std::size_t cap = static_cast<std::size_t>(std::clamp(maxParticles, 0, kMaxLiveParticles));
+            const std::size_t room = births_.size() < cap ? cap - births_.size() : 0;
+            const std::size_t born = whole < double(room) ? static_cast<std::size_t>(whole) : room;
+            for (std::size_t k = 1; k <= born; ++k) {
+                // The moment within this frame at which this particle's share was complete
+                // (the credit less k is exact, as taking 1 away k times was).
+                births_.push_back(clock_ - (credit_ - double(k)) / perSecond);
+            }
+            credit_ -= whole;
         }
-        credit_ -= whole;
     }
     retire();
     if (removeWhenDone_ && !emitting && births_.empty() && !removalAsked_) {

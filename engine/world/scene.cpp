@@ -268,6 +268,8 @@ void Scene::onComponentAttached(Component& component) {
     }
     onComponentLiveChanged(component, component.isLive());
     if (s) {
+        s->clock_ = &app_->time();
+        s->random_ = &app_->random();
         scripts_.push_back(s);
         ++hookEpoch_;
         unstarted_.push_back(s);

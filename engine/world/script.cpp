@@ -13,13 +13,11 @@ namespace engine {
 
 Application& Script::app() const { return scene().app(); }
 
-float Script::deltaTime() const { return app().time().deltaTime(); }
 double Script::gameTime() const { return app().time().now; }
 float Script::timeScale() const { return app().time().timeScale; }
 void Script::setTimeScale(float value) { app().setTimeScale(value); }
 
 int Script::randomIndex(int n) { return app().random().index(n); }
-float Script::randomRange(float a, float b) { return app().random().range(a, b); }
 void Script::warnEmpty(std::string_view field, std::string_view consequence) {
     app().warn(std::string(typeName()) + " on " + object().path() + ": " + std::string(field) + " is empty, " +
                std::string(consequence));

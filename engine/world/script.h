@@ -6,7 +6,9 @@
 #include <vector>
 
 #include "engine/base/asset_refs.h"
+#include "engine/base/game_time.h"
 #include "engine/base/math.h"
+#include "engine/base/random.h"
 #include "engine/world/component.h"
 #include "engine/world/fields.h"
 #include "engine/world/sequence.h"
@@ -57,14 +59,14 @@ protected:
 
     // Time. Inside a physics step deltaTime() is the fixed step; in a frame, the frame's
     // game time.
-    float deltaTime() const;
+    float deltaTime() const { return clock_->deltaTime(); }
     double gameTime() const;
     float timeScale() const;
     void setTimeScale(float value);
 
     // Chance: an integer in [0, n-1]; a float in the closed [a, b].
     int randomIndex(int n);
-    float randomRange(float a, float b);
+    float randomRange(float a, float b) { return random_->range(a, b); }
     // An element of a list, drawn uniformly with one randomIndex() draw; an empty list
     // draws nothing and gives null. Given the list's field, an empty one is taken for a slip
     // in the level data and also warns "TYPE on PATH: FIELD is empty, CONSEQUENCE".
@@ -117,6 +119,11 @@ protected:
 
 private:
     friend class Scene;
+    // The application's clock and generator, taken when the script joins a scene: a script
+    // asks for the step's length and a draw many times a step, and the way to them through
+    // the object, scene and application never changes.
+    const GameTime* clock_ = nullptr;
+    Random* random_ = nullptr;
     bool awoken_ = false;
     bool started_ = false;
     bool noUpdate_ = false;

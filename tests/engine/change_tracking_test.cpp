@@ -311,6 +311,34 @@ TEST(PhysicsChanges, ATriggerCarriedByItsParentIsFoundWhereItGot) {
     }
 }
 
+// A held body turning slowly about its origin swings a collider ten out by a third of a unit
+// a step, though each step's turn alone is small: its bounds must follow the swing, whether
+// the collider is offset on the body's own object or sits on an object below it.
+TEST(PhysicsChanges, AHeldBodyTurningAboutItsOriginIsFoundWhereItSwung) {
+    for (bool onChild : {false, true}) {
+        SCOPED_TRACE(onChild ? "collider on a child" : "collider offset on the body's object");
+        World t;
+        GameObject& arm = t.scene.createObject("Arm");
+        t.kinematicBody(arm);
+        if (onChild)
+            t.box("Tip", Vec3(0, 0, 10), &arm);
+        else
+            arm.addComponent<BoxCollider>().setBox(Vec3(0, 0, 10), Vec3(1.0f));
+        t.scene.physics().step(kStep);
+        expectAhead(t.rayAhead(), 9.5f);
+        for (int i = 1; i <= 15; ++i) {
+            arm.setRotation(angleAxisDegrees(2.0f * i, Vec3(0, 1, 0)));
+            t.scene.physics().step(kStep);
+        }
+        // At 30 degrees the ray along the box's middle meets a face turned 30 degrees (a
+        // turned box is cast at by Bullet, which stops a little short of it).
+        auto hit = t.scene.physics().raycast(Vec3(5, 0, 0), Vec3(0, 0, 1), kAll);
+        ASSERT_TRUE(hit.has_value());
+        EXPECT_NEAR(hit->distance, 10.0f * std::cos(glm::radians(30.0f)) - 0.5f / std::cos(glm::radians(30.0f)), 0.01f);
+        expectAhead(t.rayAhead(), std::nullopt);
+    }
+}
+
 TEST(PhysicsChanges, CollidersBelongToTheNearestLiveBodyAboveThemAsTheTreeChanges) {
     World w;
     Scene& scene = w.scene;

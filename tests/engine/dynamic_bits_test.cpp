@@ -59,19 +59,31 @@ const std::vector<Start> kBodies = {
     {{14, 5, -8}, {0.003f, 0, 0}, {0, 0.2f, 0}},  // creeping, turning too fast to rest
 };
 
+// Bodies grouped into islands by what they meet or come near, which rest as a whole.
+const std::vector<Start> kIslandBodies = {
+    // Slides into a resting box: the two meet each other and the ground.
+    {{-3, 0.5f, -8}, {1.0f, 0, 0}, {0, 0, 0}},
+    {{-1.9f, 0.5f, -8}, {0, 0, 0}, {0, 0, 0}},
+    {{-6, 0.5f, 4}, {0.2f, 0, 0}, {0, 0, 0}},  // slows to rest against the ground
+    // Creeps beside a drifting box, never touching it: the pair keeps it from resting.
+    {{3, 5, 4}, {0, 0, 0.003f}, {0, 0, 0}},
+    {{4.05f, 5, 4}, {0, 0, 0.1f}, {0, 0, 0}},
+    {{3, 5, -4}, {0, 0, 0.003f}, {0, 0, 0}},  // creeps alone, and rests
+};
+
 struct StockWorld : stock_bullet::World {
     btBoxShape groundShape{btVector3(25, 0.5f, 25)};
     btBoxShape boxShape{btVector3(0.5f, 0.5f, 0.5f)};
     btCollisionObject ground;
     std::vector<std::unique_ptr<btRigidBody>> bodies;
 
-    StockWorld() {
+    explicit StockWorld(const std::vector<Start>& starts) {
         world.setGravity(btVector3(0, 0, 0));
         ground.setCollisionShape(&groundShape);
         ground.setWorldTransform(btTransform(btQuaternion::getIdentity(), btVector3(0, -0.5f, 0)));
         ground.setFriction(kFriction);
         world.addCollisionObject(&ground);
-        for (const Start& s : kBodies) {
+        for (const Start& s : starts) {
             btVector3 inertia;
             boxShape.calculateLocalInertia(1.0f, inertia);
             btRigidBody::btRigidBodyConstructionInfo info(1.0f, nullptr, &boxShape, inertia);
@@ -93,7 +105,8 @@ struct StockWorld : stock_bullet::World {
     }
 };
 
-TEST(DynamicBodies, MatchStockBulletBitForBitStillOrTurning) {
+// Each step, every body's place and velocities must be the stock world's, bit for bit.
+void expectStockBits(const std::vector<Start>& starts) {
     ComponentRegistry registry;
     Application app{AppConfig{}, registry};
     Scene& scene = app.emptyScene("Test");
@@ -101,20 +114,20 @@ TEST(DynamicBodies, MatchStockBulletBitForBitStillOrTurning) {
     ground.setPosition(Vec3(0, -0.5f, 0));
     ground.addComponent<BoxCollider>().setBox(Vec3(0.0f), Vec3(50, 1, 50));
     std::vector<RigidBody*> ours;
-    for (std::size_t i = 0; i < kBodies.size(); ++i) {
+    for (std::size_t i = 0; i < starts.size(); ++i) {
         GameObject& o = scene.createObject("Box" + std::to_string(i));
-        o.setPosition(kBodies[i].at);
+        o.setPosition(starts[i].at);
         o.addComponent<BoxCollider>();
         auto& rb = o.addComponent<RigidBody>();
         rb.setUseGravity(false);
         rb.setAngularDrag(0.0f);  // drag too is the engine's own expression
-        rb.setVelocity(kBodies[i].velocity);
-        rb.setAngularVelocity(kBodies[i].spin);
-        rb.setGyroscopic(kBodies[i].gyroscopic);
+        rb.setVelocity(starts[i].velocity);
+        rb.setAngularVelocity(starts[i].spin);
+        rb.setGyroscopic(starts[i].gyroscopic);
         ours.push_back(&rb);
     }
     scene.physics().step(0.0f);  // the bodies are made where their objects are
-    StockWorld stock;
+    StockWorld stock(starts);
 
     for (int step = 1; step <= 300; ++step) {
         scene.physics().step(kStep);
@@ -128,5 +141,9 @@ TEST(DynamicBodies, MatchStockBulletBitForBitStillOrTurning) {
         }
     }
 }
+
+TEST(DynamicBodies, MatchStockBulletBitForBitStillOrTurning) { expectStockBits(kBodies); }
+
+TEST(DynamicBodies, RestAndMeetInIslandsAsStockBulletDoes) { expectStockBits(kIslandBodies); }
 
 }  // namespace

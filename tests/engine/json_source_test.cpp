@@ -1,5 +1,6 @@
 #include "engine/level/json_source.h"
 
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -18,6 +19,7 @@ namespace engine {
 namespace {
 
 using Ptr = nlohmann::json::json_pointer;
+using namespace std::string_view_literals;
 
 // Comments before, inside and after values, a multi-byte character ahead of a value, and
 // members on one long line, so positions cannot come out right by counting lines alone.
@@ -145,7 +147,7 @@ TEST(LevelDataErrorTest, LeavesOutAnEmptyPathAndAMissingPosition) {
 
 TEST(JsonSourceTest, BadDocumentsAreReportedWhereTheProblemIs) {
     struct Case {
-        const char* text;
+        std::string_view text;
         SourcePos pos;
         const char* path;
         const char* fragment;
@@ -194,6 +196,10 @@ TEST(JsonSourceTest, BadDocumentsAreReportedWhereTheProblemIs) {
         {"/* never closed\n{}", {1, 1}, "", "unterminated comment"},
         {R"({"a": 1 / 2})", {1, 9}, "", "stray '/'"},
         {"{\"a\": 1}\x01", {1, 9}, "", "unexpected control character 0x01 after the end"},
+        // A NUL byte ends a line comment, and what follows is read again; a block comment
+        // may not hold one.
+        {"{\"a\": 1} // note\0 more"sv, {1, 19}, "", "unexpected 'more' after the end"},
+        {"{\"a\": /* x\0 */ 1}"sv, {1, 11}, "", "a NUL byte inside a comment"},
         // Duplicate keys: at the second occurrence, earliest in the file first.
         {"{\n \"name\": \"a\",\n \"name\": \"b\"\n}", {3, 2}, "/name", "duplicate key \"name\""},
         {R"({"k":1,"k":2,"k":3})", {1, 8}, "/k", "duplicate key \"k\""},
@@ -235,24 +241,85 @@ TEST(JsonSourceTest, LargeObjectsResolveMembersAndReportDuplicates) {
     }
 }
 
-TEST(JsonSourceTest, AcceptsWhatNlohmannAccepts) {
-    // Edge cases the scanner must not refuse: they are valid level data.
-    const char* texts[] = {
+// The same tree down to each number's type and bits: equality alone takes 1 for 1.0.
+std::string kindOf(const nlohmann::json& v) {
+    if (v.is_number_unsigned()) return "unsigned";
+    if (v.is_number_integer()) return "signed";
+    if (v.is_number_float()) return "double";
+    return v.type_name();
+}
+
+::testing::AssertionResult sameTree(const nlohmann::json& a, const nlohmann::json& b, const std::string& at = "") {
+    if (a.type() != b.type())
+        return ::testing::AssertionFailure()
+               << at << ": " << kindOf(a) << " " << a.dump() << " against " << kindOf(b) << " " << b.dump();
+    if (a.is_object() || a.is_array()) {
+        if (a.size() != b.size()) return ::testing::AssertionFailure() << at << ": sizes differ";
+        if (a.is_array()) {
+            for (std::size_t i = 0; i < a.size(); ++i)
+                if (auto r = sameTree(a[i], b[i], at + "/" + std::to_string(i)); !r) return r;
+        } else {
+            for (auto it = a.begin(), jt = b.begin(); it != a.end(); ++it, ++jt) {
+                if (it.key() != jt.key()) return ::testing::AssertionFailure() << at << ": keys differ";
+                if (auto r = sameTree(it.value(), jt.value(), at + "/" + it.key()); !r) return r;
+            }
+        }
+        return ::testing::AssertionSuccess();
+    }
+    if (a.is_number_float()) {
+        const double x = a.get<double>(), y = b.get<double>();
+        if (std::memcmp(&x, &y, sizeof x) != 0)
+            return ::testing::AssertionFailure() << at << ": " << a.dump() << " against " << b.dump();
+        return ::testing::AssertionSuccess();
+    }
+    if (a != b) return ::testing::AssertionFailure() << at << ": " << a.dump() << " against " << b.dump();
+    return ::testing::AssertionSuccess();
+}
+
+TEST(JsonSourceTest, AcceptsWhatNlohmannAcceptsAndReadsItAlike) {
+    // Edge cases the scanner must not refuse, each read into the value nlohmann-json's own
+    // parser gives: numbers at the edges of each integer type and of a double among them.
+    const std::string_view texts[] = {
         "0",
+        "-0",
         "-0.0e-0",
         "1E+2",
         "1e-400",
+        "4.9e-324",
+        "1.7976931348623157e308",
+        "0.1",
+        "[18446744073709551615, 18446744073709551616, -9223372036854775808, -9223372036854775809]",
+        "[9223372036854775807, 9223372036854775808, -1, 2.0, 2e0]",
+        "123456789012345678901234567890",
         "\"\\/\\b\\f\\n\\r\\t\\\"\\\\\"",
+        "\"\\u0000\\u00e9\\ud83d\\ude00\"",
         "[[],{},[{}]]",
         "null // end",
         "/**/true/***/",
-        "{\"\": \"empty key\"}",
+        "[true, false, null, \"\"]",
+        "{\"\": \"empty key\", \"b\": {\"c\": [1, {\"d\": -2.5}]}, \"a\": 3}",
         "\"\xF4\x8F\xBF\xBF\"",
         "\"\x7F\"",
+        "\xEF\xBB\xBF{\"bom\": 1}",
+        "[1, // a NUL byte ends this comment\0 2]"sv,
     };
-    for (const char* text : texts) {
-        EXPECT_NO_THROW(JsonSource::parse("ok.json", text)) << text;
-        EXPECT_EQ(JsonSource::parse("ok.json", text).root(), nlohmann::json::parse(text, nullptr, true, true)) << text;
+    for (const std::string_view text : texts) {
+        SCOPED_TRACE(text);
+        ASSERT_NO_THROW(JsonSource::parse("ok.json", text));
+        EXPECT_TRUE(
+            sameTree(JsonSource::parse("ok.json", text).root(), nlohmann::json::parse(text, nullptr, true, true)));
+    }
+}
+
+TEST(JsonSourceTest, ReadsTheShippedLevelDataAsNlohmannDoes) {
+    for (const auto& entry :
+         std::filesystem::recursive_directory_iterator(std::filesystem::path(VALDORA_SOURCE_DIR) / "scenes")) {
+        if (entry.path().extension() != ".json") continue;
+        SCOPED_TRACE(entry.path().string());
+        std::ifstream in(entry.path(), std::ios::binary);
+        const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        EXPECT_TRUE(sameTree(JsonSource::parse(entry.path().string(), text).root(),
+                             nlohmann::json::parse(text, nullptr, true, true)));
     }
 }
 

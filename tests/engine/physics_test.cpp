@@ -186,6 +186,22 @@ TEST_F(PhysicsTest, PushedAndDriftingBodiesNeverLoseSpeedToResting) {
     }
 }
 
+// A script's move restarts a body's rest clock, as a push does: a slow drifter nudged along
+// for most of the rest time and then left alone must drift on for a while before it rests,
+// not stop dead at once as though the clock had been running all along.
+TEST_F(PhysicsTest, AScriptsMoveRestartsTheRestClock) {
+    GameObject& o = box("Raft", Vec3(0.0f));
+    RigidBody& b = body(o, false, false);
+    b.setVelocity(Vec3(0.001f, 0, 0));
+    const int nudges = static_cast<int>(1.9f / kStep);
+    for (int n = 0; n < nudges; ++n) {
+        o.setPosition(o.position() + Vec3(0, 0, 0.0001f));
+        steps(1);
+    }
+    steps(static_cast<int>(1.0f / kStep));
+    EXPECT_EQ(b.velocity().x, 0.001f);
+}
+
 TEST_F(PhysicsTest, ConstraintsFreezeWorldAxes) {
     GameObject& o = box("Sled", Vec3(0.0f));
     RigidBody& b = body(o);
