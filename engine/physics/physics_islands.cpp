@@ -133,27 +133,28 @@ void Islands::solve(btDiscreteDynamicsWorld& world, btContactSolverInfo& info) {
     for (int r = 0; r < n; ++r) {
         const int first = firstOf[static_cast<std::size_t>(r)];
         if (first < 0) continue;
+        // The island's bodies go straight into the group, and back out if it sleeps.
+        const int mark = groupBodies.size();
         bool sleeping = true;
-        islandBodies.resize(0);
         for (int k = first; k >= 0; k = nextOf[static_cast<std::size_t>(k)]) {
-            islandBodies.push_back(bodies[k]);
-            if (bodies[k]->isActive()) sleeping = false;
+            groupBodies.push_back(bodies[k]);
+            sleeping = sleeping && !bodies[k]->isActive();
         }
         int lastManifold = firstManifold;
         while (lastManifold < numManifolds && islandOf(manifolds[lastManifold]) == r) ++lastManifold;
         const int count = lastManifold - firstManifold;
-        if (!sleeping) {
-            btPersistentManifold** own = count ? &manifolds[firstManifold] : nullptr;
-            if (!batched) {
-                solver.solveGroup(&islandBodies[0], islandBodies.size(), own, count, nullptr, 0, info,
-                                  world.getDebugDrawer(), world.getDispatcher());
-            } else {
-                for (int k = 0; k < islandBodies.size(); ++k) groupBodies.push_back(islandBodies[k]);
-                for (int k = 0; k < count; ++k) groupManifolds.push_back(own[k]);
-                if (groupManifolds.size() > info.m_minimumSolverBatchSize) flush(world, info);
-            }
-        }
+        btPersistentManifold** own = count ? &manifolds[firstManifold] : nullptr;
         firstManifold = lastManifold;
+        if (sleeping) {
+            groupBodies.resize(mark);
+        } else if (!batched) {
+            solver.solveGroup(&groupBodies[mark], groupBodies.size() - mark, own, count, nullptr, 0, info,
+                              world.getDebugDrawer(), world.getDispatcher());
+            groupBodies.resize(mark);
+        } else {
+            for (int k = 0; k < count; ++k) groupManifolds.push_back(own[k]);
+            if (groupManifolds.size() > info.m_minimumSolverBatchSize) flush(world, info);
+        }
     }
     flush(world, info);
     solver.allSolved(info, world.getDebugDrawer());

@@ -39,7 +39,6 @@ private:
     std::vector<int> firstOf;
     std::vector<int> nextOf;
     btAlignedObjectArray<btPersistentManifold*> manifolds;
-    btAlignedObjectArray<btCollisionObject*> islandBodies;
     btAlignedObjectArray<btCollisionObject*> groupBodies;
     btAlignedObjectArray<btPersistentManifold*> groupManifolds;
 };

@@ -56,27 +56,28 @@ void ParticleEmitter::tick(float dt) {
         // are born: the work is the births, never the credit, however large.
         const double whole = wholePart(credit_);
         // Most frames of a slow effect earn no whole particle, and then nothing is born or spent.
-        if (whole != 0.0) {
-            const std::size_t cap = static_cast<std::size_t>(std::clamp(maxParticles, 0, kMaxLiveParticles));
-            const std::size_t room = births_.size() < cap ? cap - births_.size() : 0;
-            const std::size_t born = whole < double(room) ? static_cast<std::size_t>(whole) : room;
-            for (std::size_t k = 1; k <= born; ++k) {
-                // The moment within this frame at which this particle's share was complete
-                // (the credit less k is exact, as taking 1 away k times was).
-                births_.push_back(clock_ - (credit_ - double(k)) / perSecond);
-            }
-            credit_ -= whole;
-        }
+        if (whole != 0.0) bear(whole, perSecond);
     }
     retire();
-    if (removeWhenDone_ && !emitting && births_.empty() && !removalAsked_) {
-        removalAsked_ = true;
-        object().scene().destroy(&object());
-    }
+    if (removeWhenDone_) removeIfDone();
 }
 
-void ParticleEmitter::retire() {
-    while (!births_.empty() && births_.front() + lifetime <= clock_) births_.pop_front();
+void ParticleEmitter::bear(double whole, double perSecond) {
+    const std::size_t cap = static_cast<std::size_t>(std::clamp(maxParticles, 0, kMaxLiveParticles));
+    const std::size_t room = births_.size() < cap ? cap - births_.size() : 0;
+    const std::size_t born = whole < double(room) ? static_cast<std::size_t>(whole) : room;
+    for (std::size_t k = 1; k <= born; ++k) {
+        // The moment within this frame at which this particle's share was complete
+        // (the credit less k is exact, as taking 1 away k times was).
+        births_.push_back(clock_ - (credit_ - double(k)) / perSecond);
+    }
+    credit_ -= whole;
+}
+
+void ParticleEmitter::removeIfDone() {
+    if (emitting || !births_.empty() || removalAsked_) return;
+    removalAsked_ = true;
+    object().scene().destroy(&object());
 }
 
 }  // namespace engine

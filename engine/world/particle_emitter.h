@@ -46,7 +46,13 @@ public:
     double clock() const { return clock_; }
 
 private:
-    void retire();
+    // The rare parts of a frame, kept out of the frame's own path: births once a whole
+    // particle is earned, and the removal of a stopped effect.
+    void bear(double whole, double perSecond);
+    void removeIfDone();
+    void retire() {
+        while (!births_.empty() && births_.front() + lifetime <= clock_) births_.pop_front();
+    }
 
     std::deque<double> births_;
     double clock_ = 0.0;
