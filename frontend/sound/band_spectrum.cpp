@@ -44,29 +44,17 @@ BandSpectrum::BandSpectrum(const std::vector<float>& samples, int sampleRate)
           sampleRate) {}
 
 BandSpectrum::BandSpectrum(std::size_t size, const Reader& read, int sampleRate) {
-    std::array<double, kBands> power{};
-    // Which band each FFT bin falls in, or -1 outside them all.
-    std::vector<int> bandOf(kFrame / 2, -1);
-    for (std::size_t k = 1; k < kFrame / 2; ++k) {
-        const double hz = static_cast<double>(k) * sampleRate / kFrame;
-        if (hz < kLowestHz) continue;
-        const int band = static_cast<int>(std::floor(std::log2(hz / kLowestHz) / kBandOctaves));
-        if (band < kBands) bandOf[k] = band;
+    BandMeter meter(sampleRate);
+    std::vector<float> stretch(kFrame);
+    for (std::size_t at = 0; at < size; at += kFrame) {
+        const std::size_t count = std::min(kFrame, size - at);
+        read(at, count, stretch.data());
+        meter.add(stretch.data(), count);
     }
-    std::vector<std::complex<double>> a(kFrame);
-    std::vector<double> hann(kFrame);
-    for (std::size_t i = 0; i < kFrame; ++i)
-        hann[i] =
-            0.5 - 0.5 * std::cos(2.0 * 3.14159265358979323846 * static_cast<double>(i) / static_cast<double>(kFrame));
-    // A clip shorter than a frame is measured as one frame padded with silence.
-    std::vector<float> frame(kFrame, 0.0f);
-    for (std::size_t start = 0; start + kFrame <= std::max(size, kFrame); start += kFrame / 2) {
-        read(start, std::min(kFrame, size - start), frame.data());
-        for (std::size_t i = 0; i < kFrame; ++i) a[i] = frame[i] * hann[i];
-        fft(a);
-        for (std::size_t k = 1; k < kFrame / 2; ++k)
-            if (bandOf[k] >= 0) power[static_cast<std::size_t>(bandOf[k])] += std::norm(a[k]);
-    }
+    db_ = meter.spectrum().db_;
+}
+
+BandSpectrum::BandSpectrum(const std::array<double, kBands>& power) {
     const double loudest = *std::max_element(power.begin(), power.end());
     for (int b = 0; b < kBands; ++b) {
         const double p = power[static_cast<std::size_t>(b)];
@@ -74,6 +62,53 @@ BandSpectrum::BandSpectrum(std::size_t size, const Reader& read, int sampleRate)
                                                ? std::max(kFloorDb, static_cast<float>(10.0 * std::log10(p / loudest)))
                                                : kFloorDb;
     }
+}
+
+BandMeter::BandMeter(int sampleRate) : bandOf_(kFrame / 2, -1), hann_(kFrame), frame_(kFrame, 0.0f) {
+    for (std::size_t k = 1; k < kFrame / 2; ++k) {
+        const double hz = static_cast<double>(k) * sampleRate / kFrame;
+        if (hz < BandSpectrum::kLowestHz) continue;
+        const int band =
+            static_cast<int>(std::floor(std::log2(hz / BandSpectrum::kLowestHz) / BandSpectrum::kBandOctaves));
+        if (band < BandSpectrum::kBands) bandOf_[k] = band;
+    }
+    for (std::size_t i = 0; i < kFrame; ++i)
+        hann_[i] =
+            0.5 - 0.5 * std::cos(2.0 * 3.14159265358979323846 * static_cast<double>(i) / static_cast<double>(kFrame));
+}
+
+void BandMeter::measureFrame(const std::vector<float>& frame, std::array<double, BandSpectrum::kBands>& power) const {
+    std::vector<std::complex<double>> a(kFrame);
+    for (std::size_t i = 0; i < kFrame; ++i) a[i] = frame[i] * hann_[i];
+    fft(a);
+    for (std::size_t k = 1; k < kFrame / 2; ++k)
+        if (bandOf_[k] >= 0) power[static_cast<std::size_t>(bandOf_[k])] += std::norm(a[k]);
+}
+
+// Frames half overlap: each full frame is measured and its second half starts the next.
+void BandMeter::add(const float* samples, std::size_t count) {
+    while (count > 0) {
+        const std::size_t n = std::min(count, kFrame - filled_);
+        std::copy_n(samples, n, frame_.begin() + static_cast<std::ptrdiff_t>(filled_));
+        filled_ += n;
+        samples += n;
+        count -= n;
+        if (filled_ < kFrame) break;
+        measureFrame(frame_, power_);
+        measured_ = true;
+        std::copy(frame_.begin() + kFrame / 2, frame_.end(), frame_.begin());
+        filled_ = kFrame / 2;
+    }
+}
+
+// A clip shorter than a frame is measured as one frame padded with silence.
+BandSpectrum BandMeter::spectrum() const {
+    if (measured_) return BandSpectrum(power_);
+    std::vector<float> padded(frame_.begin(), frame_.begin() + static_cast<std::ptrdiff_t>(filled_));
+    padded.resize(kFrame, 0.0f);
+    std::array<double, BandSpectrum::kBands> power = power_;
+    measureFrame(padded, power);
+    return BandSpectrum(power);
 }
 
 float BandSpectrum::similarity(const BandSpectrum& a, const BandSpectrum& b) {

@@ -34,7 +34,27 @@ public:
     static float similarity(const BandSpectrum& a, const BandSpectrum& b);
 
 private:
+    friend class BandMeter;
+    explicit BandSpectrum(const std::array<double, kBands>& power);
     std::array<float, kBands> db_{};
+};
+
+// A BandSpectrum measured as a clip's samples come, a stretch at a time, holding only a frame.
+class BandMeter {
+public:
+    explicit BandMeter(int sampleRate);
+    void add(const float* samples, std::size_t count);
+    // Of every sample added so far.
+    BandSpectrum spectrum() const;
+
+private:
+    void measureFrame(const std::vector<float>& frame, std::array<double, BandSpectrum::kBands>& power) const;
+    std::vector<int> bandOf_;  // the band of each FFT bin, or -1 outside them all
+    std::vector<double> hann_;
+    std::vector<float> frame_;  // the frame being filled, its first half the last frame's second
+    std::size_t filled_ = 0;
+    bool measured_ = false;  // whether a whole frame came yet
+    std::array<double, BandSpectrum::kBands> power_{};
 };
 
 }  // namespace frontend

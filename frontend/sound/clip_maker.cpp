@@ -6,6 +6,7 @@
 
 #include <algorithm>
 
+#include "frontend/sound/band_spectrum.h"
 #include "frontend/sound/clip_stream.h"
 #include "frontend/sound/compact_clip.h"
 #include "frontend/sound/lossless_clip.h"
@@ -31,7 +32,39 @@ bool playsFromScore(const SoundRecipe& recipe) {
     return seconds >= MadeClip::kScoredSeconds && ScoredClip::plays(recipe);
 }
 
+// A long bed made a stretch at a time: its envelope, band spectrum and compact form are
+// measured and coded as its samples come, and only one that would hiss in four bits is made
+// again for its 16-bit samples.
+MadeClip makeLoopInStretches(std::string key, const SoundRecipe& recipe) {
+    MadeClip made;
+    made.key = std::move(key);
+    made.sampleRate = kSynthRate;
+    const std::size_t frames = renderedFrames(recipe, made.sampleRate);
+    const bool compactable =
+        static_cast<float>(frames) / static_cast<float>(made.sampleRate) >= MadeClip::kCompactSeconds;
+    PeakEnvelope envelope(made.sampleRate);
+    BandMeter spectrum(made.sampleRate);
+    auto compact = compactable ? std::make_shared<CompactClip>(frames, made.sampleRate) : nullptr;
+    streamLoop(recipe, made.sampleRate, [&](const float* samples, std::size_t count) {
+        envelope.append(samples, count);
+        if (!compact) return;
+        spectrum.add(samples, count);
+        compact->append(samples, count);
+    });
+    made.envelope = std::move(envelope);
+    if (compact && compact->passesFor(spectrum.spectrum())) {
+        made.streamed = std::move(compact);
+        return made;
+    }
+    made.samples.reserve(frames);
+    streamLoop(recipe, made.sampleRate, [&](const float* samples, std::size_t count) {
+        for (std::size_t i = 0; i < count; ++i) made.samples.push_back(toPcm16(samples[i]));
+    });
+    return made;
+}
+
 MadeClip make(std::string key, const SoundRecipe& recipe) {
+    if (loopsInStretches(recipe)) return makeLoopInStretches(std::move(key), recipe);
     MadeClip made;
     made.key = std::move(key);
     made.sampleRate = kSynthRate;
@@ -72,6 +105,7 @@ MadeClip make(std::string key, const SoundRecipe& recipe) {
 
 std::size_t ClipMaker::makingBytes(const SoundRecipe& recipe) {
     if (playsFromScore(recipe)) return 0;  // a stretch at a time
+    if (loopsInStretches(recipe)) return loopStretchBytes(recipe);
     return synthesisedFrames(recipe) * sizeof(float);
 }
 

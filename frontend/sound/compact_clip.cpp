@@ -59,26 +59,39 @@ struct Coder {
 }  // namespace
 
 CompactClip::CompactClip(const std::vector<int16_t>& samples, int sampleRate)
-    : DecodedClip(samples.size(), sampleRate) {
-    encode([&samples](std::size_t i) { return samples[i]; });
+    : CompactClip(samples.size(), sampleRate) {
+    encode(samples.size(), [&samples](std::size_t i) { return samples[i]; });
 }
 
-CompactClip::CompactClip(const std::vector<float>& samples, int sampleRate) : DecodedClip(samples.size(), sampleRate) {
-    encode([&samples](std::size_t i) { return toPcm16(samples[i]); });
+CompactClip::CompactClip(const std::vector<float>& samples, int sampleRate) : CompactClip(samples.size(), sampleRate) {
+    append(samples.data(), samples.size());
 }
 
+CompactClip::CompactClip(std::size_t frames, int sampleRate) : DecodedClip(frames, sampleRate) {
+    blocks_.reserve((frames + kBlockFrames - 1) / kBlockFrames);
+    codes_.assign((frames + 1) / 2, 0);
+}
+
+void CompactClip::append(const float* samples, std::size_t count) {
+    encode(count, [samples](std::size_t i) { return toPcm16(samples[i]); });
+}
+
+// The next `count` samples, `at(k)` the k-th of them.
 template <class Sample16>
-void CompactClip::encode(const Sample16& at) {
-    blocks_.reserve((frames() + kBlockFrames - 1) / kBlockFrames);
-    codes_.assign((frames() + 1) / 2, 0);
-    Coder coder;
-    for (std::size_t i = 0; i < frames(); ++i) {
+void CompactClip::encode(std::size_t count, const Sample16& at) {
+    count = std::min(count, frames() - coded_);
+    Coder coder{codedPredicted_, codedStep_};
+    for (std::size_t k = 0; k < count; ++k) {
+        const std::size_t i = coded_ + k;
         if (i % kBlockFrames == 0)
             blocks_.push_back({static_cast<int16_t>(coder.predicted), static_cast<uint8_t>(coder.step)});
-        const uint8_t code = coder.code(at(i));
+        const uint8_t code = coder.code(at(k));
         coder.apply(code);
         codes_[i / 2] |= static_cast<uint8_t>(i % 2 ? code << 4 : code);
     }
+    coded_ += count;
+    codedPredicted_ = coder.predicted;
+    codedStep_ = coder.step;
 }
 
 std::size_t CompactClip::bytes() const { return codes_.size() + blocks_.size() * sizeof(BlockStart); }
@@ -105,9 +118,12 @@ void CompactClip::decode(std::size_t first, std::size_t count, int16_t* out) con
 namespace frontend {
 
 bool CompactClip::passesFor(const std::vector<float>& original) const {
+    return passesFor(BandSpectrum(original, sampleRate()));
+}
+
+bool CompactClip::passesFor(const BandSpectrum& before) const {
     constexpr float kHeardBelowLoudest = -60.0f;
     constexpr float kLevelStep = 1.0f;
-    const BandSpectrum before(original, sampleRate());
     // Decoded a frame at a time as it is measured: a long clip's floats are not held twice.
     std::vector<int16_t> decoded;
     const BandSpectrum after(

@@ -1,6 +1,8 @@
 #pragma once
 // One generator per sound family. Each fills `out` (already sized to the clip's length) at
 // whatever level suits its own arithmetic; renderSound sets the loudness afterwards.
+#include <cstddef>
+#include <memory>
 #include <vector>
 
 #include "frontend/sound/sound_dsp.h"
@@ -9,6 +11,19 @@
 namespace frontend::synth {
 
 using Generator = void (*)(const SoundRecipe&, int rate, std::vector<float>& out);
+
+// A family's sound made a stretch at a time, sample for sample what its whole-clip generator
+// makes of `frames` samples, so that a long bed is never held whole while it is made.
+class Stretches {
+public:
+    virtual ~Stretches() = default;
+    virtual void render(float* out, std::size_t count) = 0;  // the next `count` samples
+};
+using StretchMaker = std::unique_ptr<Stretches> (*)(const SoundRecipe&, int rate, std::size_t frames);
+std::unique_ptr<Stretches> seaStretches(const SoundRecipe&, int, std::size_t);
+std::unique_ptr<Stretches> windStretches(const SoundRecipe&, int, std::size_t);
+std::unique_ptr<Stretches> turbulenceStretches(const SoundRecipe&, int, std::size_t);
+std::unique_ptr<Stretches> groansStretches(const SoundRecipe&, int, std::size_t);
 
 // Ship machinery: synth_ship.cpp
 void horn(const SoundRecipe&, int, std::vector<float>&);
@@ -20,6 +35,21 @@ void engineStop(const SoundRecipe&, int, std::vector<float>&);
 // inharmonic partials bending over `length` seconds from `at`; a creak's quickening ticks.
 void groanInto(std::vector<float>& out, int rate, float at, float hz, float length, float amplitude, Noise& noise);
 void creakInto(std::vector<float>& out, int rate, float at, float length, float amplitude, Noise& noise);
+// The same, kept to be laid into a clip of `frames` samples a stretch at a time; each draws
+// from `noise` what the whole-clip form draws, so that what follows them draws the same.
+class Strain {
+public:
+    virtual ~Strain() = default;
+    // Adds its part of samples `from` to `from + count` into `out` (sample `from` first);
+    // stretches come in order.
+    virtual void addInto(float* out, std::size_t from, std::size_t count) = 0;
+};
+struct Strains {
+    std::size_t frames = 0;
+    std::vector<std::unique_ptr<Strain>> list;
+};
+void groanInto(Strains& into, int rate, float at, float hz, float length, float amplitude, Noise& noise);
+void creakInto(Strains& into, int rate, float at, float length, float amplitude, Noise& noise);
 // Breaking and striking: synth_steel.cpp
 void steel(const SoundRecipe&, int, std::vector<float>&);
 void crack(const SoundRecipe&, int, std::vector<float>&);

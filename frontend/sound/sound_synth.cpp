@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <memory>
 
 #include "frontend/sound/band_player.h"
 #include "frontend/sound/sound_dsp.h"
@@ -15,6 +16,7 @@ namespace {
 struct FamilyGenerator {
     SoundFamily family;
     synth::Generator generate;
+    synth::StretchMaker stretches = nullptr;  // where the family's sound can be made a stretch at a time
 };
 
 constexpr FamilyGenerator kGenerators[] = {
@@ -37,14 +39,14 @@ constexpr FamilyGenerator kGenerators[] = {
     {SoundFamily::Bubbles, synth::bubbles},
     {SoundFamily::Drips, synth::drips},
     {SoundFamily::Debris, synth::debris},
-    {SoundFamily::Turbulence, synth::turbulence},
+    {SoundFamily::Turbulence, synth::turbulence, synth::turbulenceStretches},
     {SoundFamily::Explosion, synth::explosion},
     {SoundFamily::Gunshot, synth::gunshot},
     {SoundFamily::Rocket, synth::rocket},
     {SoundFamily::Siren, synth::siren},
-    {SoundFamily::Sea, synth::sea},
-    {SoundFamily::Wind, synth::wind},
-    {SoundFamily::Groans, synth::groans},
+    {SoundFamily::Sea, synth::sea, synth::seaStretches},
+    {SoundFamily::Wind, synth::wind, synth::windStretches},
+    {SoundFamily::Groans, synth::groans, synth::groansStretches},
     {SoundFamily::Knock, synth::knock},
 };
 
@@ -53,6 +55,14 @@ synth::Generator generatorOf(SoundFamily family) {
         if (g.family == family) return g.generate;
     return synth::knock;
 }
+
+synth::StretchMaker stretchesOf(SoundFamily family) {
+    for (const FamilyGenerator& g : kGenerators)
+        if (g.family == family) return g.stretches;
+    return nullptr;
+}
+
+constexpr std::size_t kStretch = 8192;
 
 constexpr float kLoopSeam = 0.25f;  // seconds crossfaded from the end into the start of a loop
 constexpr float kLoopEdge = 2.0f;   // seconds left off either end of a loop's rendering
@@ -244,6 +254,88 @@ SynthSound renderSound(const SoundRecipe& recipe, int sampleRate) {
         sound.gain = gain;
     }
     return sound;
+}
+
+namespace {
+
+// The family's whole rendering of `recipe` (a loop's edges included), its drift taken out as
+// removeDc takes it, handed to `each(first, samples, count)` a stretch at a time.
+template <class Each>
+void synthesiseInStretches(const SoundRecipe& recipe, int rate, Each&& each) {
+    const std::size_t total = synthesisedFrames(recipe, rate);
+    SoundRecipe r = recipe;
+    r.seconds = static_cast<float>(total) / static_cast<float>(rate);
+    const std::unique_ptr<synth::Stretches> generator = stretchesOf(recipe.family)(r, rate, total);
+    synth::OnePole slow = dcTracker(rate);
+    std::vector<float> stretch(kStretch);
+    for (std::size_t at = 0; at < total; at += kStretch) {
+        const std::size_t count = std::min(kStretch, total - at);
+        generator->render(stretch.data(), count);
+        for (std::size_t i = 0; i < count; ++i) stretch[i] -= slow(stretch[i]);
+        each(at, stretch.data(), count);
+    }
+}
+
+// Samples `first` to `first + into.size()` of the rendering, from the stretch at `at`.
+void copyPart(std::size_t at, const float* stretch, std::size_t count, std::size_t first, std::vector<float>& into) {
+    const std::size_t from = std::max(at, first), to = std::min(at + count, first + into.size());
+    for (std::size_t i = from; i < to; ++i) into[i - first] = stretch[i - at];
+}
+
+}  // namespace
+
+bool loopsInStretches(const SoundRecipe& recipe) { return recipe.loop && stretchesOf(recipe.family) != nullptr; }
+
+std::size_t loopStretchBytes(const SoundRecipe& recipe, int sampleRate) {
+    return (2 * loopSeam(recipe, sampleRate) + kStretch) * sizeof(float);
+}
+
+LoopLevel streamLoop(const SoundRecipe& recipe, int sampleRate,
+                     const std::function<void(const float*, std::size_t)>& take) {
+    const std::size_t length = renderedFrames(recipe, sampleRate);
+    const std::size_t seam = loopSeam(recipe, sampleRate);
+    const std::size_t edge = loopEdge(recipe, sampleRate);
+    // The loop's start with the tail beyond its length laid over it, as foldLoop lays it.
+    std::vector<float> start(seam), tail(seam);
+    synthesiseInStretches(recipe, sampleRate, [&](std::size_t at, float* stretch, std::size_t count) {
+        copyPart(at, stretch, count, edge, start);
+        copyPart(at, stretch, count, edge + length, tail);
+    });
+    for (std::size_t i = 0; i < seam; ++i) {
+        const float w = static_cast<float>(i) / static_cast<float>(seam);
+        start[i] = start[i] * w + tail[i] * (1.0f - w);
+    }
+    tail = {};
+    // The loop itself, its folded start first, each stretch through `each` in order.
+    const auto loop = [&](const auto& each) {
+        synthesiseInStretches(recipe, sampleRate, [&](std::size_t at, float* stretch, std::size_t count) {
+            const std::size_t from = std::max(at, edge), to = std::min(at + count, edge + length);
+            if (from >= to) return;
+            for (std::size_t i = from; i < std::min(to, edge + seam); ++i) stretch[i - at] = start[i - edge];
+            each(stretch + (from - at), to - from);
+        });
+    };
+    LoudestWindow loudness(sampleRate);
+    float peak = 0.0f;
+    loop([&](float* samples, std::size_t count) {
+        for (std::size_t i = 0; i < count; ++i) {
+            loudness.add(samples[i]);
+            peak = std::max(peak, std::abs(samples[i]));
+        }
+    });
+    LoopLevel level;
+    const float db = loudness.db();
+    const bool scaled = peak > 0.0f && db > -120.0f;
+    if (scaled) {
+        level.gain = levelGain(recipe, db, peak);
+        level.peak = peak * level.gain;
+    }
+    loop([&](float* samples, std::size_t count) {
+        if (scaled)
+            for (std::size_t i = 0; i < count; ++i) samples[i] *= level.gain;
+        take(samples, count);
+    });
+    return level;
 }
 
 int16_t toPcm16(float sample) { return static_cast<int16_t>(std::lround(std::clamp(sample, -1.0f, 1.0f) * 32767.0f)); }

@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 #include "frontend/sound/sound_mix.h"
@@ -27,6 +28,21 @@ SynthSound renderSound(const SoundRecipe& recipe, int sampleRate = kSynthRate);
 // holds while making them (a loop is cut from a longer rendering).
 std::size_t renderedFrames(const SoundRecipe& recipe, int sampleRate = kSynthRate);
 std::size_t synthesisedFrames(const SoundRecipe& recipe, int sampleRate = kSynthRate);
+
+// Whether renderSound's loop of `recipe` can be made a stretch at a time (streamLoop), and
+// what making it so holds.
+bool loopsInStretches(const SoundRecipe& recipe);
+std::size_t loopStretchBytes(const SoundRecipe& recipe, int sampleRate = kSynthRate);
+// renderSound's loop of `recipe` handed to `take` a stretch at a time, in order, sample for
+// sample, without ever holding it whole: the family's generator runs three times, for the
+// seam, for the level and for the samples at that level. Returns what renderSound's
+// SynthSound says of its level.
+struct LoopLevel {
+    float gain = 1.0f;
+    float peak = 0.0f;
+};
+LoopLevel streamLoop(const SoundRecipe& recipe, int sampleRate,
+                     const std::function<void(const float*, std::size_t)>& take);
 
 // What renderSound finds of a band's tune (`frames` long) without holding it whole: played a
 // stretch at a time as a ScoredClip plays it, measured as renderSound measures it.

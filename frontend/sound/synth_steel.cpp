@@ -45,48 +45,109 @@ void saturate(std::vector<float>& out, float drive) {
 
 }  // namespace
 
+namespace {
+
 // A groan: a few inharmonic partials of steel under load, their pitch bending as it gives.
-void groanInto(std::vector<float>& out, int rate, float at, float hz, float length, float amplitude, Noise& noise) {
-    const float r = static_cast<float>(rate);
-    const auto first = static_cast<std::size_t>(std::max(0.0f, at) * r);
-    const std::size_t last = std::min(out.size(), first + static_cast<std::size_t>(length * r));
-    constexpr float kRatios[] = {1.0f, 2.76f, 5.40f, 8.93f};
-    float phases[4] = {};
-    const float bend = noise.uniform(-0.22f, 0.22f);
-    OnePole rough(30.0f, r);
-    for (std::size_t i = first; i < last; ++i) {
-        const float t = static_cast<float>(i - first) / r;
-        const float x = t / length;
-        const float f = hz * (1.0f + bend * x * x) * (1.0f + 0.02f * std::sin(kTwoPi * 3.0f * t));
-        float v = 0.0f;
-        for (int k = 0; k < 4; ++k) {
-            phases[k] += kTwoPi * f * kRatios[k] / r;
-            v += std::sin(phases[k]) / static_cast<float>(k + 1);
-        }
-        const float env = smoothStep(x * 4.0f) * smoothStep((1.0f - x) * 2.5f);
-        out[i] += amplitude * env * v * (0.7f + 2.0f * rough(noise.white()));
+class Groan : public Strain {
+public:
+    Groan(std::size_t frames, int rate, float at, float hz, float length, float amplitude, Noise& noise)
+        : r_(static_cast<float>(rate)),
+          first_(static_cast<std::size_t>(std::max(0.0f, at) * r_)),
+          last_(std::min(frames, first_ + static_cast<std::size_t>(length * r_))),
+          hz_(hz),
+          length_(length),
+          amplitude_(amplitude),
+          bend_(noise.uniform(-0.22f, 0.22f)),
+          rough_(30.0f, r_),
+          noise_(noise),
+          next_(first_) {
+        // The draws its samples take from here on are its own; what follows draws after them.
+        for (std::size_t i = first_; i < last_; ++i) noise.next();
     }
-}
+    void addInto(float* out, std::size_t from, std::size_t count) override {
+        constexpr float kRatios[] = {1.0f, 2.76f, 5.40f, 8.93f};
+        const std::size_t end = std::min(from + count, last_);
+        for (std::size_t i = std::max(from, next_); i < end; ++i) {
+            const float t = static_cast<float>(i - first_) / r_;
+            const float x = t / length_;
+            const float f = hz_ * (1.0f + bend_ * x * x) * (1.0f + 0.02f * std::sin(kTwoPi * 3.0f * t));
+            float v = 0.0f;
+            for (int k = 0; k < 4; ++k) {
+                phases_[k] += kTwoPi * f * kRatios[k] / r_;
+                v += std::sin(phases_[k]) / static_cast<float>(k + 1);
+            }
+            const float env = smoothStep(x * 4.0f) * smoothStep((1.0f - x) * 2.5f);
+            out[i - from] += amplitude_ * env * v * (0.7f + 2.0f * rough_(noise_.white()));
+        }
+        next_ = std::max(next_, end);
+    }
+
+private:
+    float r_;
+    std::size_t first_, last_;
+    float hz_, length_, amplitude_;
+    float bend_;
+    OnePole rough_;
+    Noise noise_;
+    std::size_t next_;
+    float phases_[4] = {};
+};
 
 // A creak: steel or timber sticking and slipping, a quickening train of ticks through a
 // resonance.
-void creakInto(std::vector<float>& out, int rate, float at, float length, float amplitude, Noise& noise) {
-    const float r = static_cast<float>(rate);
-    const auto first = static_cast<std::size_t>(std::max(0.0f, at) * r);
-    const std::size_t last = std::min(out.size(), first + static_cast<std::size_t>(length * r));
-    Biquad body(Biquad::Kind::BandPass, noise.uniform(500.0f, 1400.0f), 9.0f, r);
-    const float from = noise.uniform(18.0f, 40.0f), to = noise.uniform(40.0f, 90.0f);
-    float phase = 0.0f;
-    for (std::size_t i = first; i < last; ++i) {
-        const float x = static_cast<float>(i - first) / (length * r);
-        phase += (from + (to - from) * x) / r;
-        float tick = 0.0f;
-        if (phase >= 1.0f) {
-            phase -= 1.0f;
-            tick = 1.0f;
+class Creak : public Strain {
+public:
+    Creak(std::size_t frames, int rate, float at, float length, float amplitude, Noise& noise)
+        : r_(static_cast<float>(rate)),
+          first_(static_cast<std::size_t>(std::max(0.0f, at) * r_)),
+          last_(std::min(frames, first_ + static_cast<std::size_t>(length * r_))),
+          length_(length),
+          amplitude_(amplitude),
+          body_(Biquad::Kind::BandPass, noise.uniform(500.0f, 1400.0f), 9.0f, r_),
+          from_(noise.uniform(18.0f, 40.0f)),
+          to_(noise.uniform(40.0f, 90.0f)),
+          next_(first_) {}
+    void addInto(float* out, std::size_t from, std::size_t count) override {
+        const std::size_t end = std::min(from + count, last_);
+        for (std::size_t i = std::max(from, next_); i < end; ++i) {
+            const float x = static_cast<float>(i - first_) / (length_ * r_);
+            phase_ += (from_ + (to_ - from_) * x) / r_;
+            float tick = 0.0f;
+            if (phase_ >= 1.0f) {
+                phase_ -= 1.0f;
+                tick = 1.0f;
+            }
+            out[i - from] += amplitude_ * 6.0f * body_(tick) * std::sin(3.14159f * x);
         }
-        out[i] += amplitude * 6.0f * body(tick) * std::sin(3.14159f * x);
+        next_ = std::max(next_, end);
     }
+
+private:
+    float r_;
+    std::size_t first_, last_;
+    float length_, amplitude_;
+    Biquad body_;
+    float from_, to_;
+    float phase_ = 0.0f;
+    std::size_t next_;
+};
+
+}  // namespace
+
+void groanInto(std::vector<float>& out, int rate, float at, float hz, float length, float amplitude, Noise& noise) {
+    Groan(out.size(), rate, at, hz, length, amplitude, noise).addInto(out.data(), 0, out.size());
+}
+
+void creakInto(std::vector<float>& out, int rate, float at, float length, float amplitude, Noise& noise) {
+    Creak(out.size(), rate, at, length, amplitude, noise).addInto(out.data(), 0, out.size());
+}
+
+void groanInto(Strains& into, int rate, float at, float hz, float length, float amplitude, Noise& noise) {
+    into.list.push_back(std::make_unique<Groan>(into.frames, rate, at, hz, length, amplitude, noise));
+}
+
+void creakInto(Strains& into, int rate, float at, float length, float amplitude, Noise& noise) {
+    into.list.push_back(std::make_unique<Creak>(into.frames, rate, at, length, amplitude, noise));
 }
 
 void steel(const SoundRecipe& rec, int rate, std::vector<float>& out) {

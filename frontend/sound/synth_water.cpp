@@ -92,21 +92,45 @@ void drips(const SoundRecipe& rec, int rate, std::vector<float>& out) {
     }
 }
 
-void turbulence(const SoundRecipe& rec, int rate, std::vector<float>& out) {
-    // Water churning past and into the hull: low rushing noise in slow surges.
-    Noise noise(rec.seed);
-    const float r = static_cast<float>(rate);
-    const float length = seconds(out, rate);
-    Biquad rush(Biquad::Kind::LowPass, 700.0f, 0.7f, r);
-    Biquad churn(Biquad::Kind::BandPass, 300.0f, 0.8f, r);
-    const float surge = noise.uniform(0.25f, 0.45f);
-    for (std::size_t i = 0; i < out.size(); ++i) {
-        const float t = static_cast<float>(i) / r;
-        const float n = noise.white();
-        const float env = rise(t, 0.0f, 0.8f) * fall(t, length, 1.5f) *
-                          (0.65f + 0.25f * std::sin(kTwoPi * surge * t) + 0.1f * std::sin(kTwoPi * 2.1f * t));
-        out[i] = env * (rush(n) + 0.8f * churn(n));
+namespace {
+
+// Water churning past and into the hull: low rushing noise in slow surges.
+class Turbulence : public Stretches {
+public:
+    Turbulence(const SoundRecipe& rec, int rate, std::size_t frames)
+        : noise_(rec.seed),
+          r_(static_cast<float>(rate)),
+          length_(static_cast<float>(frames) / r_),
+          rush_(Biquad::Kind::LowPass, 700.0f, 0.7f, r_),
+          churn_(Biquad::Kind::BandPass, 300.0f, 0.8f, r_),
+          surge_(noise_.uniform(0.25f, 0.45f)) {}
+    void render(float* out, std::size_t count) override {
+        for (std::size_t k = 0; k < count; ++k, ++at_) {
+            const float t = static_cast<float>(at_) / r_;
+            const float n = noise_.white();
+            const float env = rise(t, 0.0f, 0.8f) * fall(t, length_, 1.5f) *
+                              (0.65f + 0.25f * std::sin(kTwoPi * surge_ * t) + 0.1f * std::sin(kTwoPi * 2.1f * t));
+            out[k] = env * (rush_(n) + 0.8f * churn_(n));
+        }
     }
+
+private:
+    Noise noise_;
+    float r_;
+    float length_;
+    Biquad rush_, churn_;
+    float surge_;
+    std::size_t at_ = 0;
+};
+
+}  // namespace
+
+std::unique_ptr<Stretches> turbulenceStretches(const SoundRecipe& rec, int rate, std::size_t frames) {
+    return std::make_unique<Turbulence>(rec, rate, frames);
+}
+
+void turbulence(const SoundRecipe& rec, int rate, std::vector<float>& out) {
+    Turbulence(rec, rate, out.size()).render(out.data(), out.size());
 }
 
 void steam(const SoundRecipe& rec, int rate, std::vector<float>& out) {

@@ -45,6 +45,18 @@ TEST(BandSpectrum, ATonesBandLeadsAndSimilarityIgnoresLevelNotShape) {
     EXPECT_EQ(BandSpectrum::similarity(a, BandSpectrum(std::vector<float>(kRate, 0.0f), kRate)), 0.0f);
 }
 
+TEST(BandSpectrum, MeasuredAStretchAtATimeItIsTheWholeClipsSpectrum) {
+    // Stretches of uneven length across the frames' edges; a clip shorter than one frame.
+    for (const std::size_t size : {std::size_t{kRate}, std::size_t{700}}) {
+        std::vector<float> whole = noise(3);
+        whole.resize(size);
+        frontend::BandMeter meter(kRate);
+        for (std::size_t at = 0, step = 1; at < size; at += step, step = step * 3 % 4093 + 1)
+            meter.add(whole.data() + at, std::min(step, size - at));
+        EXPECT_EQ(meter.spectrum().db(), BandSpectrum(whole, kRate).db()) << size;
+    }
+}
+
 TEST(ShippedSounds, DifferentThingsAndNumberedVariationsAreTellableApart) {
     const auto recipes = sound_testing::shippedRecipes();
     const auto sounds = sound_testing::renderAll(recipes);

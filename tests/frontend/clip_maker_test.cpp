@@ -72,7 +72,10 @@ TEST(ClipMaker, LongTunesPlayFromTheirScoreClipsThatCodeWellFromACompactFormOthe
         Kept kept;
     } cases[] = {
         {"band", 12.0f, false, Kept::Score},
-        {"sea", 12.0f, true, Kept::Compact},
+        {"sea", 12.0f, true, Kept::Compact},  // a bed, made a stretch at a time
+        {"wind", 3.0f, true, Kept::Compact},
+        {"turbulence", 3.0f, true, Kept::Compact},
+        {"groans", 6.0f, true, Kept::Compact},
         {"steel", 3.0f, false, Kept::Compact},
         // A tune too short for its score and a bell: pure tones would hiss in four bits, and
         // take fewer bytes sample for sample; a loop stays whole, its one buffer shared by
@@ -126,11 +129,13 @@ TEST(ClipMaker, LongTunesPlayFromTheirScoreClipsThatCodeWellFromACompactFormOthe
 }
 
 TEST(ClipMaker, ClipsMadeAtOnceHoldNoMoreThanTheBudgetAndOneLargerThanItIsStillMade) {
-    const frontend::SoundRecipe bed = recipe("sea", 3.0f, true), shortOne = recipe("splash", 0.3f, false);
+    const frontend::SoundRecipe bed = recipe("crowd", 3.0f, false), shortOne = recipe("splash", 0.3f, false);
     const std::size_t bedBytes = frontend::ClipMaker::makingBytes(bed);
     ASSERT_GT(bedBytes, 4 * frontend::ClipMaker::makingBytes(shortOne));
-    // A tune from its score holds a stretch, not the tune.
+    // A tune from its score and a bed made a stretch at a time hold a few stretches, not the
+    // clip.
     EXPECT_LT(frontend::ClipMaker::makingBytes(recipe("band", 60.0f, false)), bedBytes);
+    EXPECT_LT(frontend::ClipMaker::makingBytes(recipe("sea", 40.0f, true)), bedBytes);
     const struct {
         std::size_t budget;
         std::size_t mostAtOnce;

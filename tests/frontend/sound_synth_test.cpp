@@ -214,6 +214,51 @@ TEST(SoundLoop, JoinsEndToStartWithoutAJump) {
     }
 }
 
+TEST(SoundLoop, ABedMadeAStretchAtATimeIsTheWholeLoopSampleForSample) {
+    // Beds of each family that makes its sound in stretches, one shorter than its seam and
+    // one longer than a stretch, the loudness set beyond the ceiling so that the peak decides.
+    const struct {
+        SoundFamily family;
+        float seconds;
+        float loudness;
+    } cases[] = {
+        {SoundFamily::Sea, 3.0f, -18.0f},
+        {SoundFamily::Wind, 0.1f, -21.0f},
+        {SoundFamily::Turbulence, 1.3f, 0.0f},
+        {SoundFamily::Groans, 6.0f, -20.0f},
+    };
+    for (const auto& c : cases) {
+        SoundRecipe r;
+        r.family = c.family;
+        r.seconds = c.seconds;
+        r.loudness = c.loudness;
+        r.seed = 5;
+        r.loop = true;
+        SCOPED_TRACE(frontend::familyName(c.family));
+        ASSERT_TRUE(frontend::loopsInStretches(r));
+        std::vector<float> streamed;
+        std::size_t stretches = 0;
+        const frontend::LoopLevel level =
+            frontend::streamLoop(r, frontend::kSynthRate, [&](const float* s, std::size_t n) {
+                streamed.insert(streamed.end(), s, s + n);
+                ++stretches;
+            });
+        const frontend::SynthSound whole = frontend::renderSound(r);
+        EXPECT_EQ(streamed, whole.samples);
+        EXPECT_EQ(level.gain, whole.gain);
+        EXPECT_EQ(level.peak, whole.peak);
+        if (c.seconds > 1.0f) {
+            EXPECT_GT(stretches, 1u);
+        }
+    }
+    SoundRecipe once;
+    once.family = SoundFamily::Sea;
+    EXPECT_FALSE(frontend::loopsInStretches(once)) << "only loops";
+    once.loop = true;
+    once.family = SoundFamily::Horn;
+    EXPECT_FALSE(frontend::loopsInStretches(once)) << "only families that make their sound in stretches";
+}
+
 TEST(ShippedSounds, TheSinkingMixesWithoutClippingOrBuryingAnything) {
     // Every sound of the crash demo's sinking, heard from where it plays (the worst case),
     // mixed frame by frame through the bus as the player does.
