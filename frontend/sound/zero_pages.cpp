@@ -4,7 +4,7 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <cstring>
+#include <cstdint>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -45,6 +45,19 @@ std::vector<MemoryRange> rangesAdded(const std::vector<MemoryRange>& before, con
     return added;
 }
 
+namespace {
+
+// The pages gone over belong to a library's own block, and a sanitizer would take the guard
+// bytes it keeps between that library's allocations for faults; these are whole pages known to
+// be mapped and resident, so the read is kept out of its view.
+__attribute__((no_sanitize("address"))) bool pageIsZero(std::uintptr_t begin, std::size_t bytes) {
+    const auto* word = reinterpret_cast<const std::uint64_t*>(begin);
+    for (std::size_t i = 0; i < bytes / sizeof(std::uint64_t); ++i)
+        if (word[i] != 0) return false;
+    return true;
+}
+}  // namespace
+
 std::size_t releaseZeroPages(const MemoryRange& range) {
     const auto page = static_cast<std::uintptr_t>(sysconf(_SC_PAGESIZE));
     const std::uintptr_t first = (range.begin + page - 1) / page * page;
@@ -53,11 +66,7 @@ std::size_t releaseZeroPages(const MemoryRange& range) {
     // Only resident pages are read: reading one that is not would gain nothing.
     std::vector<unsigned char> resident((last - first) / page);
     if (mincore(reinterpret_cast<void*>(first), last - first, resident.data()) != 0) return 0;
-    const std::vector<unsigned char> zeros(page, 0);
-    auto zero = [&](std::size_t i) {
-        return (resident[i] & 1) &&
-               std::memcmp(reinterpret_cast<const void*>(first + i * page), zeros.data(), page) == 0;
-    };
+    auto zero = [&](std::size_t i) { return (resident[i] & 1) && pageIsZero(first + i * page, page); };
     std::size_t released = 0;
     for (std::size_t i = 0; i < resident.size();) {
         if (!zero(i)) {
