@@ -65,12 +65,22 @@ std::vector<std::string> TemplateTable::names() const {
 // ---------------------------------------------------------------------------------------
 // The expanded tree
 
+namespace {
+// Field names by length first: checking a component asks for every field of its type, and
+// most names differ in length, so few questions compare any characters.
+struct ShorterFirst {
+    bool operator()(std::string_view a, std::string_view b) const {
+        return a.size() != b.size() ? a.size() < b.size() : a < b;
+    }
+};
+}  // namespace
+
 struct LevelBuilder::Node {
     struct Component {
         const ComponentSchema* schema;
         bool enabled;
         // Values as written, in the template or in an override; the raw data outlives the tree.
-        std::map<std::string_view, const RawValue*, std::less<>> fields;
+        std::map<std::string_view, const RawValue*, ShorterFirst> fields;
         SourceRef where;
     };
     std::string name;
@@ -162,7 +172,7 @@ std::unique_ptr<LevelBuilder::Node> LevelBuilder::expand(const RawObject& raw, N
     node->components.reserve(raw.components.size());
     for (const RawComponent& c : raw.components) {
         Node::Component& k = node->components.emplace_back(Node::Component{c.schema, c.enabled, {}, c.where});
-        for (const auto& [field, value] : c.fields) k.fields.emplace_hint(k.fields.end(), field, &value);
+        for (const auto& [field, value] : c.fields) k.fields.emplace(field, &value);
     }
     node->children.reserve(raw.children.size());
     for (const RawObject& child : raw.children) {
