@@ -93,8 +93,6 @@ std::string quoteForMessage(std::string_view s, std::size_t maxLength = 40) {
     return out;
 }
 
-}  // namespace
-
 // A number token as nlohmann-json's own parser reads it, so that every value comes out of the
 // type and bits that its parse would give: a whole number is unsigned, or signed when it has a
 // minus, while it fits in 64 bits; anything else is the nearest double. from_chars finds the
@@ -121,6 +119,8 @@ Json numberValue(std::string_view token, bool whole) {
     std::replace(buffer.begin(), buffer.end(), '.', point);
     return Json(static_cast<Json::number_float_t>(std::strtod(buffer.c_str(), nullptr)));
 }
+
+}  // namespace
 
 // One pass over the text: checks the syntax, records one Node per value and builds the
 // values themselves, so the text is read once.
