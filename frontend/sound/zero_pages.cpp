@@ -4,7 +4,6 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <cstring>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -45,6 +44,19 @@ std::vector<MemoryRange> rangesAdded(const std::vector<MemoryRange>& before, con
     return added;
 }
 
+namespace {
+
+// The range may hold a library's allocations beside its zeroed block, whose padding a memory
+// checker marks unreadable; the pages are only read to see whether they hold anything.
+__attribute__((no_sanitize("address"))) bool allZeros(std::uintptr_t at, std::size_t bytes) {
+    const auto* words = reinterpret_cast<const volatile std::uint64_t*>(at);
+    for (std::size_t i = 0; i < bytes / sizeof(std::uint64_t); ++i)
+        if (words[i] != 0) return false;
+    return true;
+}
+
+}  // namespace
+
 std::size_t releaseZeroPages(const MemoryRange& range) {
     const auto page = static_cast<std::uintptr_t>(sysconf(_SC_PAGESIZE));
     const std::uintptr_t first = (range.begin + page - 1) / page * page;
@@ -53,23 +65,20 @@ std::size_t releaseZeroPages(const MemoryRange& range) {
     // Only resident pages are read: reading one that is not would gain nothing.
     std::vector<unsigned char> resident((last - first) / page);
     if (mincore(reinterpret_cast<void*>(first), last - first, resident.data()) != 0) return 0;
-    const std::vector<unsigned char> zeros(page, 0);
-    auto zero = [&](std::size_t i) {
-        return (resident[i] & 1) &&
-               std::memcmp(reinterpret_cast<const void*>(first + i * page), zeros.data(), page) == 0;
-    };
     std::size_t released = 0;
-    for (std::size_t i = 0; i < resident.size();) {
-        if (!zero(i)) {
-            ++i;
-            continue;
-        }
-        std::size_t run = i + 1;
-        while (run < resident.size() && zero(run)) ++run;
-        if (madvise(reinterpret_cast<void*>(first + i * page), (run - i) * page, MADV_DONTNEED) == 0)
-            released += (run - i) * page;
-        i = run;
+    std::size_t run = 0;  // pages of zeros just before page i
+    const auto giveBack = [&](std::size_t end) {
+        if (run && madvise(reinterpret_cast<void*>(first + (end - run) * page), run * page, MADV_DONTNEED) == 0)
+            released += run * page;
+        run = 0;
+    };
+    for (std::size_t i = 0; i < resident.size(); ++i) {
+        if ((resident[i] & 1) && allZeros(first + i * page, page))
+            ++run;
+        else
+            giveBack(i);
     }
+    giveBack(resident.size());
     return released;
 }
 
