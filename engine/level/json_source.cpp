@@ -1,7 +1,6 @@
 #include "engine/level/json_source.h"
 
 #include <algorithm>
-#include <cerrno>
 #include <charconv>
 #include <clocale>
 #include <cstdio>
@@ -98,25 +97,29 @@ std::string quoteForMessage(std::string_view s, std::size_t maxLength = 40) {
 
 // A number token as nlohmann-json's own parser reads it, so that every value comes out of the
 // type and bits that its parse would give: a whole number is unsigned, or signed when it has a
-// minus, while it fits in 64 bits; anything else is the nearest double, read with the C
-// library in the decimal point of the current locale.
+// minus, while it fits in 64 bits; anything else is the nearest double. from_chars finds the
+// same nearest double as the C library without copying the token; a number it cannot give
+// (one that underflows) is read as nlohmann-json reads it, with the C library in the decimal
+// point of the current locale.
 Json numberValue(std::string_view token, bool whole) {
-    std::string buffer(token);
-    char* end = nullptr;
+    const char* const begin = token.data();
+    const char* const end = begin + token.size();
     if (whole) {
-        errno = 0;
-        if (buffer[0] == '-') {
-            const long long value = std::strtoll(buffer.c_str(), &end, 10);
-            if (errno == 0) return Json(static_cast<Json::number_integer_t>(value));
+        if (token[0] == '-') {
+            Json::number_integer_t value = 0;
+            if (std::from_chars(begin, end, value).ec == std::errc{}) return Json(value);
         } else {
-            const unsigned long long value = std::strtoull(buffer.c_str(), &end, 10);
-            if (errno == 0) return Json(static_cast<Json::number_unsigned_t>(value));
+            Json::number_unsigned_t value = 0;
+            if (std::from_chars(begin, end, value).ec == std::errc{}) return Json(value);
         }
     }
+    Json::number_float_t value = 0;
+    if (std::from_chars(begin, end, value).ec == std::errc{}) return Json(value);
+    std::string buffer(token);
     const std::lconv* locale = std::localeconv();
     const char point = locale->decimal_point == nullptr ? '.' : *locale->decimal_point;
     std::replace(buffer.begin(), buffer.end(), '.', point);
-    return Json(static_cast<Json::number_float_t>(std::strtod(buffer.c_str(), &end)));
+    return Json(static_cast<Json::number_float_t>(std::strtod(buffer.c_str(), nullptr)));
 }
 
 // One pass over the text: checks the syntax, records one Node per value and builds the
@@ -256,6 +259,10 @@ private:
         }
     }
 
+    // Level data is mostly small objects and [x, y, z] triples: room for four from the first
+    // member or element saves growing one step at a time.
+    static constexpr std::size_t kFirstRoom = 4;
+
     // Records the value starting at `offset` and makes room for it in its container; `value`
     // is where it goes.
     std::uint32_t newNode(std::size_t offset, Json*& value) {
@@ -271,10 +278,13 @@ private:
             // A repeated key keeps its later value, as nlohmann-json does; the document is
             // refused for it at the end anyway.
             value = &(*parent.value->get_ptr<Json::object_t*>())[parent.key];
+            if (parentNode.members.empty()) parentNode.members.reserve(kFirstRoom);
             parentNode.members.push_back({std::move(parent.key), index, parent.keyOffset});
         } else {
             auto& elements = *parent.value->get_ptr<Json::array_t*>();
+            if (elements.empty()) elements.reserve(kFirstRoom);
             value = &elements.emplace_back();
+            if (parentNode.elements.empty()) parentNode.elements.reserve(kFirstRoom);
             parentNode.elements.push_back(index);
         }
         return index;
@@ -622,38 +632,43 @@ SourcePos JsonSource::positionOf(const JsonPointer& p) const {
 
 SourcePos JsonSource::positionOf(const std::vector<std::string_view>& escapedTokens) const {
     std::uint32_t current = 0;
-    std::string token;
     for (const std::string_view escaped : escapedTokens) {
-        token.clear();
-        for (std::size_t k = 0; k < escaped.size(); ++k) {
-            if (escaped[k] == '~' && k + 1 < escaped.size()) {
-                token.push_back(escaped[k + 1] == '1' ? '/' : '~');
-                ++k;
-            } else {
-                token.push_back(escaped[k]);
-            }
-        }
-
-        const Node& node = nodes_[current];
-        if (!node.members.empty()) {
-            const auto it = std::lower_bound(node.members.begin(), node.members.end(), token,
-                                             [](const Node::Member& m, const std::string& key) { return m.key < key; });
-            if (it == node.members.end() || it->key != token) break;
-            current = it->node;
-        } else if (!node.elements.empty()) {
-            const bool wellFormed =
-                !token.empty() && (token == "0" || token[0] != '0') && std::all_of(token.begin(), token.end(), isDigit);
-            std::size_t index = 0;
-            if (!wellFormed || std::from_chars(token.data(), token.data() + token.size(), index).ec != std::errc{} ||
-                index >= node.elements.size()) {
-                break;
-            }
-            current = node.elements[index];
-        } else {
-            break;
-        }
+        const auto next = childNode(current, escaped);
+        if (!next) break;
+        current = *next;
     }
     return nodes_[current].pos;
+}
+
+std::optional<std::uint32_t> JsonSource::childNode(std::uint32_t node, std::string_view escaped) const {
+    std::string token;
+    token.reserve(escaped.size());
+    for (std::size_t k = 0; k < escaped.size(); ++k) {
+        if (escaped[k] == '~' && k + 1 < escaped.size()) {
+            token.push_back(escaped[k + 1] == '1' ? '/' : '~');
+            ++k;
+        } else {
+            token.push_back(escaped[k]);
+        }
+    }
+    const Node& n = nodes_[node];
+    if (!n.members.empty()) {
+        const auto it = std::lower_bound(n.members.begin(), n.members.end(), token,
+                                         [](const Node::Member& m, const std::string& key) { return m.key < key; });
+        if (it == n.members.end() || it->key != token) return std::nullopt;
+        return it->node;
+    }
+    if (!n.elements.empty()) {
+        const bool wellFormed =
+            !token.empty() && (token == "0" || token[0] != '0') && std::all_of(token.begin(), token.end(), isDigit);
+        std::size_t index = 0;
+        if (!wellFormed || std::from_chars(token.data(), token.data() + token.size(), index).ec != std::errc{} ||
+            index >= n.elements.size()) {
+            return std::nullopt;
+        }
+        return n.elements[index];
+    }
+    return std::nullopt;
 }
 
 void JsonSource::fail(const JsonPointer& p, const std::string& message) const {

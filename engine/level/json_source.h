@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -48,6 +49,11 @@ public:
     // it ("~0", "~1"): loading names the place of every component it builds, and spelling
     // each place out as a pointer first would cost more than finding it.
     SourcePos positionOf(const std::vector<std::string_view>& escapedTokens) const;
+
+    // The same one reference token at a time: the root is node 0, a token (escaped) leads from
+    // a node to its member or element, or nowhere, and a node has its position.
+    std::optional<std::uint32_t> childNode(std::uint32_t node, std::string_view escapedToken) const;
+    SourcePos nodePosition(std::uint32_t node) const { return nodes_[node].pos; }
 
     // Throws LevelDataError at positionOf(p), naming `p` as the JSON path.
     [[noreturn]] void fail(const nlohmann::json::json_pointer& p, const std::string& message) const;

@@ -1,5 +1,6 @@
 #pragma once
 #include <cstddef>
+#include <cstdint>
 // Level data as read from the files, before template instances are expanded and references
 // resolved. Every value remembers the document and JSON pointer it came from, so a problem
 // found late (a reference resolved inside a template copy, say) still points at the text
@@ -43,6 +44,13 @@ struct SourceRef {
     struct Link {
         std::shared_ptr<const Link> parent;
         std::string token;
+        // Where the chain up to here leads in `placedIn`, kept once found: the values of one
+        // object share their links above it, and loading asks the place of every component.
+        // `placedExactly` is false when the chain leads nowhere and `placedAt` is then its
+        // nearest existing ancestor.
+        mutable const JsonSource* placedIn = nullptr;
+        mutable std::uint32_t placedAt = 0;
+        mutable bool placedExactly = false;
     };
 
     const JsonSource* doc = nullptr;
@@ -62,12 +70,26 @@ struct SourceRef {
         return out;
     }
     JsonPointer pointer() const { return JsonPointer(text()); }
-    // Where it starts in its document, found from the chain without spelling out a pointer.
+    // Where it starts in its document, found from the chain without spelling out a pointer,
+    // from the nearest link whose place is already known.
     SourcePos position() const {
-        std::vector<std::string_view> tokens;
-        for (const Link* l = link.get(); l; l = l->parent.get()) tokens.push_back(l->token);
-        std::reverse(tokens.begin(), tokens.end());
-        return doc->positionOf(tokens);
+        std::vector<const Link*> unplaced;
+        const Link* known = link.get();
+        for (; known && known->placedIn != doc; known = known->parent.get()) unplaced.push_back(known);
+        std::uint32_t node = known ? known->placedAt : 0;
+        bool exact = known ? known->placedExactly : true;
+        for (auto it = unplaced.rbegin(); it != unplaced.rend(); ++it) {
+            if (exact) {
+                if (const auto child = doc->childNode(node, (*it)->token))
+                    node = *child;
+                else
+                    exact = false;
+            }
+            (*it)->placedIn = doc;
+            (*it)->placedAt = node;
+            (*it)->placedExactly = exact;
+        }
+        return doc->nodePosition(node);
     }
     [[noreturn]] void fail(const std::string& message) const { doc->fail(pointer(), message); }
     SourceRef operator/(std::string_view key) const {

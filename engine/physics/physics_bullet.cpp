@@ -184,6 +184,18 @@ void DynamicsWorld::updateAabbs() {
     }
 }
 
+// Bullet hands every awake body's placement to its motion state after each step, walking the
+// bodies to find those that have one. The engine gives none a motion state; should a body
+// have one all the same, Bullet's pass runs as ever.
+void DynamicsWorld::synchronizeMotionStates() {
+    for (int i = 0; i < m_nonStaticRigidBodies.size(); ++i) {
+        if (m_nonStaticRigidBodies[i]->getMotionState()) {
+            btDiscreteDynamicsWorld::synchronizeMotionStates();
+            return;
+        }
+    }
+}
+
 // As Bullet's, over the bodies alone, with each kinematic body's turn rate left for
 // settleSpin: only its speed is worked out here (the same expression Bullet uses).
 void DynamicsWorld::saveKinematicState(btScalar timeStep) {

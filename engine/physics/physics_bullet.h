@@ -26,6 +26,7 @@ public:
 
 public:
     void updateAabbs() override;
+    void synchronizeMotionStates() override;
 
 protected:
     void saveKinematicState(btScalar timeStep) override;

@@ -86,9 +86,12 @@ void PhysicsWorld::Impl::integrate(float dt) {
         if (!b->created) continue;
         btRigidBody& rb = *b->body;
         b->wasActive = rb.isActive();
+        if (b->applied.isKinematic) {
+            b->force = b->torque = Vec3(0.0f);
+            continue;
+        }
         const Vec3 force = b->force, torque = b->torque;
         b->force = b->torque = Vec3(0.0f);
-        if (b->applied.isKinematic) continue;
         const bool pushed = force != Vec3(0.0f) || torque != Vec3(0.0f);
         if (pushed) {
             // A push restarts the rest clock as well as waking: a slow body under a steady
@@ -131,9 +134,7 @@ void PhysicsWorld::Impl::writeBack() {
         });
     for (RigidBody::Impl* b : written) {
         const btTransform& t = b->body->getWorldTransform();
-        GameObject& o = *b->gameObject;
-        o.setPosition(fromBt(t.getOrigin()));
-        o.setRotation(fromBt(t.getRotation()));
+        b->gameObject->setPlacement(fromBt(t.getOrigin()), fromBt(t.getRotation()));
     }
     // What the object reads back is what the next sync compares against.
     for (RigidBody::Impl* b : written) {

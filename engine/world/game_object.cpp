@@ -142,6 +142,18 @@ void GameObject::setRotation(const Quat& q) {
     setLocalRotation(glm::inverse(parent_->rotation()) * q);
 }
 
+void GameObject::setPlacement(const Vec3& p, const Quat& q) {
+    if (parent_) {
+        parent_->updateWorld();
+        localPosition_ = localFromWorld(p);
+        localRotation_ = glm::normalize(glm::inverse(parent_->worldRotation_) * q);
+    } else {
+        localPosition_ = p;
+        localRotation_ = glm::normalize(q);
+    }
+    markWorldDirty();
+}
+
 void GameObject::translateOwn(const Vec3& delta) {
     // Own axes, so the parent's placement does not matter: the move is worked out in the
     // parent's frame, where the own axes are the local rotation's, and nothing above the

@@ -73,6 +73,8 @@ public:
     }
     void setPosition(const Vec3& p);
     void setRotation(const Quat& q);
+    // Both at once, as setPosition then setRotation would place it.
+    void setPlacement(const Vec3& p, const Quat& q);
     // Own axes in world space.
     Vec3 right() const { return rotation() * kRight; }
     Vec3 up() const { return rotation() * kUp; }

@@ -3,6 +3,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <string>
 #include <utility>
 #include <vector>
@@ -75,6 +76,7 @@ TEST(JsonSourceTest, RecordsThePositionOfEveryNestedValue) {
         // Pointers that lead nowhere stop at the nearest value that exists.
         {"/objects/0/scripts/0/fields/Missing", {6, 72}},
         {"/objects/7/name", {5, 14}},
+        {"/objects/0/nope/name", {6, 5}},
         {"/objects/01", {5, 14}},
         {"/objects/-", {5, 14}},
         {"/empty/x", {9, 12}},
@@ -87,6 +89,20 @@ TEST(JsonSourceTest, RecordsThePositionOfEveryNestedValue) {
         EXPECT_EQ(pos.column, c.pos.column) << c.pointer;
         EXPECT_EQ(positionByKeys(source, Ptr(c.pointer)), c.pos) << c.pointer;
     }
+
+    // Places that share their links, as the values of one object do, keep what an earlier
+    // question found: asked deepest first and then again, every one still comes out right,
+    // one under a link that leads nowhere included.
+    std::map<std::string, SourceRef> shared;
+    auto place = [&](auto& self, const Ptr& p) -> SourceRef {
+        if (auto it = shared.find(p.to_string()); it != shared.end()) return it->second;
+        const SourceRef ref = p.empty() ? SourceRef(&source) : self(self, p.parent_pointer()) / p.back();
+        return shared.emplace(p.to_string(), ref).first->second;
+    };
+    for (int round = 0; round < 2; ++round)
+        for (auto it = std::rbegin(cases); it != std::rend(cases); ++it)
+            EXPECT_EQ(place(place, Ptr(it->pointer)).position(), it->pos) << it->pointer << " round " << round;
+    EXPECT_EQ((place(place, Ptr("/nothing")) / "deeper").position(), (SourcePos{2, 1}));
 }
 
 TEST(JsonSourceTest, PointerTokensMatchTheDecodedKeys) {

@@ -185,4 +185,34 @@ TEST(Math, ATurnMemoTurnsBitForBitAsRotateOwnDoes) {
     }
 }
 
+// The physics writes a body's placement back in one call; it must leave the object placed bit
+// for bit as the two separate calls would, at the root and under a turned, stretched parent
+// that sits in a turned frame itself and was just moved.
+TEST(Math, PlacingAtOnceMatchesPositionThenRotation) {
+    testing_support::TestWorld w;
+    engine::GameObject& fleet = w.object("Fleet");
+    fleet.setLocalRotation(engine::eulerDegrees({0, -70, 0}));
+    engine::GameObject& ship = w.object("Ship", &fleet);
+    ship.setLocalPosition({5, 1, -2});
+    ship.setLocalRotation(engine::eulerDegrees({10, 35, -5}));
+    ship.setLocalScale({2, 0.5f, 3});
+    const Vec3 pos{3.25f, -1.5f, 7.0f};
+    const Quat rot = engine::eulerDegrees({-20, 50, 12});
+    for (engine::GameObject* parent : {static_cast<engine::GameObject*>(nullptr), &ship}) {
+        SCOPED_TRACE(parent ? "under a parent" : "at the root");
+        engine::GameObject& once = w.object("Once", parent);
+        engine::GameObject& twice = w.object("Twice", parent);
+        ship.setLocalPosition({5, 1, -1});  // the parent's placement is not yet worked out
+        once.setPlacement(pos, rot);
+        twice.setPosition(pos);
+        twice.setRotation(rot);
+        const Vec3 pa = once.localPosition(), pb = twice.localPosition();
+        const Quat ra = once.localRotation(), rb = twice.localRotation();
+        EXPECT_EQ(0, std::memcmp(&pa, &pb, sizeof pa));
+        EXPECT_EQ(0, std::memcmp(&ra, &rb, sizeof ra));
+        const Vec3 wa = once.position(), wb = twice.position();
+        EXPECT_EQ(0, std::memcmp(&wa, &wb, sizeof wa));
+    }
+}
+
 }  // namespace
