@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "engine/level/json_source.h"
+#include "frontend/sound/clip_maker.h"
 #include "frontend/sound/sound_recipe.h"
 #include "frontend/sound/sound_synth.h"
 
@@ -54,6 +55,26 @@ void BM_RenderShippedClip(benchmark::State& state) {
     for (auto _ : state) benchmark::DoNotOptimize(frontend::renderSound(recipe).samples.data());
 }
 BENCHMARK(BM_RenderShippedClip)->DenseRange(0, 33)->Unit(benchmark::kMillisecond);
+
+// A shipped bed made as the window makes it, looped, to the form it plays from, on one worker.
+void BM_MakeShippedBed(benchmark::State& state) {
+    static const char* const kBeds[] = {"AmbienceSea", "AmbienceWind", "AmbienceHull", "AmbienceFlooding"};
+    const auto recipes = shippedRecipes();
+    const char* bed = kBeds[state.range(0)];
+    frontend::SoundRecipe recipe;
+    for (const auto& [name, r] : recipes)
+        if (name == bed) recipe = r;
+    recipe.loop = true;
+    state.SetLabel(bed);
+    frontend::ClipMaker maker(1);
+    for (auto _ : state) {
+        maker.submit(bed, recipe);
+        maker.waitIdle();
+        benchmark::DoNotOptimize(maker.takeFinished());
+    }
+    state.counters["making_MB"] = static_cast<double>(frontend::ClipMaker::makingBytes(recipe)) / 1e6;
+}
+BENCHMARK(BM_MakeShippedBed)->DenseRange(0, 3)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
 

@@ -42,9 +42,9 @@ struct MadeClip {
 // finish; nothing is made twice only because the caller asks once per key.
 //
 // A clip's floats are many times what is kept of it, so the clips being made at once hold at
-// most `budgetBytes` of them: a long bed waits for the clips before it rather than swelling
+// most `budgetBytes` of them: a long clip waits for the clips before it rather than swelling
 // the process beside them, short ones go on side by side, and one larger than the whole
-// budget is made alone.
+// budget is made alone. Long tunes and beds are made a stretch at a time and hold little.
 class ClipMaker {
 public:
     static constexpr std::size_t kBudgetBytes = std::size_t{6} << 20;

@@ -47,15 +47,15 @@ std::vector<MemoryRange> rangesAdded(const std::vector<MemoryRange>& before, con
 
 namespace {
 
-// The pages gone over belong to a library's own block, and a sanitizer would take the guard
-// bytes it keeps between that library's allocations for faults; these are whole pages known to
-// be mapped and resident, so the read is kept out of its view.
-__attribute__((no_sanitize("address"))) bool pageIsZero(std::uintptr_t begin, std::size_t bytes) {
-    const auto* word = reinterpret_cast<const std::uint64_t*>(begin);
+// The range may hold a library's allocations beside its zeroed block, whose padding a memory
+// checker marks unreadable; the pages are only read to see whether they hold anything.
+__attribute__((no_sanitize("address"))) bool allZeros(std::uintptr_t at, std::size_t bytes) {
+    const auto* words = reinterpret_cast<const volatile std::uint64_t*>(at);
     for (std::size_t i = 0; i < bytes / sizeof(std::uint64_t); ++i)
-        if (word[i] != 0) return false;
+        if (words[i] != 0) return false;
     return true;
 }
+
 }  // namespace
 
 std::size_t releaseZeroPages(const MemoryRange& range) {
@@ -66,19 +66,20 @@ std::size_t releaseZeroPages(const MemoryRange& range) {
     // Only resident pages are read: reading one that is not would gain nothing.
     std::vector<unsigned char> resident((last - first) / page);
     if (mincore(reinterpret_cast<void*>(first), last - first, resident.data()) != 0) return 0;
-    auto zero = [&](std::size_t i) { return (resident[i] & 1) && pageIsZero(first + i * page, page); };
     std::size_t released = 0;
-    for (std::size_t i = 0; i < resident.size();) {
-        if (!zero(i)) {
-            ++i;
-            continue;
-        }
-        std::size_t run = i + 1;
-        while (run < resident.size() && zero(run)) ++run;
-        if (madvise(reinterpret_cast<void*>(first + i * page), (run - i) * page, MADV_DONTNEED) == 0)
-            released += (run - i) * page;
-        i = run;
+    std::size_t run = 0;  // pages of zeros just before page i
+    const auto giveBack = [&](std::size_t end) {
+        if (run && madvise(reinterpret_cast<void*>(first + (end - run) * page), run * page, MADV_DONTNEED) == 0)
+            released += run * page;
+        run = 0;
+    };
+    for (std::size_t i = 0; i < resident.size(); ++i) {
+        if ((resident[i] & 1) && allZeros(first + i * page, page))
+            ++run;
+        else
+            giveBack(i);
     }
+    giveBack(resident.size());
     return released;
 }
 
