@@ -25,7 +25,44 @@ float bodyGrowth(const RigidBody::Impl& b, const Vec3& pos, const Quat& rot) {
     return glm::length(pos - b.boundsPos) + turn * (reach + offset) + rounding;
 }
 
+// Whether a kinematic body's move may be kept from Bullet: it meets nothing, and Bullet has
+// it where its last sync put it, with the velocity of the step before still to be derived
+// from that same placement.
+bool canDefer(const RigidBody::Impl& b) {
+    if (!b.applied.isKinematic || !b.children.empty() || !b.inWorld) return false;
+    const btRigidBody& rb = *b.body;
+    const btTransform& at = rb.getWorldTransform();
+    return at == rb.getInterpolationWorldTransform() && at == toBt(b.syncedPos, b.syncedRot);
+}
+
 }  // namespace
+
+void catchUpDeferred(RigidBody::Impl& b) {
+    b.deferred = false;
+    btRigidBody& rb = *b.body;
+    if (b.deferredStepped) {
+        // The last step as Bullet ran it for a body the sync had just moved and woken: its
+        // velocity derived from the two placements, the placement saved, the rest clock run.
+        const btTransform from = toBt(b.beforePos, b.beforeRot);
+        const btTransform to = toBt(b.lastPos, b.lastRot);
+        const btVector3 v = (to.getOrigin() - from.getOrigin()) / b.lastStep;
+        b.spinFrom = from;
+        b.spinTo = to;
+        b.spinStep = b.lastStep;
+        b.spinPending = true;
+        rb.setWorldTransform(to);
+        rb.setLinearVelocity(v);
+        rb.setInterpolationLinearVelocity(v);
+        rb.setInterpolationWorldTransform(to);
+        runRestClock(rb, b.lastStep);
+    }
+    // And what the sync did since.
+    if (b.movedSinceStep) {
+        rb.setWorldTransform(toBt(b.syncedPos, b.syncedRot));
+        wake(rb);
+        b.movedSinceStep = false;
+    }
+}
 
 BodyParams PhysicsWorld::Impl::paramsOf(RigidBody& r) {
     BodyParams p;
@@ -88,6 +125,7 @@ btVector3 PhysicsWorld::Impl::inertiaOf(const RigidBody::Impl& b) const {
 }
 
 void PhysicsWorld::Impl::configureBody(RigidBody::Impl& b, bool kinematicChanged) {
+    catchUp(b);
     settleSpin(b);
     b.boundsHeld = false;
     btRigidBody& rb = *b.body;
@@ -123,6 +161,7 @@ void PhysicsWorld::Impl::configureBody(RigidBody::Impl& b, bool kinematicChanged
 }
 
 void PhysicsWorld::Impl::rebuildBody(RigidBody::Impl& b) {
+    catchUp(b);
     btRigidBody& rb = *b.body;
     wakePartners(&rb);
     // The old compound stays alive until Bullet has let go of it.
@@ -170,7 +209,22 @@ void PhysicsWorld::Impl::syncBodyPlacement(RigidBody::Impl& b, bool stepping, ui
     const Vec3& pos = o.position();
     const Quat& rot = o.rotation();
     bool matches = pos == b.syncedPos && rot == b.syncedRot;
-    if (!matches && finite(pos)) {
+    if (!stepping) catchUp(b);  // a query meets the body where Bullet has it
+    if (!matches && finite(pos) && stepping && (b.deferred || canDefer(b))) {
+        // Bullet hears of the move when something reads the body (see catchUp).
+        if (!b.deferred) {
+            // Woken as the move would wake it, so Bullet's rest clock stands at zero until then.
+            wake(*b.body);
+            b.deferred = true;
+            b.deferredStepped = false;
+            b.lastPos = b.syncedPos;
+            b.lastRot = b.syncedRot;
+        }
+        b.movedSinceStep = true;
+        b.syncedPos = pos;
+        b.syncedRot = rot;
+        matches = rot == rot;
+    } else if (!matches && finite(pos)) {
         // Moved by a script: the body jumps there. A dynamic body keeps its velocity; a
         // kinematic one gets the velocity of the move.
         btRigidBody& rb = *b.body;
@@ -233,6 +287,7 @@ void PhysicsWorld::Impl::syncBodyChildren(RigidBody::Impl& b, bool stepping, uin
 
 void PhysicsWorld::Impl::detachBody(RigidBody::Impl& b) {
     if (!b.created) return;
+    catchUp(b);
     wakePartners(b.body.get());
     // Its colliders fall back to another body or to the static world at the next step.
     for (Collider::Impl* c : b.children) {

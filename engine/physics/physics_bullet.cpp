@@ -116,6 +116,45 @@ bool holdsPoints(btCollisionAlgorithm& algorithm) {
     return false;
 }
 
+// Bullet's rest clock for one body (see DynamicsWorld::updateActivationState).
+[[gnu::always_inline]] inline void restClock(btRigidBody& body, btScalar timeStep) {
+    const bool clockRuns = !gDisableDeactivation && gDeactivationTime != btScalar(0);
+    const int was = body.getActivationState();
+    int state = was;
+    const auto set = [&state](int s) {
+        if (state != DISABLE_DEACTIVATION && state != DISABLE_SIMULATION) state = s;
+    };
+    if (state != ISLAND_SLEEPING && state != DISABLE_DEACTIVATION) {
+        const btScalar linearRest = body.getLinearSleepingThreshold();
+        const btScalar angularRest = body.getAngularSleepingThreshold();
+        bool resting = body.getLinearVelocity().length2() < linearRest * linearRest;
+        if (resting && body.isKinematicObject())
+            if (RigidBody::Impl* b = bodyImplOf(&body)) settleSpin(*b);
+        resting = resting && body.getAngularVelocity().length2() < angularRest * angularRest;
+        if (resting) {
+            body.setDeactivationTime(body.getDeactivationTime() + timeStep);
+        } else {
+            body.setDeactivationTime(btScalar(0));
+            set(0);
+        }
+    }
+    const bool wantsSleeping =
+        state != DISABLE_DEACTIVATION && clockRuns &&
+        (state == ISLAND_SLEEPING || state == WANTS_DEACTIVATION || body.getDeactivationTime() > gDeactivationTime);
+    if (!wantsSleeping) {
+        if (state != DISABLE_DEACTIVATION) set(ACTIVE_TAG);
+    } else if (body.isStaticOrKinematicObject()) {
+        set(ISLAND_SLEEPING);
+    } else {
+        if (state == ACTIVE_TAG) set(WANTS_DEACTIVATION);
+        if (state == ISLAND_SLEEPING) {
+            body.setAngularVelocity(btVector3(0, 0, 0));
+            body.setLinearVelocity(btVector3(0, 0, 0));
+        }
+    }
+    if (state != was) body.forceActivationState(state);
+}
+
 }  // namespace
 
 void refreshBounds(btCollisionWorld& world, btCollisionObject& co, LooseBounds& bounds, bool anew) {
@@ -208,6 +247,20 @@ void DynamicsWorld::saveKinematicState(btScalar timeStep) {
             body->saveKinematicState(timeStep);
             continue;
         }
+        if (b->deferred) {
+            if (b->movedSinceStep) {
+                // Left for catchUp, and for the rest clock too, which this move started at zero.
+                b->beforePos = b->lastPos;
+                b->beforeRot = b->lastRot;
+                b->lastPos = b->syncedPos;
+                b->lastRot = b->syncedRot;
+                b->lastStep = timeStep;
+                b->deferredStepped = true;
+                b->movedSinceStep = false;
+                continue;
+            }
+            catchUp(*b);  // a step without a move lets the rest clock run on
+        }
         const btTransform& from = body->getInterpolationWorldTransform();
         const btTransform& to = body->getWorldTransform();
         const btVector3 v = (to.getOrigin() - from.getOrigin()) / timeStep;
@@ -247,47 +300,18 @@ void DynamicsWorld::calculateSimulationIslands() {
 // Bullet's rest clock, over the same bodies in the same order, with each body's state worked
 // out in full before it is stored once (Bullet stores a body that stays awake twice a step).
 // A kinematic body's turn rate is read only when it moves slower than its rest speed (the
-// two tests are joined by a short-circuit and), so only then is it worked out.
+// two tests are joined by a short-circuit and), so only then is it worked out. A deferred
+// body's clock is run when it catches up.
 void DynamicsWorld::updateActivationState(btScalar timeStep) {
-    const bool clockRuns = !gDisableDeactivation && gDeactivationTime != btScalar(0);
     for (int i = 0; i < m_nonStaticRigidBodies.size(); ++i) {
         btRigidBody& body = *m_nonStaticRigidBodies[i];
-        const int was = body.getActivationState();
-        int state = was;
-        const auto set = [&state](int s) {
-            if (state != DISABLE_DEACTIVATION && state != DISABLE_SIMULATION) state = s;
-        };
-        if (state != ISLAND_SLEEPING && state != DISABLE_DEACTIVATION) {
-            const btScalar linearRest = body.getLinearSleepingThreshold();
-            const btScalar angularRest = body.getAngularSleepingThreshold();
-            bool resting = body.getLinearVelocity().length2() < linearRest * linearRest;
-            if (resting && body.isKinematicObject())
-                if (RigidBody::Impl* b = bodyImplOf(&body)) settleSpin(*b);
-            resting = resting && body.getAngularVelocity().length2() < angularRest * angularRest;
-            if (resting) {
-                body.setDeactivationTime(body.getDeactivationTime() + timeStep);
-            } else {
-                body.setDeactivationTime(btScalar(0));
-                set(0);
-            }
-        }
-        const bool wantsSleeping =
-            state != DISABLE_DEACTIVATION && clockRuns &&
-            (state == ISLAND_SLEEPING || state == WANTS_DEACTIVATION || body.getDeactivationTime() > gDeactivationTime);
-        if (!wantsSleeping) {
-            if (state != DISABLE_DEACTIVATION) set(ACTIVE_TAG);
-        } else if (body.isStaticOrKinematicObject()) {
-            set(ISLAND_SLEEPING);
-        } else {
-            if (state == ACTIVE_TAG) set(WANTS_DEACTIVATION);
-            if (state == ISLAND_SLEEPING) {
-                body.setAngularVelocity(btVector3(0, 0, 0));
-                body.setLinearVelocity(btVector3(0, 0, 0));
-            }
-        }
-        if (state != was) body.forceActivationState(state);
+        if (body.isKinematicObject())
+            if (const RigidBody::Impl* b = bodyImplOf(&body); b && b->deferred) continue;
+        restClock(body, timeStep);
     }
 }
+
+void runRestClock(btRigidBody& body, btScalar timeStep) { restClock(body, timeStep); }
 
 // Drag is applied by integrate(); Bullet's own damping stays at zero, where it would
 // only multiply every velocity by a power of one, twice per body and step.

@@ -98,6 +98,7 @@ void PhysicsWorld::Impl::place(Collider::Impl& c, RigidBody::Impl* owner) {
     c.owner = owner;
     c.placed = true;
     if (owner && !c.applied.trigger) {
+        catchUp(*owner);  // a body with a shape meets things where Bullet has it
         placeInBody(c, *owner);
         owner->children.push_back(&c);
         owner->shapeDirty = true;

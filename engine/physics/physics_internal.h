@@ -238,6 +238,21 @@ struct RigidBody::Impl {
     bool boundsHeld = false;
     Vec3 boundsPos{0.0f};
     Quat boundsRot{1, 0, 0, 0};
+    // A kinematic body without colliders meets nothing: all Bullet does with it each step is
+    // derive its velocity from its last two placements and run its rest clock, which the
+    // next move sets back to zero (a stay of the rocking ship barely moves, and its turn rate
+    // would be worked out every step for that clock). While every step moves it, Bullet is not
+    // told of it (`deferred`): the placements of its last two steps are kept here, and catchUp
+    // hands Bullet what its own passes would have left before anything reads the body or a
+    // step comes that does not move it. `syncedPos` and `syncedRot` hold the latest move.
+    bool deferred = false;
+    bool deferredStepped = false;  // a step has run since Bullet was last told
+    bool movedSinceStep = false;   // the sync moved it after the last step
+    Vec3 lastPos{0.0f};            // where the last step left it
+    Quat lastRot{1, 0, 0, 0};
+    Vec3 beforePos{0.0f};  // where the step before left it
+    Quat beforeRot{1, 0, 0, 0};
+    btScalar lastStep = 0;
 };
 
 // A registered component's values may differ from what Bullet has; the world compares them
@@ -287,6 +302,16 @@ inline void settleSpin(RigidBody::Impl& b) {
     const btVector3 w = axis * angle / b.spinStep;
     b.body->setAngularVelocity(w);
     b.body->setInterpolationAngularVelocity(w);
+}
+
+// Bullet's rest clock for one body over a step of `timeStep` (see DynamicsWorld).
+void runRestClock(btRigidBody& body, btScalar timeStep);
+
+// Hands Bullet a deferred body's state, as its own passes would have left it, before that
+// state is read or replaced.
+void catchUpDeferred(RigidBody::Impl& b);
+inline void catchUp(RigidBody::Impl& b) {
+    if (b.deferred) catchUpDeferred(b);
 }
 
 // Brings the broadphase's bounds of `co` up to date with its placement and shape, telling

@@ -60,12 +60,16 @@ void RigidBody::setGyroscopic(bool value) {
 }
 
 Vec3 RigidBody::velocity() const {
-    if (impl_->body) return fromBt(impl_->body->getLinearVelocity());
+    if (impl_->body) {
+        catchUp(*impl_);
+        return fromBt(impl_->body->getLinearVelocity());
+    }
     return impl_->pendingVelocity;
 }
 
 void RigidBody::setVelocity(const Vec3& velocity) {
     if (btRigidBody* b = impl_->body.get()) {
+        catchUp(*impl_);
         // A frozen axis keeps no speed, whatever a script asks.
         b->setLinearVelocity(toBt(velocity) * b->getLinearFactor());
         if (velocity != Vec3(0.0f)) b->activate();
@@ -76,6 +80,7 @@ void RigidBody::setVelocity(const Vec3& velocity) {
 
 Vec3 RigidBody::angularVelocity() const {
     if (impl_->body) {
+        catchUp(*impl_);
         settleSpin(*impl_);
         return fromBt(impl_->body->getAngularVelocity());
     }
@@ -84,6 +89,7 @@ Vec3 RigidBody::angularVelocity() const {
 
 void RigidBody::setAngularVelocity(const Vec3& velocity) {
     if (btRigidBody* b = impl_->body.get()) {
+        catchUp(*impl_);
         impl_->spinPending = false;  // what a script sets replaces what the last step derived
         b->setAngularVelocity(toBt(velocity) * b->getAngularFactor());
         if (velocity != Vec3(0.0f)) b->activate();

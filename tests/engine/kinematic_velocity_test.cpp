@@ -1,5 +1,6 @@
-// A kinematic body's velocity is worked out lazily by the engine; these runs hold it to what a
-// stock Bullet world derives from the same placements, bit for bit, however often it is read.
+// A kinematic body's velocity is worked out lazily by the engine, and one without colliders is
+// told of its moves only when read; these runs hold it to what a stock Bullet world derives
+// from the same placements, bit for bit, however often it is read.
 #include <btBulletDynamicsCommon.h>
 #include <gtest/gtest.h>
 
@@ -46,6 +47,10 @@ struct Motion {
     int still;      // then steps left where it is (longer than Bullet's two seconds of rest)
     int readEvery;  // the engine's velocities are read on every n-th step only
     bool setSpin;   // a script sets a turn rate half-way
+    // A body without colliders meets nothing, so Bullet may hear of its moves late.
+    bool shapeless = false;
+    float pace = 1.0f;   // how far each move goes; a slow one is below the rest speed
+    int pauseEvery = 0;  // every n-th of the turning steps leaves it where it is
 };
 
 class KinematicVelocity : public testing::TestWithParam<Motion> {};
@@ -57,7 +62,7 @@ TEST_P(KinematicVelocity, MatchesStockBulletBitForBit) {
     Scene& scene = app.emptyScene("Test");
     GameObject& o = scene.createObject("Rider");
     o.setPosition(Vec3(1, 2, 3));
-    o.addComponent<BoxCollider>();
+    if (!m.shapeless) o.addComponent<BoxCollider>();
     auto& rb = o.addComponent<RigidBody>();
     rb.setKinematic(true);
     rb.setUseGravity(false);
@@ -68,9 +73,9 @@ TEST_P(KinematicVelocity, MatchesStockBulletBitForBit) {
     const int total = m.turning + m.still;
     for (int i = 1; i <= total; ++i) {
         SCOPED_TRACE("step " + std::to_string(i));
-        if (i <= m.turning) {
-            o.setPosition(o.position() + Vec3(0.013f * i, -0.002f, 0.3f));
-            o.rotateOwn(Vec3(0.2f, 1.0f, 0.1f), 0.37f + 0.05f * (i % 7));
+        if (i <= m.turning && (m.pauseEvery == 0 || i % m.pauseEvery != 0)) {
+            o.setPosition(o.position() + m.pace * Vec3(0.013f * i, -0.002f, 0.3f));
+            o.rotateOwn(Vec3(0.2f, 1.0f, 0.1f), m.pace * (0.37f + 0.05f * (i % 7)));
             stock.place(o.position(), o.rotation());  // a move wakes a body, in both worlds
         }
         if (m.setSpin && i == m.turning / 2) {
@@ -85,12 +90,15 @@ TEST_P(KinematicVelocity, MatchesStockBulletBitForBit) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Runs, KinematicVelocity,
-                         testing::Values(Motion{"ReadEveryStep", 60, 0, 1, false},
-                                         Motion{"ReadNow_andThen", 60, 0, 7, false},
-                                         Motion{"RestsAfterTurning", 40, 200, 1, false},
-                                         Motion{"ReadOnlyAfterRest", 40, 200, 1000, false},
-                                         Motion{"ScriptSetsSpin", 40, 10, 3, true}),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Runs, KinematicVelocity,
+    testing::Values(Motion{"ReadEveryStep", 60, 0, 1, false}, Motion{"ReadNow_andThen", 60, 0, 7, false},
+                    Motion{"RestsAfterTurning", 40, 200, 1, false}, Motion{"ReadOnlyAfterRest", 40, 200, 1000, false},
+                    Motion{"ScriptSetsSpin", 40, 10, 3, true}, Motion{"ShapelessReadNowAndThen", 60, 0, 7, false, true},
+                    Motion{"ShapelessRestsAfterTurning", 40, 200, 1000, false, true},
+                    Motion{"ShapelessScriptSetsSpin", 40, 10, 3, true, true},
+                    Motion{"ShapelessCreepsWithPauses", 120, 150, 11, false, true, 1e-4f, 5},
+                    Motion{"ShapelessCreepsReadOnce", 120, 0, 1000, false, true, 1e-4f}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
