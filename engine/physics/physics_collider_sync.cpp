@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstring>
 
 #include "engine/world/application.h"
 #include "engine/world/game_object.h"
@@ -184,9 +183,6 @@ float growthAt(const Collider::Impl& c, const Vec3& pos, const Quat& rot) {
 bool boundsSurelyHold(const Collider::Impl& c, const Vec3& pos, const Quat& rot) {
     return c.bounds.valid && boundsTakeGrowth(c.bounds, growthAt(c, pos, rot));
 }
-
-bool sameBits(const Vec3& a, const Vec3& b) { return std::memcmp(&a, &b, sizeof(Vec3)) == 0; }
-bool sameBits(const Quat& a, const Quat& b) { return std::memcmp(&a, &b, sizeof(Quat)) == 0; }
 
 // A waiting trigger with a parent starts riding it; `c.syncedPos` and `c.syncedRot` are the
 // placement it has now.

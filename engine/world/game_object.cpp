@@ -1,7 +1,6 @@
 #include "engine/world/game_object.h"
 
 #include <algorithm>
-#include <cstring>
 
 #include "engine/physics/physics_world.h"
 #include "engine/world/application.h"
@@ -76,7 +75,7 @@ void GameObject::setLocalRotation(const Quat& q) {
 
 void GameObject::setLocalScale(const Vec3& s) {
     // Collider sizes follow the scale of every object above them.
-    if (std::memcmp(&s, &localScale_, sizeof(Vec3)) != 0) scene_->noteStructureChanged();
+    if (!sameBits(s, localScale_)) scene_->noteStructureChanged();
     localScale_ = s;
     // Scale moves the children, not the object itself.
     for (GameObject* c : children_) c->markWorldDirty();
@@ -88,11 +87,6 @@ void GameObject::markWorldDirty() {
     if (placementSlot_) scene_->physics().placementMarked(*this);
     for (GameObject* c : children_) c->markWorldDirty();
 }
-
-namespace {
-bool sameBits(const Vec3& a, const Vec3& b) { return std::memcmp(&a, &b, sizeof(Vec3)) == 0; }
-bool sameBits(const Quat& a, const Quat& b) { return std::memcmp(&a, &b, sizeof(Quat)) == 0; }
-}  // namespace
 
 void GameObject::recomputeWorld() const {
     Vec3 pos;

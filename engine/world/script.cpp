@@ -13,11 +13,8 @@ namespace engine {
 
 Application& Script::app() const { return scene().app(); }
 
-double Script::gameTime() const { return app().time().now; }
-float Script::timeScale() const { return app().time().timeScale; }
 void Script::setTimeScale(float value) { app().setTimeScale(value); }
 
-int Script::randomIndex(int n) { return app().random().index(n); }
 void Script::warnEmpty(std::string_view field, std::string_view consequence) {
     app().warn(std::string(typeName()) + " on " + object().path() + ": " + std::string(field) + " is empty, " +
                std::string(consequence));

@@ -60,12 +60,12 @@ protected:
     // Time. Inside a physics step deltaTime() is the fixed step; in a frame, the frame's
     // game time.
     float deltaTime() const { return clock_->deltaTime(); }
-    double gameTime() const;
-    float timeScale() const;
+    double gameTime() const { return clock_->now; }
+    float timeScale() const { return clock_->timeScale; }
     void setTimeScale(float value);
 
     // Chance: an integer in [0, n-1]; a float in the closed [a, b].
-    int randomIndex(int n);
+    int randomIndex(int n) { return random_->index(n); }
     float randomRange(float a, float b) { return random_->range(a, b); }
     // An element of a list, drawn uniformly with one randomIndex() draw; an empty list
     // draws nothing and gives null. Given the list's field, an empty one is taken for a slip
@@ -119,9 +119,9 @@ protected:
 
 private:
     friend class Scene;
-    // The application's clock and generator, taken when the script joins a scene: a script
-    // asks for the step's length and a draw many times a step, and the way to them through
-    // the object, scene and application never changes.
+    // The application's clock and generator, taken when the script joins a scene: scripts ask
+    // for the time and for draws many times a step, and the way to them through the object,
+    // scene and application never changes.
     const GameTime* clock_ = nullptr;
     Random* random_ = nullptr;
     bool awoken_ = false;
